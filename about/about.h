@@ -1,0 +1,4 @@
+// The About box FrmP and its information dialog FrmCmp.
+#pragma once
+
+void ShowAbout(); // modeless

@@ -1,0 +1,8 @@
+// The firework editor FrmCmd, as the other windows use it.
+#pragma once
+
+void FillEditor(); // every control from Fireworks[CurrentNo]; may run while the window is closed
+void Relaunch();   // clear the sky, stop Timer1, launch Fireworks[CurrentNo]
+void ShowEditor(); // open (load if needed) the editor window
+void CloseEditor();
+bool IsEditorOpen();

@@ -1,0 +1,8 @@
+// The program's one random source: uniform single-precision values in [0, 1).
+#pragma once
+
+#include <cstdint>
+
+void SeedRandom(uint32_t seed);
+void SeedRandomFromClock(); // seconds since local midnight
+float Rnd();

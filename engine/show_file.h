@@ -1,0 +1,45 @@
+// Reading and writing show files (*.tov): a 142-byte header and 100 records of 130 bytes.
+#pragma once
+
+#include "firework.h"
+#include <cstdint>
+#include <string>
+
+enum class FileError {
+    None,
+    Missing,     // no such file
+    IsDirectory, // the name is a folder
+    NotReadable, // no permission or a read error
+    TooShort,    // fewer bytes than the format needs
+    NotWritable, // no permission to create or replace the file
+    DiskFull,    // the disk or quota is full
+    Other,       // any other system error
+};
+
+struct FileResult {
+    FileError error = FileError::None;
+    std::string detail; // the system's own words, for the curious; may be empty
+    bool ok() const { return error == FileError::None; }
+};
+
+// A short Japanese reason (UTF-8) for a message box, e.g. "ファイルが見つかりません".
+std::string FileErrorText(FileError error);
+
+// Fills ShowHeader and Fireworks from the file. On any failure both stay exactly as they were.
+FileResult ReadShowFile(const std::string& path);
+// Sets ShowHeader.LastNo, then writes the show to a temporary file beside `path` and renames it
+// over `path`, so a failed save never damages the file that was there.
+FileResult WriteShowFile(const std::string& path);
+// Reads only the header into PreviewHeader.
+FileResult ReadShowHeader(const std::string& path);
+
+// The highest number whose name does not begin with "未定", 0 when all do.
+int16_t ComputeLastNo(const FireworkData* fireworks);
+
+// Byte layout, for the file operations and the tools.
+void EncodeRecord(const FireworkData& f, uint8_t* out);    // RecordBytes
+void DecodeRecord(const uint8_t* in, FireworkData& f);
+void EncodeHeader(const ShowHeaderData& h, uint8_t* out);  // HeaderBytes
+void DecodeHeader(const uint8_t* in, ShowHeaderData& h);
+void EncodeShow(const ShowHeaderData& h, const FireworkData* fireworks, uint8_t* out); // ShowFileBytes
+void DecodeShow(const uint8_t* in, ShowHeaderData& h, FireworkData* fireworks);

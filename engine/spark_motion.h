@@ -1,0 +1,16 @@
+// Moving sparks turn by turn, and finding a firework's lifetime in advance.
+#pragma once
+
+#include "spark.h"
+
+bool SparkAlive(const Spark& s); // Y < 700 and Width > 0.5
+// One turn of Sparks[set][i], as the burst loop plays it (the vertical keep factor applied).
+void StepSpark(int set, int i);
+// One turn as the lifetime pre-run takes it: without the vertical keep factor.
+void PreRunStepSpark(Spark& s);
+// Runs PreRunLaunch and plays the live set off-screen to set LifeTurns.
+void PreRunLifetime();
+void CopySparkSet(int from, int to);
+
+// The step on any spark record; keepY false gives the pre-run's form.
+void StepSparkRecord(Spark& s, bool keepY);
