@@ -1,6 +1,5 @@
 // Placeholder for the editor and help windows until they land.
 #include "editor.h"
-#include "help.h"
 #include "globals.h"
 #include "playback/night_sky.h"
 #include "spark_launch.h"
@@ -14,4 +13,3 @@ void Relaunch() {
 void ShowEditor() {}
 void CloseEditor() {}
 bool IsEditorOpen() { return false; }
-void ShowHelpTopic(HelpTopic) {}

@@ -1,0 +1,4 @@
+// Placeholder for the help window until it lands.
+#include "help.h"
+
+void ShowHelpTopic(HelpTopic) {}
