@@ -41,4 +41,6 @@ FireworkData ClearedFirework() {
     return f;
 }
 
-bool IsFreeSlot(const FireworkData& f) { return f.Name.StartsWith(u"未定"); }
+bool IsFreeSlot(const FireworkData& f) {
+    return f.Name.StartsWith(u"未定");
+}

@@ -6,41 +6,41 @@
 #include <cstdint>
 
 struct FireworkData {
-    float PosX;              // burst x, sky units from the left (editor 0..800)
-    float PosY;              // burst y, downward from the top (editor shows 600 - PosY)
-    float VelX;              // centre's x speed at the burst, right positive (-40..40)
-    float VelY;              // centre's y speed at the burst, UP positive (-100..100)
-    int32_t BaseColor;       // palette index 9..15
-    float GravX;             // -30..30
-    float GravY;             // -30..30, downward positive
-    float Centripetal;       // pull toward the burst point (-30..30)
-    int16_t TailTurns;       // tail length in turns (1..50)
-    int16_t SoundDistance;   // 1..600; sound comes Int(d / 8) + 1 turns after the burst
-    float WindX;             // -20..20
-    float WindY;             // -20..20, downward positive (editor shows -WindY)
-    float SpreadY;           // 0..60
-    float SpreadX;           // 0..60
-    float ShapeHeight;       // 1..1200
-    float ShapeWidth;        // 1..1600
-    float JitterX;           // 0..50
-    float JitterY;           // 0..50
-    int16_t SparkCount;      // 1..130
-    int16_t SpreadMode;      // 0 even, 1 square, 2 cross, 3 random
-    int16_t Arrangement;     // 0 circle, 1 square, 2 cross, 3 random circle
+    float PosX;               // burst x, sky units from the left (editor 0..800)
+    float PosY;               // burst y, downward from the top (editor shows 600 - PosY)
+    float VelX;               // centre's x speed at the burst, right positive (-40..40)
+    float VelY;               // centre's y speed at the burst, UP positive (-100..100)
+    int32_t BaseColor;        // palette index 9..15
+    float GravX;              // -30..30
+    float GravY;              // -30..30, downward positive
+    float Centripetal;        // pull toward the burst point (-30..30)
+    int16_t TailTurns;        // tail length in turns (1..50)
+    int16_t SoundDistance;    // 1..600; sound comes Int(d / 8) + 1 turns after the burst
+    float WindX;              // -20..20
+    float WindY;              // -20..20, downward positive (editor shows -WindY)
+    float SpreadY;            // 0..60
+    float SpreadX;            // 0..60
+    float ShapeHeight;        // 1..1200
+    float ShapeWidth;         // 1..1600
+    float JitterX;            // 0..50
+    float JitterY;            // 0..50
+    int16_t SparkCount;       // 1..130
+    int16_t SpreadMode;       // 0 even, 1 square, 2 cross, 3 random
+    int16_t Arrangement;      // 0 circle, 1 square, 2 cross, 3 random circle
     int16_t ArrangeMinRadius; // percent, 1..100
     int16_t SpreadMinRadius;  // percent, 1..100
-    float ResistX;           // percent, 0..50
-    float ResistY;           // percent, 0..50
-    float ColorEffect;       // 0..5, a whole number held in a float
-    int16_t WidthFirst;      // 0..10
-    int16_t WidthLast;       // 0..10
-    float WidthRate;         // -30..30
-    float Rotation;          // degrees per turn, right positive (-30..30)
-    int16_t ForceOutTurns;   // 1..1000
+    float ResistX;            // percent, 0..50
+    float ResistY;            // percent, 0..50
+    float ColorEffect;        // 0..5, a whole number held in a float
+    int16_t WidthFirst;       // 0..10
+    int16_t WidthLast;        // 0..10
+    float WidthRate;          // -30..30
+    float Rotation;           // degrees per turn, right positive (-30..30)
+    int16_t ForceOutTurns;    // 1..1000
     FixedText<20> Name;
-    int16_t Wait;            // tick length in ms (1..100)
-    int16_t SoundNo;         // 1..10: "ball<n>.wav"
-    int16_t StopSparks;      // 0 sparks move on while the sound plays, 1 they stand still
+    int16_t Wait;       // tick length in ms (1..100)
+    int16_t SoundNo;    // 1..10: "ball<n>.wav"
+    int16_t StopSparks; // 0 sparks move on while the sound plays, 1 they stand still
 };
 
 // The header of a show. (The global instance is called ShowHeader.)

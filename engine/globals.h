@@ -10,9 +10,9 @@
 // ---- Show in memory ----
 extern FireworkData Fireworks[FireworkCount];
 extern ShowHeaderData ShowHeader;
-extern int16_t CurrentNo;      // 0..99, the firework being edited or played
-extern FireworkData Warehouse; // one firework kept aside for copying
-extern std::string ShowPath;   // plain file name of the show being edited (UTF-8)
+extern int16_t CurrentNo;            // 0..99, the firework being edited or played
+extern FireworkData Warehouse;       // one firework kept aside for copying
+extern std::string ShowPath;         // plain file name of the show being edited (UTF-8)
 extern ShowHeaderData PreviewHeader; // header of the file chosen in the show setup dialog
 
 // ---- Sparks and the burst that is playing ----
@@ -31,10 +31,10 @@ extern int16_t ColorPhase;          // 0..99, drawn at each launch for the many-
 extern int16_t ShellTick;           // 0 = shell not started; else shell ticks so far
 
 // ---- Rising shell (window state of the night sky) ----
-extern float ShellY;            // sky y of the shell
-extern float ShellX;            // x of the trail's newest point
-extern float ShellPrevY;        // y of the trail's newest point before this tick's rise
-extern int16_t ShellNearCount;  // ticks spent within 30 units of the burst height
+extern float ShellY;           // sky y of the shell
+extern float ShellX;           // x of the trail's newest point
+extern float ShellPrevY;       // y of the trail's newest point before this tick's rise
+extern int16_t ShellNearCount; // ticks spent within 30 units of the burst height
 
 // ---- Modes and options ----
 extern int16_t PlayMode;     // 0 show in order, 1 show at random, 3 edit mode
@@ -44,8 +44,8 @@ extern int16_t WaveSound;    // -1 on, 0 off
 extern int16_t FirstSizing;  // 0 until the first sizing of the sky, then -1
 
 // ---- Editor ----
-extern int16_t Loading;                 // 1 while FillEditor runs
-extern int16_t EditorLeft, EditorTop;   // twips; both 0 means the first place
+extern int16_t Loading;               // 1 while FillEditor runs
+extern int16_t EditorLeft, EditorTop; // twips; both 0 means the first place
 
 // ---- The launch's two timer actions, set by the night sky at start-up ----
 // The engine knows nothing of timers; these reach the main window's Timer1 and Timer2.

@@ -28,4 +28,6 @@ void SeedRandomFromClock() {
 }
 
 // 24 random bits make every value exactly representable and strictly below 1.
-float Rnd() { return float(Next() >> 8) * (1.0f / 16777216.0f); }
+float Rnd() {
+    return float(Next() >> 8) * (1.0f / 16777216.0f);
+}

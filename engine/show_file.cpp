@@ -44,8 +44,10 @@ struct Writer {
         *p++ = uint8_t(u >> 8);
     }
     template <int N> void Text(const FixedText<N>& t) {
-        if (t.rawValid) std::memcpy(p, t.raw.data(), N);
-        else EncodeCp932(t.Text(), p, N);
+        if (t.rawValid)
+            std::memcpy(p, t.raw.data(), N);
+        else
+            EncodeCp932(t.Text(), p, N);
         p += N;
     }
 };
@@ -78,14 +80,19 @@ struct Reader {
 
 FileError FromErrno(int e, bool writing) {
     switch (e) {
-    case ENOENT: return writing ? FileError::NotWritable : FileError::Missing;
-    case EISDIR: return FileError::IsDirectory;
+    case ENOENT:
+        return writing ? FileError::NotWritable : FileError::Missing;
+    case EISDIR:
+        return FileError::IsDirectory;
     case EACCES:
     case EPERM:
-    case EROFS: return writing ? FileError::NotWritable : FileError::NotReadable;
+    case EROFS:
+        return writing ? FileError::NotWritable : FileError::NotReadable;
     case ENOSPC:
-    case EDQUOT: return FileError::DiskFull;
-    default: return FileError::Other;
+    case EDQUOT:
+        return FileError::DiskFull;
+    default:
+        return FileError::Other;
     }
 }
 
@@ -98,7 +105,7 @@ FileResult ReadPrefix(const std::string& path, uint8_t* buf, size_t want, size_t
     got = 0;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Fail(FromErrno(errno, false), errno);
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         return Fail(FileError::IsDirectory);
@@ -115,7 +122,8 @@ FileResult ReadPrefix(const std::string& path, uint8_t* buf, size_t want, size_t
         got += size_t(n);
     }
     ::close(fd);
-    if (got < want) return FileResult{FileError::TooShort, std::to_string(got) + " / " + std::to_string(want)};
+    if (got < want)
+        return FileResult{FileError::TooShort, std::to_string(got) + " / " + std::to_string(want)};
     return {};
 }
 
@@ -259,7 +267,7 @@ FileResult WriteShowFile(const std::string& path) {
     static uint8_t buf[ShowFileBytes];
     EncodeShow(ShowHeader, Fireworks, buf);
 
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(FileError::IsDirectory);
 
     std::string dir = ".";
@@ -288,7 +296,8 @@ FileResult WriteShowFile(const std::string& path) {
     }
     // A replaced file keeps its permissions; a new one gets the usual ones.
     mode_t mode = 0666;
-    if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (::stat(path.c_str(), &st) == 0)
+        mode = st.st_mode & 07777;
     else {
         mode_t mask = ::umask(0);
         ::umask(mask);
@@ -311,14 +320,22 @@ FileResult WriteShowFile(const std::string& path) {
 
 std::string FileErrorText(FileError error) {
     switch (error) {
-    case FileError::None: return "";
-    case FileError::Missing: return "ファイルが見つかりません。";
-    case FileError::IsDirectory: return "同じ名前のフォルダがあります。";
-    case FileError::NotReadable: return "ファイルを読み込めません。";
-    case FileError::TooShort: return "ファイルが短すぎます（花火データファイルではないか、壊れています）。";
-    case FileError::NotWritable: return "ファイルに書き込めません（フォルダへの書き込みが許可されていません）。";
-    case FileError::DiskFull: return "ディスクの空きが足りません。";
-    case FileError::Other: return "ファイルの操作に失敗しました。";
+    case FileError::None:
+        return "";
+    case FileError::Missing:
+        return "ファイルが見つかりません。";
+    case FileError::IsDirectory:
+        return "同じ名前のフォルダがあります。";
+    case FileError::NotReadable:
+        return "ファイルを読み込めません。";
+    case FileError::TooShort:
+        return "ファイルが短すぎます（花火データファイルではないか、壊れています）。";
+    case FileError::NotWritable:
+        return "ファイルに書き込めません（フォルダへの書き込みが許可されていません）。";
+    case FileError::DiskFull:
+        return "ディスクの空きが足りません。";
+    case FileError::Other:
+        return "ファイルの操作に失敗しました。";
     }
     return "ファイルの操作に失敗しました。";
 }

@@ -37,9 +37,9 @@ FileResult ReadShowHeader(const std::string& path);
 int16_t ComputeLastNo(const FireworkData* fireworks);
 
 // Byte layout, for the file operations and the tools.
-void EncodeRecord(const FireworkData& f, uint8_t* out);    // RecordBytes
+void EncodeRecord(const FireworkData& f, uint8_t* out); // RecordBytes
 void DecodeRecord(const uint8_t* in, FireworkData& f);
-void EncodeHeader(const ShowHeaderData& h, uint8_t* out);  // HeaderBytes
+void EncodeHeader(const ShowHeaderData& h, uint8_t* out); // HeaderBytes
 void DecodeHeader(const uint8_t* in, ShowHeaderData& h);
 void EncodeShow(const ShowHeaderData& h, const FireworkData* fireworks, uint8_t* out); // ShowFileBytes
 void DecodeShow(const uint8_t* in, ShowHeaderData& h, FireworkData* fireworks);

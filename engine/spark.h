@@ -19,6 +19,6 @@ struct Spark {
     float ColorEffect;      // 0..5
 };
 
-constexpr int SparkSets = 3;      // 0 live, 1 eraser, 2 launch snapshot
+constexpr int SparkSets = 3;       // 0 live, 1 eraser, 2 launch snapshot
 constexpr int SparkCapacity = 501; // records 0..500 per set
 constexpr int LiveSet = 0, EraserSet = 1, SnapshotSet = 2;

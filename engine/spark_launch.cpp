@@ -13,15 +13,21 @@ namespace {
 
 constexpr double AnglePi = 3.1415; // the program's pi for every angle
 
-template <typename T> int Clamp(T v, int lo, int hi) { return int(std::clamp<int>(int(v), lo, hi)); }
+template <typename T> int Clamp(T v, int lo, int hi) {
+    return int(std::clamp<int>(int(v), lo, hi));
+}
 
 // One of the four edges of a w by h box (halfW, halfH give the edges' offsets).
 void EdgePoint(double halfW, double halfH, double w, double h, double& ox, double& oy) {
     float q = Rnd();
-    if (q < 0.25f) ox = halfW, oy = (double(Rnd()) - 0.5) * h;
-    else if (q < 0.5f) ox = -halfW, oy = (double(Rnd()) - 0.5) * h;
-    else if (q < 0.75f) ox = (double(Rnd()) - 0.5) * w, oy = halfH;
-    else ox = (double(Rnd()) - 0.5) * w, oy = -halfH;
+    if (q < 0.25f)
+        ox = halfW, oy = (double(Rnd()) - 0.5) * h;
+    else if (q < 0.5f)
+        ox = -halfW, oy = (double(Rnd()) - 0.5) * h;
+    else if (q < 0.75f)
+        ox = (double(Rnd()) - 0.5) * w, oy = halfH;
+    else
+        ox = (double(Rnd()) - 0.5) * w, oy = -halfH;
 }
 
 void SetCounters(const FireworkData& f) {
@@ -52,7 +58,8 @@ void SetUpSpark(const FireworkData& f, int i, int count, bool forDisplay) {
     float ra = float((double(f.ArrangeMinRadius) + double(Rnd()) * (100.0 - f.ArrangeMinRadius)) / 100.0);
     double ox, oy;
     if (arrangement == 0 || arrangement == 3) {
-        float theta = arrangement == 0 ? float(double(i) / count * 2 * AnglePi) : float(double(Rnd()) * 2 * AnglePi);
+        float theta =
+            arrangement == 0 ? float(double(i) / count * 2 * AnglePi) : float(double(Rnd()) * 2 * AnglePi);
         ox = std::cos(double(theta)) * w / 2;
         oy = std::sin(double(theta)) * h / 2;
     } else if (arrangement == 1) {
@@ -82,8 +89,10 @@ void SetUpSpark(const FireworkData& f, int i, int count, bool forDisplay) {
         s.VelY = float(-double(f.VelY) + uy * sy / 2 * rs);
     } else {
         double px, py;
-        if (spread == 1) EdgePoint(sx / 2, sy / 2, sx, sy, px, py);
-        else EdgePoint(sx / 40, sy / 40, sx, sy, px, py);
+        if (spread == 1)
+            EdgePoint(sx / 2, sy / 2, sx, sy, px, py);
+        else
+            EdgePoint(sx / 40, sy / 40, sx, sy, px, py);
         s.VelX = float(f.VelX + px * rs);
         s.VelY = float(-double(f.VelY) - py * rs);
     }
@@ -115,11 +124,21 @@ void SetUpSparks(const FireworkData& f, bool forDisplay) {
 
 } // namespace
 
-int EffectiveSparkCount(int sparkCount) { return Clamp(sparkCount, 0, SparkCapacity); }
-int EffectiveMode(int mode) { return mode >= 0 && mode <= 3 ? mode : 0; }
-int EffectiveForceOutTurns(int turns) { return Clamp(turns, 1, 1000); }
-int EffectiveTailTurns(int turns) { return Clamp(turns, 1, 50); }
-int EffectiveWait(int milliseconds) { return Clamp(milliseconds, 1, 100); }
+int EffectiveSparkCount(int sparkCount) {
+    return Clamp(sparkCount, 0, SparkCapacity);
+}
+int EffectiveMode(int mode) {
+    return mode >= 0 && mode <= 3 ? mode : 0;
+}
+int EffectiveForceOutTurns(int turns) {
+    return Clamp(turns, 1, 1000);
+}
+int EffectiveTailTurns(int turns) {
+    return Clamp(turns, 1, 50);
+}
+int EffectiveWait(int milliseconds) {
+    return Clamp(milliseconds, 1, 100);
+}
 
 void PreRunLaunch() {
     const FireworkData& f = Fireworks[CurrentNo];

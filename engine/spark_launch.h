@@ -9,8 +9,8 @@ void PreRunLaunch();
 
 // What a launch takes from a record that may come from a damaged file: the values the burst
 // actually uses, clamped so that no record can hang the program or read outside a table.
-int EffectiveSparkCount(int sparkCount);  // 0..501
-int EffectiveMode(int mode);              // 0..3, anything else 0
-int EffectiveForceOutTurns(int turns);    // 1..1000
-int EffectiveTailTurns(int turns);        // 1..50
-int EffectiveWait(int milliseconds);      // 1..100
+int EffectiveSparkCount(int sparkCount); // 0..501
+int EffectiveMode(int mode);             // 0..3, anything else 0
+int EffectiveForceOutTurns(int turns);   // 1..1000
+int EffectiveTailTurns(int turns);       // 1..50
+int EffectiveWait(int milliseconds);     // 1..100

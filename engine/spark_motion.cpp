@@ -6,7 +6,9 @@
 
 #include <cmath>
 
-bool SparkAlive(const Spark& s) { return s.Y < 700.0f && s.Width > 0.5f; }
+bool SparkAlive(const Spark& s) {
+    return s.Y < 700.0f && s.Width > 0.5f;
+}
 
 namespace {
 
@@ -14,14 +16,17 @@ namespace {
 // the sign of a zero or a coordinate that is already non-finite, which nothing can observe; both
 // the burst loop and the pre-run take the same shortcuts.
 inline void Step(Spark& s, bool keepY, double c, double sn, bool spin) {
-    if (std::fabs(double(s.Width) - double(s.WidthLast)) > 0.5) s.Width = float(double(s.Width) + s.WidthStep);
+    if (std::fabs(double(s.Width) - double(s.WidthLast)) > 0.5)
+        s.Width = float(double(s.Width) + s.WidthStep);
 
     double cx = s.X >= s.CenterX ? -double(s.Centripetal) : double(s.Centripetal);
     double cy = s.Y >= s.CenterY ? -double(s.Centripetal) : double(s.Centripetal);
 
     s.VelX = float((double(s.VelX) + s.GravX) * s.KeepX + cx);
-    if (keepY) s.VelY = float((double(s.VelY) + s.GravY) * s.KeepY + cy);
-    else s.VelY = float(double(s.VelY) + s.GravY + cy);
+    if (keepY)
+        s.VelY = float((double(s.VelY) + s.GravY) * s.KeepY + cy);
+    else
+        s.VelY = float(double(s.VelY) + s.GravY + cy);
 
     if (spin) {
         s.VelX = float(double(s.VelX) * c - double(s.VelY) * sn);
@@ -49,9 +54,13 @@ void StepSparkRecord(Spark& s, bool keepY) {
     Step(s, keepY, c, sn, spin);
 }
 
-void StepSpark(int set, int i) { StepSparkRecord(Sparks[set][i], true); }
+void StepSpark(int set, int i) {
+    StepSparkRecord(Sparks[set][i], true);
+}
 
-void PreRunStepSpark(Spark& s) { StepSparkRecord(s, false); }
+void PreRunStepSpark(Spark& s) {
+    StepSparkRecord(s, false);
+}
 
 void PreRunLifetime() {
     PreRunLaunch();
@@ -72,8 +81,10 @@ void PreRunLifetime() {
         int dead = 0;
         for (int i = 0; i <= last; ++i) {
             Spark& s = Sparks[LiveSet][i];
-            if (SparkAlive(s)) Step(s, false, spinCos[i], spinSin[i], spins[i]);
-            else ++dead;
+            if (SparkAlive(s))
+                Step(s, false, spinCos[i], spinSin[i], spins[i]);
+            else
+                ++dead;
         }
         // ForceOutTurn is at least 1 (the launch clamps it), so the loop always ends.
         if (dead == last + 1 || n >= ForceOutTurn) break;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetGlobals();
         SeedRandom(12345);
