@@ -1,0 +1,117 @@
+// The help window FrmLb and the showing of a help topic in it.
+// The topic texts themselves live in help_topics.cpp.
+#include "editor/frm_lb.h"
+#include "editor/help.h"
+#include "editor/help_topics.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPointer>
+#include <QResizeEvent>
+#include <algorithm>
+
+namespace {
+
+const char* const HelpCaption = "花火ヘルプ   ○簡単  ●やや難";
+const char* const HelpFontFamily = "ＭＳ Ｐゴシック";
+constexpr double HelpFontPoints = 9.75;
+constexpr int TwipsPerPixel = 15;
+
+QPointer<FrmLb> openHelp; // cleared by Qt when the window is closed and deleted
+
+QFont HelpFont() {
+    // The forms were laid out for this font; IPA P Gothic has the same metrics.
+    if (QFont::substitutes(QString::fromUtf8(HelpFontFamily)).isEmpty())
+        QFont::insertSubstitution(QString::fromUtf8(HelpFontFamily), QStringLiteral("IPAPGothic"));
+    QFont font(QString::fromUtf8(HelpFontFamily));
+    font.setPointSizeF(HelpFontPoints);
+    return font;
+}
+
+// Outer place and size in twips; the frame the window system adds is taken off the client size
+// once it is known, so that the whole window covers the given size.
+void PlaceFirstTime(QWidget* window) {
+    window->move(HelpFirstLeftTwips / TwipsPerPixel, HelpFirstTopTwips / TwipsPerPixel);
+    window->resize(HelpFirstWidthTwips / TwipsPerPixel, HelpFirstHeightTwips / TwipsPerPixel);
+}
+
+void FitFrameAfterShow(QWidget* window) {
+    QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
+    if (frameExtra.isEmpty()) return;
+    window->resize(HelpFirstWidthTwips / TwipsPerPixel - frameExtra.width(),
+                   HelpFirstHeightTwips / TwipsPerPixel - frameExtra.height());
+}
+
+} // namespace
+
+FrmLb::FrmLb(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A tool window: thin caption, sizable border, close box only, no task-bar entry.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromUtf8(HelpCaption));
+
+    QFont font = HelpFont();
+
+    LbT = new QLabel(this);
+    LbT->setObjectName(QStringLiteral("LbT"));
+    LbT->setGeometry(0, 0, 305, 17);
+    LbT->setFont(font);
+    LbT->setTextFormat(Qt::PlainText);
+    LbT->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    LbM = new QLabel(this);
+    LbM->setObjectName(QStringLiteral("LbM"));
+    LbM->move(0, 16);
+    LbM->setFont(font);
+    LbM->setTextFormat(Qt::PlainText);
+    LbM->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LbM->setWordWrap(true);
+    LbM->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    LbM->setLineWidth(1);
+    LbM->setAutoFillBackground(true);
+    LbM->setBackgroundRole(QPalette::Base);
+    LbM->setForegroundRole(QPalette::Text);
+    // LbT is drawn over LbM's top border, as on the original form.
+    LbT->raise();
+}
+
+void FrmLb::SetBody(const QString& text) {
+    BodyText = text;
+    QString shown = text;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    LbM->setText(shown);
+}
+
+void FrmLb::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // LbM fills the window below the title, leaving a 2-pixel margin; LbT keeps its size.
+    QSize client = event->size();
+    LbM->resize(std::max(0, client.width() - 2), std::max(0, client.height() - LbT->height() - 2));
+}
+
+FrmLb* HelpWindow() {
+    return openHelp.data();
+}
+
+void AppendHelpLine(const QString& line) {
+    FrmLb* window = HelpWindow();
+    if (window == nullptr) return;
+    window->SetBody(window->BodyText + QLatin1Char('\r') + line);
+}
+
+void ShowHelpTopic(HelpTopic topic) {
+    const HelpTopicText& text = HelpTopicFor(topic);
+    bool firstOpening = openHelp.isNull();
+    if (firstOpening) {
+        openHelp = new FrmLb();
+        PlaceFirstTime(openHelp);
+    }
+    FrmLb* window = openHelp.data();
+    window->LbT->setText(QString::fromUtf8(text.Title));
+    int count = HelpLineCount(text);
+    window->SetBody(count > 0 ? QString::fromUtf8(text.Lines[0]) : QString());
+    for (int i = 1; i < count; ++i) AppendHelpLine(QString::fromUtf8(text.Lines[i]));
+    window->show();
+    window->raise();
+    if (firstOpening) FitFrameAfterShow(window);
+}

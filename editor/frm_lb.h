@@ -1,0 +1,35 @@
+// The help window FrmLb: a title label and a body label showing one help topic.
+// It exists only while open; ShowHelpTopic (editor/help.h) creates it on demand.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+
+class FrmLb : public QWidget {
+  public:
+    explicit FrmLb(QWidget* parent = nullptr);
+
+    QLabel* LbT; // the topic title
+    QLabel* LbM; // the body, wrapped at its width and cut off at its height
+    // The body as it is held: lines joined by carriage returns. LbM shows each one as a line break.
+    QString BodyText;
+
+    void SetBody(const QString& text);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// The open help window, or null while it is closed.
+FrmLb* HelpWindow();
+
+// LbM's body becomes its present text, a carriage return and `line`.
+void AppendHelpLine(const QString& line);
+
+// First place and outer size of the help window, in twips.
+constexpr int HelpFirstLeftTwips = 735;
+constexpr int HelpFirstTopTwips = 2550;
+constexpr int HelpFirstWidthTwips = 7020;
+constexpr int HelpFirstHeightTwips = 3990;

@@ -1,4 +1,0 @@
-// Placeholder for the help window until it lands.
-#include "help.h"
-
-void ShowHelpTopic(HelpTopic) {}
