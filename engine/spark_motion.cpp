@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "spark_launch.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool SparkAlive(const Spark& s) {
@@ -19,8 +20,10 @@ inline void Step(Spark& s, bool keepY, double c, double sn, bool spin) {
     if (std::fabs(double(s.Width) - double(s.WidthLast)) > 0.5)
         s.Width = float(double(s.Width) + s.WidthStep);
 
-    double cx = s.X >= s.CenterX ? -double(s.Centripetal) : double(s.Centripetal);
-    double cy = s.Y >= s.CenterY ? -double(s.Centripetal) : double(s.Centripetal);
+    // The pull's sign as a factor rather than a branch: it flips often and would mispredict.
+    double pull = s.Centripetal;
+    double cx = pull * (s.X >= s.CenterX ? -1.0 : 1.0);
+    double cy = pull * (s.Y >= s.CenterY ? -1.0 : 1.0);
 
     s.VelX = float((double(s.VelX) + s.GravX) * s.KeepX + cx);
     if (keepY)
@@ -64,32 +67,30 @@ void PreRunStepSpark(Spark& s) {
 
 void PreRunLifetime() {
     PreRunLaunch();
-    // Spin never changes during a burst, so its cosine and sine are taken once per spark.
-    static double spinCos[SparkCapacity], spinSin[SparkCapacity];
-    static bool spins[SparkCapacity];
-    int last = SparkMax[LiveSet];
+    // Every spark's path depends on its own record only, so the passes over the set can be taken
+    // spark by spark: spark i burns for k(i) steps, and the pass count ends at
+    // min(ForceOutTurn, max k(i) + 1), the same number the pass-by-pass loop reaches. One spark that
+    // burns until the forced end settles the lifetime at once. ForceOutTurn is at least 1.
+    const int last = SparkMax[LiveSet];
+    const int cap = ForceOutTurn - 1; // steps after which the forced end has come
+    int longest = 0;
     for (int i = 0; i <= last; ++i) {
-        const Spark& s = Sparks[LiveSet][i];
-        spins[i] = s.Spin != 0;
-        spinSin[i] = 0;
-        spinCos[i] = 1;
-        if (spins[i]) ::sincos(double(s.Spin), &spinSin[i], &spinCos[i]);
-    }
-    int n = 0;
-    while (true) {
-        ++n;
-        int dead = 0;
-        for (int i = 0; i <= last; ++i) {
-            Spark& s = Sparks[LiveSet][i];
-            if (SparkAlive(s))
-                Step(s, false, spinCos[i], spinSin[i], spins[i]);
-            else
-                ++dead;
+        Spark& s = Sparks[LiveSet][i];
+        double sn = 0, c = 1;
+        const bool spin = s.Spin != 0;
+        if (spin) ::sincos(double(s.Spin), &sn, &c);
+        int k = 0;
+        while (k < cap && SparkAlive(s)) {
+            Step(s, false, c, sn, spin);
+            ++k;
         }
-        // ForceOutTurn is at least 1 (the launch clamps it), so the loop always ends.
-        if (dead == last + 1 || n >= ForceOutTurn) break;
+        if (k == cap && SparkAlive(s)) {
+            longest = cap + 1;
+            break;
+        }
+        if (k > longest) longest = k;
     }
-    LifeTurns = int16_t(n);
+    LifeTurns = int16_t(std::min(int(ForceOutTurn), longest + 1));
 }
 
 void CopySparkSet(int from, int to) {

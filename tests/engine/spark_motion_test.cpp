@@ -187,3 +187,47 @@ TEST_F(MotionTest, CopyingAnEmptySetEmptiesTheTargetOnly) {
     EXPECT_EQ(SparkMax[1], -1);
     EXPECT_EQ(Sparks[1][0].X, 123.0f);
 }
+
+TEST_F(MotionTest, LifetimeMatchesPlayingThePassesOneByOne) {
+    // The pass-by-pass pre-run, written out plainly, against the program's one for many fireworks.
+    auto passByPass = [] {
+        PreRunLaunch();
+        int n = 0;
+        while (true) {
+            ++n;
+            int dead = 0;
+            for (int i = 0; i <= SparkMax[LiveSet]; ++i) {
+                if (SparkAlive(Sparks[LiveSet][i]))
+                    PreRunStepSpark(Sparks[LiveSet][i]);
+                else
+                    ++dead;
+            }
+            if (dead == SparkMax[LiveSet] + 1 || n == ForceOutTurn) return n;
+        }
+    };
+    SeedRandom(2024);
+    for (int k = 0; k < 300; ++k) {
+        FireworkData& f = Fireworks[0];
+        f = PlainFirework();
+        f.SparkCount = int16_t(1 + Rnd() * 130);
+        f.SpreadMode = int16_t(Rnd() * 4);
+        f.Arrangement = int16_t(Rnd() * 4);
+        f.GravY = Rnd() * 60 - 30;
+        f.VelY = Rnd() * 200 - 100;
+        f.SpreadX = Rnd() * 60;
+        f.SpreadY = Rnd() * 60;
+        f.WidthFirst = int16_t(Rnd() * 11);
+        f.WidthLast = int16_t(Rnd() * 11);
+        f.WidthRate = Rnd() * 60 - 30;
+        f.Rotation = Rnd() < 0.5f ? 0 : Rnd() * 60 - 30;
+        f.JitterY = Rnd() < 0.5f ? 0 : Rnd() * 50;
+        f.Centripetal = Rnd() < 0.5f ? 0 : Rnd() * 60 - 30;
+        f.ForceOutTurns = int16_t(1 + Rnd() * 400);
+        uint32_t seed = uint32_t(k * 7919);
+        SeedRandom(seed);
+        int expected = passByPass();
+        SeedRandom(seed);
+        PreRunLifetime();
+        ASSERT_EQ(LifeTurns, expected) << "firework " << k;
+    }
+}
