@@ -1,0 +1,201 @@
+// velmora-tov: turns a show file (*.tov, *.std) into its text form and back, byte for byte.
+// The build makes the standard show and the template show with it.
+#include "globals.h"
+#include "show_file.h"
+#include "show_text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const HelpText = R"(Usage:
+  velmora-tov to-text SHOW.tov [TEXT.txt]   write the show as text (to standard output without TEXT)
+  velmora-tov to-show TEXT.txt SHOW.tov     build a show file from its text
+  velmora-tov --help                        show this help
+
+A show file is 13,142 bytes: a 142-byte header and 100 records of 130 bytes. Its text form is UTF-8,
+so it can be read, edited, compared and kept in version control; converting a show to text and back
+gives the same bytes.
+
+The text form:
+  # a comment runs from # to the end of the line (outside double quotes)
+  [show]
+  Title   = "大会名"           20 bytes in code page 932 (a full-width character takes two)
+  LastNo  = 29                optional: left out, it is worked out from the names as the program
+                              does (the last firework whose name does not begin with "未定")
+  Author  = "作者"             20 bytes
+  Comment = "ひとこと"         100 bytes
+
+  [firework 0]                one block per firework, 0 to 99, each with all 35 fields
+  PosX = 400                  the record's own values: PosY is measured down from the top of
+  PosY = 200                  the 600-unit sky, WindY is positive downward
+  ...
+  Name = "牡丹"                20 bytes
+  [firework 30-99]            a range gives the same record to several fireworks
+
+Fields of a firework, in the order of the record: PosX PosY VelX VelY BaseColor GravX GravY
+Centripetal TailTurns SoundDistance WindX WindY SpreadY SpreadX ShapeHeight ShapeWidth JitterX
+JitterY SparkCount SpreadMode Arrangement ArrangeMinRadius SpreadMinRadius ResistX ResistY
+ColorEffect WidthFirst WidthLast WidthRate Rotation ForceOutTurns Name Wait SoundNo StopSparks.
+
+Values: floats as decimals (written in their shortest exact form), inf, -inf, or bits:7FC00000
+for the raw bits of a NaN; whole numbers within their 16 or 32 bits (values outside the editor's
+ranges are kept as they are); text in double quotes with \" and \\ as the only escapes, trailing
+spaces implied; a text field whose bytes are not plain code page 932 text is written as
+bytes: followed by exactly its width of hex pairs, e.g. bytes: 93 FA 96 7B 20 ...
+
+Exit status: 0 done; 1 a file could not be read or written, or the text is malformed (the message
+names the line and the field); 2 wrong usage. A file that is written is replaced whole or not at all.
+)";
+
+const char* EnglishReason(FileError e) {
+    switch (e) {
+    case FileError::None:
+        return "done";
+    case FileError::Missing:
+        return "no such file";
+    case FileError::IsDirectory:
+        return "it is a folder";
+    case FileError::NotReadable:
+        return "cannot be read";
+    case FileError::TooShort:
+        return "too short for a show file (13,142 bytes)";
+    case FileError::NotWritable:
+        return "cannot be written";
+    case FileError::DiskFull:
+        return "the disk is full";
+    case FileError::Other:
+        return "the system refused";
+    }
+    return "the system refused";
+}
+
+int Report(const std::string& path, const FileResult& r) {
+    std::cerr << "velmora-tov: " << path << ": " << EnglishReason(r.error);
+    if (!r.detail.empty()) std::cerr << " (" << r.detail << ")";
+    std::cerr << "\n";
+    return 1;
+}
+
+// A name beside `path` for a file that is renamed over it once complete.
+std::string TempBeside(const std::string& path) {
+    std::string dir, base = path;
+    if (size_t slash = path.rfind('/'); slash != std::string::npos) {
+        dir = path.substr(0, slash + 1);
+        base = path.substr(slash + 1);
+    }
+    return dir + "." + base + ".velmora-tov-" + std::to_string(::getpid());
+}
+
+int ToText(const std::string& showPath, const std::string& textPath) {
+    FileResult r = ReadShowFile(showPath);
+    if (!r.ok()) return Report(showPath, r);
+    struct stat st {};
+    if (::stat(showPath.c_str(), &st) == 0 && st.st_size > ShowFileBytes)
+        std::cerr << "velmora-tov: " << showPath << ": note: the " << (long long)(st.st_size - ShowFileBytes)
+                  << " bytes past the show (byte 13,142 on) are not part of it and are left out\n";
+    const std::string text = FormatShowText(ShowHeader, Fireworks);
+    if (textPath.empty() || textPath == "-") {
+        std::cout << text;
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
+    const std::string tmp = TempBeside(textPath);
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            int e = errno;
+            ::unlink(tmp.c_str());
+            return Report(textPath, FileResult{FileError::NotWritable, std::strerror(e)});
+        }
+    }
+    if (::rename(tmp.c_str(), textPath.c_str()) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        return Report(textPath, FileResult{FileError::NotWritable, std::strerror(e)});
+    }
+    return 0;
+}
+
+int ToShow(const std::string& textPath, const std::string& showPath) {
+    std::ifstream in(textPath, std::ios::binary);
+    if (!in)
+        return Report(textPath, FileResult{errno == ENOENT ? FileError::Missing : FileError::NotReadable,
+                                           std::strerror(errno)});
+    std::stringstream buf;
+    buf << in.rdbuf();
+    static ShowText show; // large: 100 records
+    show = ShowText{};
+    std::string error;
+    if (!ParseShowText(buf.str(), show, error)) {
+        std::cerr << "velmora-tov: " << textPath << ": " << error << "\n";
+        return 1;
+    }
+    ShowHeader = show.header;
+    for (int n = 0; n < FireworkCount; ++n) Fireworks[n] = show.fireworks[n];
+
+    // The engine's writer works LastNo out from the names; a text that states another LastNo
+    // (a foreign file converted to text) gets it back, so the round trip stays byte for byte.
+    const std::string tmp = TempBeside(showPath);
+    FileResult r = WriteShowFile(tmp);
+    if (!r.ok()) return Report(showPath, r);
+    if (show.lastNoGiven && show.header.LastNo != ShowHeader.LastNo) {
+        std::cerr << "velmora-tov: " << textPath << ": note: LastNo " << show.header.LastNo
+                  << " is kept as written; the names give " << ShowHeader.LastNo << "\n";
+        uint8_t le[2] = {uint8_t(uint16_t(show.header.LastNo)), uint8_t(uint16_t(show.header.LastNo) >> 8)};
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CLOEXEC);
+        bool ok = fd >= 0 && ::pwrite(fd, le, 2, 20) == 2;
+        int e = errno;
+        if (fd >= 0 && ::close(fd) != 0) ok = false;
+        if (!ok) {
+            ::unlink(tmp.c_str());
+            return Report(showPath, FileResult{FileError::NotWritable, std::strerror(e)});
+        }
+    }
+    struct stat st {};
+    if (::stat(showPath.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            ::unlink(tmp.c_str());
+            return Report(showPath, FileResult{FileError::IsDirectory, ""});
+        }
+        ::chmod(tmp.c_str(), st.st_mode & 07777);
+    }
+    if (::rename(tmp.c_str(), showPath.c_str()) != 0) {
+        int e = errno;
+        ::unlink(tmp.c_str());
+        return Report(showPath, FileResult{FileError::NotWritable, std::strerror(e)});
+    }
+    return 0;
+}
+
+int Usage() {
+    std::cerr << "velmora-tov: usage: velmora-tov to-text SHOW.tov [TEXT.txt] | to-show TEXT.txt SHOW.tov"
+                 " (velmora-tov --help tells more)\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ResetGlobals();
+    if (argc < 2) return Usage();
+    const std::string cmd = argv[1];
+    if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+        std::cout << HelpText;
+        return 0;
+    }
+    if (cmd == "to-text" && (argc == 3 || argc == 4)) return ToText(argv[2], argc == 4 ? argv[3] : "");
+    if (cmd == "to-show" && argc == 4) return ToShow(argv[2], argv[3]);
+    return Usage();
+}
