@@ -1,0 +1,553 @@
+// The firework editor FrmCmd: the controls built from one table, their binding to the current record,
+// FillEditor and Relaunch, the column layout with its scrolling and resize rules, and the frame clicks.
+#include "frm_cmd.h"
+
+#include "editor/editor.h"
+#include "files/file_list.h"
+#include "globals.h"
+#include "playback/night_sky.h"
+#include "spark_launch.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+void (*OpenHelpTopic)(HelpTopic topic) = ShowHelpTopic;
+
+namespace {
+
+// ---- The rows ----
+
+enum class Box { Cyan, Green, Window };
+enum class Scale { Plain, Height, Negated }; // the bar shows v, 600 - v or -v of its field
+
+struct BarRow {
+    int frame;           // 0 Frame4, 1 Frame1, 2 Frame2, 3 Frame3, 4 Frame5, 5 Frame6, 6 Frame7
+    int top;             // pixels inside the frame
+    int bar;             // index of Hsc1, Label2 and Label6
+    int captionIndex;    // index of Label1
+    const char* caption; // UTF-8
+    const char* unit;
+    int min, max, page;
+    Box box;
+    float FireworkData::*floatField;
+    int16_t FireworkData::*shortField;
+    Scale scale = Scale::Plain;
+};
+
+using F = FireworkData;
+// Frames in the order they stand, rows top to bottom. The ranges are those in effect while the window
+// is open; the start-up sequence sets the sky-dependent ones again.
+const BarRow Rows[BarCount] = {
+    {0, 16, 0, 0, "横位置", "m", 0, 800, 10, Box::Cyan, &F::PosX, nullptr},
+    {0, 32, 1, 1, "高さ", "m", 0, 600, 10, Box::Cyan, &F::PosY, nullptr, Scale::Height},
+    {0, 48, 2, 2, "横初速", "m/s", -40, 40, 2, Box::Cyan, &F::VelX, nullptr},
+    {0, 64, 3, 3, "縦初速", "m/s", -100, 100, 2, Box::Cyan, &F::VelY, nullptr},
+    {0, 80, 4, 4, "横風", "m/s", -20, 20, 2, Box::Cyan, &F::WindX, nullptr},
+    {0, 96, 5, 5, "縦風↑", "m/s", -20, 20, 2, Box::Cyan, &F::WindY, nullptr, Scale::Negated},
+    {0, 112, 7, 7, "横重力", "m/s2", -30, 30, 2, Box::Cyan, &F::GravX, nullptr},
+    {0, 128, 6, 6, "縦重力", "m/s2", -30, 30, 1, Box::Cyan, &F::GravY, nullptr},
+    {0, 144, 28, 28, "求心力", "m/s2", -30, 30, 1, Box::Green, &F::Centripetal, nullptr},
+    {0, 168, 19, 19, "横抵抗", "%", 0, 50, 10, Box::Green, &F::ResistX, nullptr},
+    {0, 184, 25, 25, "縦抵抗", "%", 0, 50, 10, Box::Green, &F::ResistY, nullptr},
+    // The two spread rows were captioned crosswise; the row, not the label's index, names the field.
+    {1, 32, 10, 11, "横", "-", 0, 60, 5, Box::Cyan, &F::SpreadX, nullptr},
+    {1, 48, 11, 10, "縦", "-", 0, 60, 5, Box::Cyan, &F::SpreadY, nullptr},
+    {1, 64, 21, 21, "最低半径", "%", 1, 100, 10, Box::Green, nullptr, &F::SpreadMinRadius},
+    {2, 32, 12, 12, "横幅", "m", 1, 1600, 10, Box::Cyan, &F::ShapeWidth, nullptr},
+    {2, 48, 13, 13, "縦幅", "m", 1, 1200, 10, Box::Cyan, &F::ShapeHeight, nullptr},
+    {2, 64, 20, 20, "最低半径", "%", 1, 100, 10, Box::Green, nullptr, &F::ArrangeMinRadius},
+    {3, 16, 22, 22, "最初", "m", 0, 10, 1, Box::Cyan, nullptr, &F::WidthFirst},
+    {3, 32, 23, 23, "最後", "m", 0, 10, 1, Box::Cyan, nullptr, &F::WidthLast},
+    {3, 48, 24, 24, "変化率", "m/s", -30, 30, 1, Box::Cyan, &F::WidthRate, nullptr},
+    {4, 16, 14, 14, "横ぶれ", "m", 0, 50, 5, Box::Cyan, &F::JitterX, nullptr},
+    {4, 32, 15, 15, "縦ぶれ", "m", 0, 50, 5, Box::Cyan, &F::JitterY, nullptr},
+    {4, 48, 26, 26, "右回転", "度", -30, 30, 1, Box::Cyan, &F::Rotation, nullptr},
+    {4, 64, 9, 9, "しっぽ", "-", 1, 50, 3, Box::Cyan, nullptr, &F::TailTurns},
+    {4, 88, 17, 17, "火花数", "個", 1, 130, 10, Box::Cyan, nullptr, &F::SparkCount},
+    {4, 104, 27, 27, "強制鎮火", "ﾀｰﾝ", 1, 1000, 10, Box::Green, nullptr, &F::ForceOutTurns},
+    {4, 120, 8, 8, "ウェイト", "-", 1, 100, 10, Box::Green, nullptr, &F::Wait},
+    // BaseColor is the one 32-bit field; it has no member pointer here and is handled by name.
+    {5, 16, 18, 18, "基本色", "", 9, 15, 1, Box::Window, nullptr, nullptr},
+    {6, 16, 29, 29, "音", "-", 1, 10, 1, Box::Cyan, nullptr, &F::SoundNo},
+    {6, 32, 16, 16, "距離", "m", 1, 600, 50, Box::Cyan, nullptr, &F::SoundDistance},
+};
+
+constexpr int SwatchBar = 18;
+constexpr int RateBar = 24;
+
+// Frames from top to bottom.
+struct FrameSpec {
+    const char* caption;
+    int top, height;
+    HelpTopic topic;
+};
+const FrameSpec Frames[7] = {
+    {"★位置・速度など★", 24, 209, HelpTopic::PositionSpeed},
+    {"★ひろがり★", 232, 89, HelpTopic::Spread},
+    {"★起爆時の火花の並び★", 320, 89, HelpTopic::Arrangement},
+    {"★火幅★", 408, 73, HelpTopic::FlameWidth},
+    {"★花火の設定★", 480, 145, HelpTopic::Settings},
+    {"★色★", 624, 89, HelpTopic::Colour},
+    {"★爆発サウンド★", 712, 97, HelpTopic::Sound},
+};
+constexpr int FrameWidth = 209;
+
+struct OptionSpec {
+    int index;
+    const char* caption;
+    int x, y, w, h;
+};
+// Screen order left to right; the index is what the record stores.
+const OptionSpec SpreadOptions[4] = {{0, "整射", 8, 16, 49, 12},
+                                     {3, "乱射", 56, 16, 49, 12},
+                                     {2, "十字", 104, 16, 49, 12},
+                                     {1, "四角", 152, 16, 49, 12}};
+const OptionSpec ArrangeOptions[4] = {{0, "整円", 8, 16, 49, 12},
+                                      {3, "乱円", 56, 16, 49, 12},
+                                      {2, "十字", 104, 16, 49, 12},
+                                      {1, "四角", 152, 16, 49, 12}};
+const OptionSpec ColourOptions[6] = {{0, "イン", 56, 32, 65, 17}, {1, "アウト", 120, 32, 73, 17},
+                                     {2, "単色", 56, 48, 65, 17}, {3, "マーブル", 120, 48, 73, 17},
+                                     {4, "多色", 56, 64, 65, 17}, {5, "乱色", 120, 64, 73, 17}};
+const OptionSpec SoundOptions[2] = {{0, "火花を止めない", 96, 56, 105, 17},
+                                    {1, "火花を止める", 96, 72, 105, 17}};
+
+// Colours 9 to 15 of the standard 16-colour palette; the rest for a damaged record.
+QColor PaletteColour(int32_t n) {
+    static const QRgb palette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                     0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                     0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    return n >= 0 && n < 16 ? QColor(palette[n]) : QColor(Qt::black);
+}
+
+void SetBackground(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+const BarRow* RowOfBar(int i) {
+    for (const BarRow& r : Rows)
+        if (r.bar == i) return &r;
+    return nullptr;
+}
+
+// The record's value on the bar's scale, as its field holds it.
+float BarScaleValue(const BarRow& r, const FireworkData& f) {
+    float v;
+    if (r.floatField)
+        v = f.*r.floatField;
+    else if (r.shortField)
+        v = f.*r.shortField;
+    else
+        v = float(f.BaseColor); // 9..15 in any record this program wrote
+    if (r.scale == Scale::Height) v = 600 - v;
+    if (r.scale == Scale::Negated) v = -v;
+    return v + 0.0f; // no "-0" in the value box
+}
+
+void WriteBarValue(const BarRow& r, FireworkData& f, int v) {
+    int stored = v;
+    if (r.scale == Scale::Height) stored = 600 - v;
+    if (r.scale == Scale::Negated) stored = -v;
+    if (r.floatField)
+        f.*r.floatField = float(stored);
+    else if (r.shortField)
+        f.*r.shortField = int16_t(stored);
+    else
+        f.BaseColor = stored;
+}
+
+QString ValueText(float v) {
+    return QString::number(double(v), 'g', 7);
+}
+
+QPointer<FrmCmd> editorWindow;
+
+// The main window, if it exists, owns the editor so that the editor stays above the sky.
+QWidget* SkyWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qstrcmp(w->metaObject()->className(), "Form1") == 0) return w;
+    return nullptr;
+}
+
+int16_t ToShortTwips(int pixels) {
+    return int16_t(std::clamp(pixels * TwipsPerPixel, -32768, 32767));
+}
+
+} // namespace
+
+// ---- Building the window ----
+
+FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("花火設定"));
+    // The outer width is held at 3630 twips: the client is that less a thin tool-window border.
+    setFixedWidth(EditorWidthTwips / TwipsPerPixel - 8);
+    resize(width(), EditorFirstHeightTwips / TwipsPerPixel - 25);
+    move(EditorFirstLeftTwips / TwipsPerPixel, EditorFirstTopTwips / TwipsPerPixel);
+
+    QFont small = font();
+    small.setPointSizeF(8.25);
+
+    // Behind the frames, so it is created first.
+    Label4 = new QLabel(QStringLiteral("0"), this);
+    Label4->setGeometry(176, 704, 33, 17);
+
+    Label5 = new QLabel(QStringLiteral("花火名"), this);
+    Label5->setGeometry(0, 3, 49, 17);
+    TextNam = new QLineEdit(this);
+    TextNam->setGeometry(48, 0, 161, 18);
+    connect(TextNam, &QLineEdit::textChanged, this, [this] { TextNam_Change(); });
+
+    QGroupBox** frameOf[7] = {&Frame4, &Frame1, &Frame2, &Frame3, &Frame5, &Frame6, &Frame7};
+    for (int k = 0; k < 7; ++k) {
+        QGroupBox* g = new QGroupBox(QString::fromUtf8(Frames[k].caption), this);
+        g->setGeometry(0, Frames[k].top, FrameWidth, Frames[k].height);
+        g->installEventFilter(this);
+        *frameOf[k] = g;
+    }
+
+    const QColor boxColour[3] = {QColor(128, 255, 255), QColor(128, 255, 128),
+                                 palette().color(QPalette::Base)};
+    for (const BarRow& r : Rows) {
+        QGroupBox* g = *frameOf[r.frame];
+        const int i = r.bar;
+        const bool wideCaption = r.captionIndex == 21 || r.captionIndex == 20 || r.captionIndex == 27;
+
+        QLabel* caption = new QLabel(QString::fromUtf8(r.caption), g);
+        caption->setGeometry(8, r.top, wideCaption ? 49 : 41, 17);
+        if (wideCaption) caption->setFont(small);
+        Label1[r.captionIndex] = caption;
+
+        Label2[i] = new QLabel(g);
+        Label2[i]->setGeometry(56, r.top, 25, 17);
+        Label2[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        Label2[i]->setLineWidth(1);
+        Label2[i]->setAlignment(Qt::AlignCenter);
+        SetBackground(Label2[i], boxColour[int(r.box)]);
+
+        const bool narrowUnit = i == 0 || i == 1 || i == SwatchBar;
+        Label6[i] = new QLabel(QString::fromUtf8(r.unit), g);
+        Label6[i]->setGeometry(80, r.top, narrowUnit ? 17 : 25, 17);
+        if (qstrcmp(r.unit, "m/s2") == 0) Label6[i]->setFont(small);
+
+        Hsc1[i] = new QScrollBar(Qt::Horizontal, g);
+        Hsc1[i]->setGeometry(104, r.top, 97, 17);
+        Hsc1[i]->setRange(r.min, r.max);
+        Hsc1[i]->setSingleStep(1);
+        Hsc1[i]->setPageStep(r.page);
+        Hsc1[i]->setTracking(false); // a drag changes the record once, when it ends
+        Hsc1[i]->setFocusPolicy(Qt::StrongFocus);
+        Hsc1[i]->installEventFilter(this);
+        connect(Hsc1[i], &QScrollBar::valueChanged, this, [this, i] { Hsc1_Change(i); });
+    }
+    // The swatch is a bordered label without text.
+    Label6[SwatchBar]->setFrameStyle(QFrame::Box | QFrame::Plain);
+    SetBackground(Label6[SwatchBar], PaletteColour(Hsc1[SwatchBar]->value()));
+
+    auto buildGroup = [this](QGroupBox* frame, const OptionSpec* specs, int count, QRadioButton** buttons,
+                             void (FrmCmd::*click)(int)) {
+        QButtonGroup* group = new QButtonGroup(this);
+        group->setExclusive(true);
+        for (int n = 0; n < count; ++n) {
+            const OptionSpec& s = specs[n];
+            QRadioButton* b = new QRadioButton(QString::fromUtf8(s.caption), frame);
+            b->setGeometry(s.x, s.y, s.w, s.h);
+            group->addButton(b, s.index);
+            buttons[s.index] = b;
+        }
+        buttons[0]->setChecked(true);
+        connect(group, &QButtonGroup::idToggled, this, [this, click](int id, bool on) {
+            if (on) (this->*click)(id);
+        });
+        return group;
+    };
+    Group1 = buildGroup(Frame1, SpreadOptions, 4, Option1, &FrmCmd::Option1_Click);
+    Group2 = buildGroup(Frame2, ArrangeOptions, 4, Option2, &FrmCmd::Option2_Click);
+    Group3 = buildGroup(Frame6, ColourOptions, 6, Option3, &FrmCmd::Option3_Click);
+    Group4 = buildGroup(Frame7, SoundOptions, 2, Option4, &FrmCmd::Option4_Click);
+
+    Label3 = new QLabel(QStringLiteral("効果"), Frame6);
+    Label3->setGeometry(8, 48, 41, 17);
+    Label7 = new QLabel(QStringLiteral("鳴っている間"), Frame7);
+    Label7->setGeometry(16, 64, 73, 17);
+
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setGeometry(216, 0, 17, height());
+    VScroll1->setRange(0, 100);
+    VScroll1->setSingleStep(1);
+    VScroll1->setPageStep(25);
+    VScroll1->setTracking(false);
+    // The column follows the thumb while it is dragged, and settles on the change at the end.
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) { ScrollRule(v); });
+    connect(VScroll1, &QScrollBar::sliderMoved, this, [this](int v) { ScrollRule(v); });
+
+    Command1 = new QPushButton(QStringLiteral("再打上げ"), this);
+    Command1->hide();
+    connect(Command1, &QPushButton::clicked, this, [] { Relaunch(); });
+}
+
+// ---- Record binding ----
+
+void FrmCmd::Hsc1_Change(int i) {
+    const BarRow* r = RowOfBar(i);
+    if (!r) return;
+    const int v = Hsc1[i]->value();
+    Label2[i]->setText(QString::number(v));
+    FireworkData& f = Fireworks[CurrentNo];
+    WriteBarValue(*r, f, v);
+    if (i == SwatchBar) SetBackground(Label6[SwatchBar], PaletteColour(v));
+    if (i == 22 || i == 23) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
+    if (Loading == 0) Relaunch();
+}
+
+void FrmCmd::Option1_Click(int k) {
+    Fireworks[CurrentNo].SpreadMode = int16_t(k);
+    Relaunch();
+}
+
+void FrmCmd::Option2_Click(int k) {
+    Fireworks[CurrentNo].Arrangement = int16_t(k);
+    Relaunch();
+}
+
+void FrmCmd::Option3_Click(int k) {
+    Fireworks[CurrentNo].ColorEffect = float(k);
+    // Many-colour effects pick their own colours: the base colour has no say.
+    const bool baseColour = k < 4;
+    Label6[SwatchBar]->setVisible(baseColour);
+    Hsc1[SwatchBar]->setEnabled(baseColour);
+    Relaunch();
+}
+
+void FrmCmd::Option4_Click(int k) {
+    Fireworks[CurrentNo].StopSparks = int16_t(k);
+}
+
+void FrmCmd::TextNam_Change() {
+    const QString text = TextNam->text();
+    Fireworks[CurrentNo].Name.Assign(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
+    if (IsListOpen()) ListReplaceEntry(CurrentNo, ListEntryText(CurrentNo));
+}
+
+void FrmCmd::Fill() {
+    Loading = 1;
+    for (int i = 0; i < BarCount; ++i) {
+        const BarRow& r = *RowOfBar(i);
+        FireworkData& f = Fireworks[CurrentNo];
+        const float v = BarScaleValue(r, f);
+        if (i == SwatchBar) SetBackground(Label6[SwatchBar], PaletteColour(f.BaseColor));
+        if (i == 22 || i == 23) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
+
+        // A value no bar can show (only a damaged file holds one) is clamped onto the bar and the
+        // clamped value is written back, so the record and the editor agree again.
+        const int lo = Hsc1[i]->minimum(), hi = Hsc1[i]->maximum();
+        const bool damaged = !(v >= float(lo) && v <= float(hi));
+        const double target =
+            std::isnan(v) ? 0.0 : std::clamp(std::nearbyint(double(v)), double(lo), double(hi));
+        const int before = Hsc1[i]->value();
+        Hsc1[i]->setValue(std::clamp(int(target), lo, hi)); // runs Hsc1_Change when the bar moves
+        if (damaged) {
+            if (Hsc1[i]->value() == before) Hsc1_Change(i);
+        } else {
+            Label2[i]->setText(ValueText(v));
+        }
+    }
+
+    // Selecting a button that was not selected runs its click handler, which relaunches for the first
+    // three groups. An index that names no button is clamped onto the group and written back.
+    const FireworkData& f = Fireworks[CurrentNo];
+    const float effect = f.ColorEffect;
+    const int effectIndex = std::isnan(effect) ? 0 : int(std::clamp(std::floor(double(effect)), -1.0, 6.0));
+    struct Selection {
+        QButtonGroup* group;
+        int index, count;
+    };
+    const Selection selections[4] = {{Group1, f.SpreadMode, 4},
+                                     {Group2, f.Arrangement, 4},
+                                     {Group3, effectIndex, 6},
+                                     {Group4, f.StopSparks, 2}};
+    for (int g = 0; g < 4; ++g) {
+        const Selection& s = selections[g];
+        const int k = std::clamp(s.index, 0, s.count - 1);
+        QAbstractButton* b = s.group->button(k);
+        if (!b->isChecked()) {
+            b->setChecked(true);
+        } else if (k != s.index) {
+            // Already showing the clamped button: write it back without the click's relaunch.
+            FireworkData& w = Fireworks[CurrentNo];
+            if (g == 0) w.SpreadMode = int16_t(k);
+            if (g == 1) w.Arrangement = int16_t(k);
+            if (g == 2) w.ColorEffect = float(k);
+            if (g == 3) w.StopSparks = int16_t(k);
+        }
+    }
+    if (std::isnan(Fireworks[CurrentNo].ColorEffect)) Fireworks[CurrentNo].ColorEffect = float(effectIndex);
+
+    const std::u16string name = Fireworks[CurrentNo].Name.Text();
+    const QString text = QString::fromUtf16(name.data(), qsizetype(name.size()));
+    if (TextNam->text() == text)
+        TextNam_Change(); // setting the same text raises no change, but the list entry is still rewritten
+    else
+        TextNam->setText(text);
+    Loading = 0;
+}
+
+// ---- Layout, opening and closing ----
+
+void FrmCmd::StartUp() {
+    Frame7->move(0, Frame6->y() + Frame6->height() - 1);
+    if (EditorLeft != 0 || EditorTop != 0)
+        move(EditorLeft / TwipsPerPixel, EditorTop / TwipsPerPixel);
+    else
+        move(EditorFirstLeftTwips / TwipsPerPixel, EditorFirstTopTwips / TwipsPerPixel);
+    Hsc1[0]->setMaximum(800);
+    Hsc1[1]->setMaximum(600);
+    Hsc1[2]->setMinimum(-40);
+    Hsc1[3]->setMinimum(-100);
+    Hsc1[4]->setMinimum(-20);
+    Hsc1[5]->setMinimum(-20);
+    Hsc1[2]->setMaximum(40);
+    Hsc1[3]->setMaximum(100);
+    Hsc1[4]->setMaximum(20);
+    Hsc1[5]->setMaximum(20);
+    Hsc1[12]->setMaximum(int(std::floor(2.0 * SkyUnitsWide)));
+    Hsc1[13]->setMaximum(int(std::floor(2.0 * SkyUnitsHigh)));
+    Fill();
+}
+
+void FrmCmd::ResizeRule(int outerHeightTwips) {
+    // The width is fixed at construction; the client height is whatever the user made it.
+    const bool fits = outerHeightTwips > EditorScrollLimitTwips;
+    if (!fits) VScroll1->setEnabled(true);
+    VScroll1->setGeometry(216, 0, 17, height());
+    VScroll1->setValue(0);
+    if (fits) VScroll1->setEnabled(false);
+}
+
+void FrmCmd::ScrollRule(int value) {
+    const double offset = value * double(ColumnHeight - height()) / 100.0;
+    auto place = [](QWidget* w, double top) { w->move(w->x(), int(std::nearbyint(top))); };
+    double top4 = 24 - offset, top1 = 232 - offset, top2 = 320 - offset, top3 = 408 - offset;
+    place(Frame4, top4);
+    place(Frame1, top1);
+    place(Frame2, top2);
+    place(Frame3, top3);
+    const double top5 = top3 + Frame3->height() - 1;
+    const double top6 = top5 + Frame5->height() - 1;
+    const double top7 = top6 + Frame6->height() - 1;
+    place(Frame5, top5);
+    place(Frame6, top6);
+    place(Frame7, top7);
+    place(Label5, -offset);
+    place(TextNam, -offset);
+    Label4->setText(QString::number(value));
+}
+
+void FrmCmd::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ResizeRule(frameGeometry().height() * TwipsPerPixel);
+}
+
+void FrmCmd::closeEvent(QCloseEvent* event) {
+    EditorLeft = ToShortTwips(frameGeometry().x());
+    EditorTop = ToShortTwips(frameGeometry().y());
+    event->accept();
+}
+
+// A frame opens its help topic only when the frame itself is hit: its caption or a free part of it,
+// never one of its controls (whose unused clicks Qt hands on to the frame).
+bool FrmCmd::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    // Qt's scroll bars turn Left and Right round; the arrow that points right makes the value larger.
+    if (type == QEvent::KeyPress) {
+        QScrollBar* bar = qobject_cast<QScrollBar*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (bar && (key == Qt::Key_Left || key == Qt::Key_Right)) {
+            bar->triggerAction(key == Qt::Key_Right ? QAbstractSlider::SliderSingleStepAdd
+                                                    : QAbstractSlider::SliderSingleStepSub);
+            return true;
+        }
+    }
+    QGroupBox* frame = qobject_cast<QGroupBox*>(watched);
+    if (!frame || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+                   type != QEvent::MouseButtonRelease))
+        return QWidget::eventFilter(watched, event);
+    const QMouseEvent* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    const bool onFrame = frame->rect().contains(at) && frame->childAt(at) == nullptr;
+    const int k = frame == Frame4   ? 0
+                  : frame == Frame1 ? 1
+                  : frame == Frame2 ? 2
+                  : frame == Frame3 ? 3
+                  : frame == Frame5 ? 4
+                  : frame == Frame6 ? 5
+                                    : 6;
+    if (type == QEvent::MouseButtonRelease) {
+        // Every frame but one answers a left click: press and release on the frame.
+        if (mouse->button() == Qt::LeftButton && framePressed == frame && onFrame && frame != Frame1)
+            OpenHelpTopic(Frames[k].topic);
+        if (mouse->button() == Qt::LeftButton) framePressed = nullptr;
+    } else if (onFrame) {
+        if (frame == Frame1) OpenHelpTopic(Frames[k].topic); // any button, on the press itself
+        if (mouse->button() == Qt::LeftButton) framePressed = frame;
+    } else if (mouse->button() == Qt::LeftButton) {
+        framePressed = nullptr;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- What the other windows call ----
+
+FrmCmd* EditorWindow() {
+    if (!editorWindow) editorWindow = new FrmCmd(SkyWindow());
+    return editorWindow;
+}
+
+void FillEditor() {
+    EditorWindow()->Fill();
+}
+
+void Relaunch() {
+    ClearSky();
+    DisableTimer1();
+    LaunchFirework();
+}
+
+void ShowEditor() {
+    FrmCmd* w = EditorWindow();
+    if (w->isVisible()) {
+        w->raise();
+        return;
+    }
+    // Made before the sky existed: put it in the sky's keeping now, so it stays above it.
+    if (!w->parentWidget())
+        if (QWidget* sky = SkyWindow()) w->setParent(sky, w->windowFlags());
+    w->StartUp();
+    w->show();
+    // Every opening starts with the column at the top, as a fresh window's first resize would leave it.
+    w->ResizeRule(w->frameGeometry().height() * TwipsPerPixel);
+}
+
+void CloseEditor() {
+    if (editorWindow && editorWindow->isVisible()) editorWindow->close();
+}
+
+bool IsEditorOpen() {
+    return editorWindow && editorWindow->isVisible();
+}

@@ -1,0 +1,87 @@
+// The firework editor FrmCmd "花火設定": thirty bars, four option groups and the name box bound to
+// Fireworks[CurrentNo], stacked in seven frames that a vertical bar slides up and down.
+#pragma once
+
+#include "editor/help.h"
+#include <QWidget>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+constexpr int BarCount = 30;
+constexpr int TwipsPerPixel = 15;
+
+// The window's outer metrics in twips.
+constexpr int EditorFirstLeftTwips = 270;
+constexpr int EditorFirstTopTwips = 1020;
+constexpr int EditorFirstHeightTwips = 7740;
+constexpr int EditorWidthTwips = 3630;
+constexpr int EditorScrollLimitTwips = 11410; // taller than this, the whole column fits
+constexpr int ColumnHeight = 810;             // pixels the scrolling rule slides
+
+class FrmCmd : public QWidget {
+    Q_OBJECT
+  public:
+    explicit FrmCmd(QWidget* parent = nullptr);
+
+    QGroupBox* Frame1; // ★ひろがり★
+    QGroupBox* Frame2; // ★起爆時の火花の並び★
+    QGroupBox* Frame3; // ★火幅★
+    QGroupBox* Frame4; // ★位置・速度など★
+    QGroupBox* Frame5; // ★花火の設定★
+    QGroupBox* Frame6; // ★色★
+    QGroupBox* Frame7; // ★爆発サウンド★
+
+    QLabel* Label1[BarCount]; // row captions; 10 and 11 caption each other's rows
+    QLabel* Label2[BarCount]; // value boxes
+    QLabel* Label6[BarCount]; // unit labels; Label6[18] is the colour swatch
+    QScrollBar* Hsc1[BarCount];
+
+    QRadioButton* Option1[4]; // SpreadMode
+    QRadioButton* Option2[4]; // Arrangement
+    QRadioButton* Option3[6]; // ColorEffect
+    QRadioButton* Option4[2]; // StopSparks
+    QButtonGroup* Group1;
+    QButtonGroup* Group2;
+    QButtonGroup* Group3;
+    QButtonGroup* Group4;
+
+    QLabel* Label3; // 効果
+    QLabel* Label4; // behind the frames: the scroll value
+    QLabel* Label5; // 花火名
+    QLabel* Label7; // 鳴っている間
+    QLineEdit* TextNam;
+    QScrollBar* VScroll1;
+    QPushButton* Command1; // 再打上げ, never shown
+
+    void Hsc1_Change(int i);
+    void Option1_Click(int k);
+    void Option2_Click(int k);
+    void Option3_Click(int k);
+    void Option4_Click(int k);
+    void TextNam_Change();
+    void Fill();
+
+    void StartUp();                        // every opening, before the window is drawn
+    void ResizeRule(int outerHeightTwips); // the outer height decides whether the bar is needed
+    void ScrollRule(int value);            // slides the column for a value of VScroll1
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QGroupBox* framePressed = nullptr; // the frame a left click began on, for the click topics
+};
+
+// The editor window, created on first use; it is hidden, not destroyed, when closed.
+FrmCmd* EditorWindow();
+
+// Opens a help topic for a frame click; tests swap it for a recorder.
+extern void (*OpenHelpTopic)(HelpTopic topic);

@@ -1,0 +1,395 @@
+// The firework editor driven as a user drives it: bars, option buttons, the name box, fills from the
+// record, the sliding column, the resize rule, the remembered position and the frame clicks.
+#include "editor/editor.h"
+#include "editor/frm_cmd.h"
+#include "globals.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+std::vector<HelpTopic> openedTopics;
+void RecordTopic(HelpTopic topic) {
+    openedTopics.push_back(topic);
+}
+
+class EditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        delete EditorWindow(); // a fresh window: bars at their initial places, option 0 selected
+        ResetGlobals();
+        openedTopics.clear();
+        OpenHelpTopic = RecordTopic;
+        ShowEditor();
+        w = EditorWindow();
+        launchesBefore = LaunchCount;
+    }
+    void TearDown() override {
+        CloseEditor();
+        delete EditorWindow();
+        OpenHelpTopic = ShowHelpTopic;
+    }
+    long Launches() const { return LaunchCount - launchesBefore; }
+    FireworkData& Current() { return Fireworks[CurrentNo]; }
+    QString Box(int i) const { return w->Label2[i]->text(); }
+
+    FrmCmd* w = nullptr;
+    long launchesBefore = 0;
+};
+
+// ---- Bars ----
+
+TEST_F(EditorTest, BarsWriteTheirFieldOnTheBarsScaleAndRelaunchOnce) {
+    struct Case {
+        int bar, value;
+        float FireworkData::*field;
+        float stored;
+    };
+    const Case cases[] = {
+        {1, 100, &FireworkData::PosY, 500},   // 高さ shows 600 - y
+        {5, 5, &FireworkData::WindY, -5},     // 縦風↑ shows the wind upward
+        {10, 33, &FireworkData::SpreadX, 33}, // the row captioned 横
+        {11, 44, &FireworkData::SpreadY, 44}, // the row captioned 縦
+        {7, -12, &FireworkData::GravX, -12},  // 横重力 stands above 縦重力 but is bar 7
+        {24, -7, &FireworkData::WidthRate, -7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bar);
+        const long before = LaunchCount;
+        w->Hsc1[c.bar]->setValue(c.value);
+        EXPECT_EQ(Current().*c.field, c.stored);
+        EXPECT_EQ(Box(c.bar), QString::number(c.value));
+        EXPECT_EQ(LaunchCount - before, 1);
+    }
+}
+
+TEST_F(EditorTest, SpreadRowsAreCaptionedCrosswise) {
+    EXPECT_EQ(w->Label1[11]->text(), QStringLiteral("横"));
+    EXPECT_EQ(w->Label1[11]->y(), w->Hsc1[10]->y());
+    EXPECT_EQ(w->Label1[10]->text(), QStringLiteral("縦"));
+    EXPECT_EQ(w->Label1[10]->y(), w->Hsc1[11]->y());
+}
+
+TEST_F(EditorTest, KeyboardAndTrackClicksMoveABarBySmallAndPageSteps) {
+    w->Hsc1[0]->setFocus();
+    QTest::keyClick(w->Hsc1[0], Qt::Key_Right);
+    EXPECT_EQ(Current().PosX, 401);
+    QTest::keyClick(w->Hsc1[0], Qt::Key_PageUp);
+    EXPECT_EQ(Current().PosX, 391);
+    EXPECT_EQ(Launches(), 2);
+}
+
+TEST_F(EditorTest, ADragChangesTheRecordOnceWhenItEnds) {
+    QScrollBar* bar = w->Hsc1[17];
+    bar->setSliderDown(true);
+    for (int p = 50; p <= 90; p += 10) bar->setSliderPosition(p);
+    EXPECT_EQ(Current().SparkCount, 40);
+    EXPECT_EQ(Launches(), 0);
+    bar->setSliderDown(false);
+    EXPECT_EQ(Current().SparkCount, 90);
+    EXPECT_EQ(Launches(), 1);
+}
+
+TEST_F(EditorTest, EqualFirstAndLastWidthDisablesTheRate) {
+    w->Hsc1[23]->setValue(3); // 最後 to 最初's 3
+    EXPECT_FALSE(w->Hsc1[24]->isEnabled());
+    w->Hsc1[22]->setValue(4);
+    EXPECT_TRUE(w->Hsc1[24]->isEnabled());
+
+    Current().WidthFirst = Current().WidthLast = 6;
+    FillEditor();
+    EXPECT_FALSE(w->Hsc1[24]->isEnabled());
+    Current().WidthLast = 2;
+    FillEditor();
+    EXPECT_TRUE(w->Hsc1[24]->isEnabled());
+}
+
+// ---- Option buttons ----
+
+TEST_F(EditorTest, ManyColourEffectsHideTheSwatchAndDisableTheBaseColour) {
+    QLabel* swatch = w->Label6[18];
+    for (int k : {4, 5}) {
+        QTest::mouseClick(w->Option3[3], Qt::LeftButton);
+        ASSERT_TRUE(swatch->isVisible());
+        QTest::mouseClick(w->Option3[k], Qt::LeftButton);
+        EXPECT_EQ(Current().ColorEffect, float(k));
+        EXPECT_FALSE(swatch->isVisible());
+        EXPECT_FALSE(w->Hsc1[18]->isEnabled());
+    }
+    QTest::mouseClick(w->Option3[3], Qt::LeftButton); // マーブル
+    EXPECT_TRUE(swatch->isVisible());
+    EXPECT_TRUE(w->Hsc1[18]->isEnabled());
+    EXPECT_EQ(Launches(), 5);
+}
+
+TEST_F(EditorTest, StoppingSparksDoesNotRelaunchButACrossSpreadDoes) {
+    QTest::mouseClick(w->Option4[1], Qt::LeftButton);
+    EXPECT_EQ(w->Option4[1]->text(), QStringLiteral("火花を止める"));
+    EXPECT_EQ(Current().StopSparks, 1);
+    EXPECT_EQ(Launches(), 0);
+
+    QTest::mouseClick(w->Option1[2], Qt::LeftButton);
+    EXPECT_EQ(w->Option1[2]->text(), QStringLiteral("十字"));
+    EXPECT_EQ(Current().SpreadMode, 2);
+    EXPECT_EQ(Launches(), 1);
+}
+
+TEST_F(EditorTest, OptionButtonsStandInScreenOrderWithTheirIndices) {
+    const char* spread[] = {"整射", "乱射", "十字", "四角"};
+    const int spreadIndex[] = {0, 3, 2, 1};
+    for (int n = 0; n < 4; ++n) {
+        QRadioButton* b = w->Option1[spreadIndex[n]];
+        EXPECT_EQ(b->text(), QString::fromUtf8(spread[n]));
+        EXPECT_EQ(b->x(), 8 + 48 * n);
+        EXPECT_EQ(w->Option2[spreadIndex[n]]->x(), 8 + 48 * n);
+    }
+    EXPECT_EQ(w->Option2[3]->text(), QStringLiteral("乱円"));
+    EXPECT_EQ(w->Option3[5]->text(), QStringLiteral("乱色"));
+    EXPECT_EQ(w->Option3[5]->geometry().topLeft(), QPoint(120, 64));
+}
+
+// ---- Name ----
+
+TEST_F(EditorTest, TypingANameKeepsTwentyCharactersAndNeverRelaunches) {
+    w->TextNam->clear();
+    QTest::keyClicks(w->TextNam, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"));
+    EXPECT_EQ(w->TextNam->text().size(), 25);
+    EXPECT_EQ(Current().Name.Text(), u"ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(Launches(), 0);
+    EXPECT_EQ(CurrentNo, 0);
+
+    w->TextNam->setText(QStringLiteral("菊"));
+    EXPECT_EQ(Current().Name.Text(), std::u16string(u"菊") + std::u16string(19, u' '));
+}
+
+// ---- Filling from the record ----
+
+TEST_F(EditorTest, FillShowsAFractionButStandsTheBarOnItsRoundedValue) {
+    Current().ShapeWidth = 12.5f; // the bar stands at 1: it moves, and the rounded value is written back
+    FillEditor();
+    EXPECT_EQ(w->Hsc1[12]->value(), 12);
+    EXPECT_EQ(Box(12), QStringLiteral("12.5"));
+    EXPECT_EQ(Current().ShapeWidth, 12);
+
+    Current().ShapeWidth = 12.5f; // now the bar stands at 12 already: nothing is written
+    FillEditor();
+    EXPECT_EQ(Box(12), QStringLiteral("12.5"));
+    EXPECT_EQ(Current().ShapeWidth, 12.5f);
+    EXPECT_EQ(Launches(), 0);
+    EXPECT_EQ(Loading, 0);
+}
+
+TEST_F(EditorTest, AFillRelaunchesOncePerChangedSelectionAndNeverForBars) {
+    struct Case {
+        const char* name;
+        void (*change)(FireworkData&);
+        long launches;
+    };
+    const Case cases[] = {
+        {"only bars", [](FireworkData& f) { f.PosX = 10, f.SparkCount = 99, f.Wait = 7; }, 0},
+        {"stop sparks", [](FireworkData& f) { f.StopSparks = 1; }, 0},
+        {"spread", [](FireworkData& f) { f.SpreadMode = 3; }, 1},
+        {"arrangement and colour", [](FireworkData& f) { f.Arrangement = 1, f.ColorEffect = 5; }, 2},
+        {"all three", [](FireworkData& f) { f.SpreadMode = 2, f.Arrangement = 2, f.ColorEffect = 2; }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.change(Current());
+        const FireworkData expected = Current();
+        FillEditor();
+        EXPECT_EQ(Launches(), c.launches);
+        EXPECT_EQ(Current().PosX, expected.PosX);
+        EXPECT_EQ(Current().SpreadMode, expected.SpreadMode);
+        EXPECT_EQ(Current().ColorEffect, expected.ColorEffect);
+    }
+}
+
+TEST_F(EditorTest, ADamagedRecordIsClampedOntoTheControlsAndWrittenBack) {
+    FireworkData& f = Current();
+    f.PosX = 900;
+    f.GravY = std::nanf("");
+    f.SparkCount = -5;
+    f.BaseColor = 40;
+    f.SpreadMode = 9;
+    f.ColorEffect = std::nanf("");
+    f.StopSparks = -3;
+    FillEditor();
+    EXPECT_EQ(f.PosX, 800);
+    EXPECT_EQ(Box(0), QStringLiteral("800"));
+    EXPECT_EQ(f.GravY, 0);
+    EXPECT_EQ(f.SparkCount, 1);
+    EXPECT_EQ(f.BaseColor, 15);
+    EXPECT_EQ(f.SpreadMode, 3);
+    EXPECT_EQ(f.ColorEffect, 0);
+    EXPECT_EQ(f.StopSparks, 0);
+    EXPECT_EQ(Loading, 0);
+}
+
+TEST_F(EditorTest, OpeningShowsTheCurrentFireworkWithTheSkyDependentRanges) {
+    CloseEditor();
+    EXPECT_FALSE(IsEditorOpen());
+    CurrentNo = 7;
+    Fireworks[7].PosY = 150;
+    Fireworks[7].WindY = 3;
+    Fireworks[7].Name.Assign(u"しだれ柳");
+    ShowEditor();
+    EXPECT_TRUE(IsEditorOpen());
+    EXPECT_EQ(w->Hsc1[1]->value(), 450);
+    EXPECT_EQ(Box(5), QStringLiteral("-3"));
+    EXPECT_EQ(w->TextNam->text(), QStringLiteral("しだれ柳                "));
+    EXPECT_EQ(w->Hsc1[12]->maximum(), 1600);
+    EXPECT_EQ(w->Hsc1[13]->maximum(), 1200);
+    EXPECT_EQ(w->Hsc1[3]->minimum(), -100);
+}
+
+TEST_F(EditorTest, TheHiddenRelaunchButtonRelaunches) {
+    EXPECT_FALSE(w->Command1->isVisible());
+    w->Command1->click();
+    EXPECT_EQ(Launches(), 1);
+}
+
+// ---- Layout and scrolling ----
+
+TEST_F(EditorTest, TheColumnSlidesByTheShareOfItsHiddenHeight) {
+    w->resize(w->width(), 300);
+    ASSERT_EQ(w->height(), 300);
+    ASSERT_TRUE(w->VScroll1->isEnabled());
+    w->VScroll1->setValue(100); // offset 510
+    EXPECT_EQ(w->Frame4->y(), -486);
+    EXPECT_EQ(w->Frame3->y(), 408 - 510);
+    EXPECT_EQ(w->Frame7->y(), 202);
+    EXPECT_EQ(w->Frame7->y() + w->Frame7->height() - 1, 298);
+    EXPECT_EQ(w->TextNam->y(), -510);
+    EXPECT_EQ(w->Label4->text(), QStringLiteral("100"));
+    EXPECT_EQ(w->VScroll1->height(), 300);
+}
+
+TEST_F(EditorTest, TheColumnFollowsTheThumbWhileDragged) {
+    w->resize(w->width(), 300);
+    w->VScroll1->setSliderDown(true);
+    w->VScroll1->setSliderPosition(50);
+    EXPECT_EQ(w->VScroll1->value(), 0);
+    EXPECT_EQ(w->Frame4->y(), 24 - 255);
+    w->VScroll1->setSliderPosition(20);
+    EXPECT_EQ(w->Frame4->y(), 24 - 102);
+    w->VScroll1->setSliderDown(false);
+    EXPECT_EQ(w->VScroll1->value(), 20);
+    EXPECT_EQ(w->Frame4->y(), 24 - 102);
+}
+
+TEST_F(EditorTest, TheScrollBarIsNeededUpToAnOuterHeightOf11410Twips) {
+    w->resize(w->width(), 300);
+    w->ResizeRule(11410);
+    EXPECT_TRUE(w->VScroll1->isEnabled());
+    w->VScroll1->setValue(60);
+    w->ResizeRule(11411);
+    EXPECT_FALSE(w->VScroll1->isEnabled());
+    EXPECT_EQ(w->VScroll1->value(), 0);
+    EXPECT_EQ(w->Frame4->y(), 24);
+    EXPECT_EQ(w->Frame7->y(), 712);
+}
+
+TEST_F(EditorTest, ResizingJumpsTheColumnBackAndATallWindowNeedsNoBar) {
+    w->resize(w->width(), 400);
+    w->VScroll1->setValue(70);
+    ASSERT_LT(w->Frame4->y(), 0);
+    w->resize(w->width(), 420);
+    EXPECT_EQ(w->VScroll1->value(), 0);
+    EXPECT_EQ(w->Frame4->y(), 24);
+    EXPECT_TRUE(w->VScroll1->isEnabled());
+
+    const int width = w->width();
+    w->resize(400, 810);
+    EXPECT_EQ(w->width(), width); // the width is held
+    EXPECT_FALSE(w->VScroll1->isEnabled());
+    EXPECT_EQ(w->Frame7->y() + w->Frame7->height() - 1, 808);
+}
+
+TEST_F(EditorTest, FramesStackWithAOnePixelOverlap) {
+    const QGroupBox* column[] = {w->Frame4, w->Frame1, w->Frame2, w->Frame3, w->Frame5, w->Frame6, w->Frame7};
+    EXPECT_EQ(column[0]->y(), 24);
+    for (int k = 1; k < 7; ++k) {
+        EXPECT_EQ(column[k]->x(), 0);
+        EXPECT_EQ(column[k]->width(), 209);
+        EXPECT_EQ(column[k]->y(), column[k - 1]->y() + column[k - 1]->height() - 1);
+    }
+    EXPECT_EQ(w->Frame1->title(), QStringLiteral("★ひろがり★"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("花火設定"));
+}
+
+TEST_F(EditorTest, ReopensWhereItWasClosedOrAtItsFirstPlaceAfterTheCorner) {
+    w->move(100, 200);
+    CloseEditor();
+    EXPECT_EQ(EditorLeft, 1500);
+    EXPECT_EQ(EditorTop, 3000);
+    ShowEditor();
+    EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(100, 200));
+
+    w->move(0, 0);
+    CloseEditor();
+    EXPECT_EQ(EditorLeft, 0);
+    EXPECT_EQ(EditorTop, 0);
+    ShowEditor();
+    EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(270 / 15, 1020 / 15));
+}
+
+// ---- Frame clicks ----
+
+TEST_F(EditorTest, AClickOnAFrameItselfOpensItsTopic) {
+    struct Case {
+        QGroupBox* frame;
+        HelpTopic topic;
+    };
+    const Case cases[] = {
+        {w->Frame4, HelpTopic::PositionSpeed}, {w->Frame1, HelpTopic::Spread},
+        {w->Frame2, HelpTopic::Arrangement},   {w->Frame3, HelpTopic::FlameWidth},
+        {w->Frame5, HelpTopic::Settings},      {w->Frame6, HelpTopic::Colour},
+        {w->Frame7, HelpTopic::Sound},
+    };
+    for (const Case& c : cases) {
+        openedTopics.clear();
+        QTest::mouseClick(c.frame, Qt::LeftButton, {}, QPoint(60, 5)); // on the caption line
+        EXPECT_EQ(openedTopics, std::vector<HelpTopic>{c.topic}) << c.frame->title().toStdString();
+    }
+}
+
+TEST_F(EditorTest, AClickOnAControlInsideAFrameOpensNoTopic) {
+    QTest::mouseClick(w->Label1[0], Qt::LeftButton); // the caption "横位置": Qt hands it on to the frame
+    QTest::mouseClick(w->Label2[28], Qt::LeftButton);
+    QTest::mouseClick(w->Label3, Qt::LeftButton);
+    QTest::mousePress(w->Label1[21], Qt::RightButton); // in ★ひろがり★, which answers any press
+    QTest::mouseClick(w->Hsc1[24], Qt::LeftButton);
+    EXPECT_TRUE(openedTopics.empty());
+}
+
+TEST_F(EditorTest, SpreadOpensOnAnyPressTheOthersOnALeftClick) {
+    QTest::mousePress(w->Frame1, Qt::RightButton, {}, QPoint(205, 40));
+    EXPECT_EQ(openedTopics, std::vector<HelpTopic>{HelpTopic::Spread});
+    QTest::mouseRelease(w->Frame1, Qt::RightButton, {}, QPoint(205, 40));
+    EXPECT_EQ(openedTopics.size(), 1u);
+
+    openedTopics.clear();
+    QTest::mousePress(w->Frame2, Qt::LeftButton, {}, QPoint(205, 40));
+    EXPECT_TRUE(openedTopics.empty());
+    QTest::mouseRelease(w->Frame2, Qt::LeftButton, {}, QPoint(205, 40));
+    EXPECT_EQ(openedTopics, std::vector<HelpTopic>{HelpTopic::Arrangement});
+
+    openedTopics.clear();
+    QTest::mouseClick(w->Frame5, Qt::RightButton, {}, QPoint(205, 40));
+    EXPECT_TRUE(openedTopics.empty());
+}
+
+} // namespace
