@@ -1,0 +1,51 @@
+// The information dialog FrmCmp: a light grey tool window with a paragraph and one line.
+#include "about/frm_cmp.h"
+
+#include <QLabel>
+#include <QPointer>
+
+namespace {
+
+const char* const CmpCaption = "Information";
+const char* const CmpParagraph =
+    "Velmora は、約三十の要素を組み合わせて花火を一つずつ作り、８００ｘ６００の夜空に打ち上げて"
+    "眺める花火シミュレータです。百個の花火で一つの花火大会ができ、花火データファイル(.tov)に"
+    "保存して、順番にでもランダムにでも上映できます。";
+const char* const CmpLine = "ソースと花火データの作り方： the velmora repository";
+
+QPointer<FrmCmp> openInformation;
+
+} // namespace
+
+FrmCmp::FrmCmp(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromUtf8(CmpCaption));
+    // Tall enough for the line below the paragraph (it ends at 113).
+    setFixedSize(345, 118);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(192, 192, 192));
+    grey.setColor(QPalette::WindowText, Qt::black);
+    setPalette(grey);
+    setAutoFillBackground(true);
+
+    Label1 = new QLabel(QString::fromUtf8(CmpParagraph), this);
+    Label1->setGeometry(8, 8, 329, 89);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setTextFormat(Qt::PlainText);
+
+    Label2 = new QLabel(QString::fromUtf8(CmpLine), this);
+    Label2->setGeometry(8, 96, 321, 17);
+    Label2->setTextFormat(Qt::PlainText);
+}
+
+FrmCmp* InformationWindow() {
+    return openInformation.data();
+}
+
+void ShowInformation() {
+    if (openInformation.isNull()) openInformation = new FrmCmp();
+    openInformation->show();
+    openInformation->raise();
+}

@@ -1,0 +1,154 @@
+// The About box FrmP and its animation: the frame position climbs by 0.3 per tick, turns back
+// past 20 and past 0, and picks a 93 x 17 frame of the strip.
+#include "about/frm_p.h"
+#include "about/about.h"
+#include "about/about_art.h"
+#include "about/frm_cmp.h"
+#include "platform/dialogs.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const AboutCaption = "About...";
+const char* const VersionLine = "Version 1.00  May 1997";
+const char* const CreditLine = "制作： Velmora プロジェクト";
+const char* const ContactLine = "連絡先： the velmora repository";
+const char* const NoticeText = "作った花火データ(.tov)は自由に配布して、\r"
+                               "みんなの夜空で打ち上げてください。";
+const char* const DetailsCaption = "詳細";
+const char* const AnimationMessage = "小さな夜空の花火大会です。\r"
+                                     "大きな夜空は「サイズ」メニューからどうぞ。";
+const char* const AnimationTitle = "Velmora";
+
+constexpr int AnimationIntervalMs = 10;
+constexpr double ClassicTickMilliseconds = 1000.0 / 18.2;
+
+QPointer<FrmP> openAbout;
+
+// Labels with a carriage return show it as a line break.
+QString Shown(const char* text) {
+    return QString::fromUtf8(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+QLabel* TextLabel(QWidget* parent, const char* text, QRect place, QColor colour) {
+    QLabel* label = new QLabel(Shown(text), parent);
+    label->setGeometry(place);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label; // transparent: a QLabel paints no background of its own
+}
+
+} // namespace
+
+int ClassicTickInterval(int milliseconds) {
+    int ticks = std::max(1, int(std::ceil(milliseconds / ClassicTickMilliseconds)));
+    return int(std::ceil(ticks * ClassicTickMilliseconds));
+}
+
+int AnimationFrameFor(float offset) {
+    // At the turns Offset overshoots to about 20.1 and to just below 0: those ticks show the
+    // nearest frame of the strip rather than reading past either end.
+    if (!(offset >= 0.0f)) return 0;
+    double frame = std::floor(double(offset));
+    if (frame > AnimationFrameCount - 1) return AnimationFrameCount - 1;
+    return int(frame);
+}
+
+FrmP::FrmP(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromUtf8(AboutCaption));
+    setFixedSize(AboutPictureWidth, AboutPictureHeight);
+
+    Picture1 = DrawAnimationStrip();
+
+    Picture3 = new QLabel(this);
+    Picture3->setGeometry(0, 0, AboutPictureWidth, AboutPictureHeight);
+    Picture3->setPixmap(QPixmap::fromImage(DrawAboutPicture()));
+
+    Label2 = TextLabel(this, VersionLine, QRect(56, 64, 193, 17), QColor(255, 222, 150));
+    Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    Picture2Image = QImage(97, 25, QImage::Format_RGB32);
+    Picture2Image.fill(AnimationSkyColour());
+    Picture2 = new QLabel(this);
+    Picture2->setGeometry(176, 104, 97, 25);
+    Picture2->setPixmap(QPixmap::fromImage(Picture2Image));
+    Picture2->setCursor(Qt::PointingHandCursor);
+    Picture2->installEventFilter(this);
+
+    Command1 = new QPushButton(QString::fromUtf8(DetailsCaption), this);
+    Command1->setGeometry(216, 176, 65, 17);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    const QColor pale(226, 222, 255);
+    Label1 = TextLabel(this, CreditLine, QRect(120, 88, 161, 17), pale);
+    Label4 = TextLabel(this, ContactLine, QRect(24, 136, 265, 17), pale);
+    Label3 = TextLabel(this, "", QRect(16, 160, 265, 33), pale);
+    Label3->setWordWrap(true);
+
+    // Opening: the notice, a fresh animation and its clock.
+    Label3->setText(Shown(NoticeText));
+    Offset = 0;
+    Step = 0;
+    Timer1 = new QTimer(this);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(ClassicTickInterval(AnimationIntervalMs));
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    Timer1->start();
+}
+
+void FrmP::Timer1_Timer() {
+    if (Step == 0) Step = 0.3f;
+    Offset = Offset + Step;
+    if (Offset > 20 || Offset < 0) Step = -Step;
+    ShownFrame = AnimationFrameFor(Offset);
+    QPainter p(&Picture2Image);
+    p.drawImage(QPoint(0, 0), Picture1,
+                QRect(0, ShownFrame * AnimationFrameHeight, AnimationFrameWidth, AnimationFrameHeight));
+    p.end();
+    Picture2->setPixmap(QPixmap::fromImage(Picture2Image));
+}
+
+void FrmP::Command1_Click() {
+    ShowInformation();
+}
+
+void FrmP::Picture2_Click() {
+    MsgBox(QString::fromUtf8(AnimationMessage), QString::fromUtf8(AnimationTitle), MsgButtons::Ok);
+}
+
+bool FrmP::eventFilter(QObject* watched, QEvent* event) {
+    // A click is a left-button release over the picture that was pressed on.
+    if (watched == Picture2 && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && Picture2->rect().contains(mouse->position().toPoint())) {
+            Picture2_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+FrmP* AboutWindow() {
+    return openAbout.data();
+}
+
+void ShowAbout() {
+    if (openAbout.isNull()) openAbout = new FrmP();
+    openAbout->show();
+    openAbout->raise();
+}

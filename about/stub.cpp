@@ -1,4 +1,0 @@
-// Placeholder for the About box until it lands.
-#include "about.h"
-
-void ShowAbout() {}
