@@ -202,6 +202,12 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
 
     QFont small = font();
     small.setPointSizeF(8.25);
+    // Numbers and "m/s2" in the fixed-pitch cut of the same family: its half-width glyphs are half an
+    // em, as the boxes were measured for, so "1000" and "m/s2" fit their 25 pixels.
+    QFont digits = font();
+    digits.setFamilies({QStringLiteral("IPAGothic")});
+    QFont smallDigits = digits;
+    smallDigits.setPointSizeF(8.25);
 
     // Behind the frames, so it is created first.
     Label4 = new QLabel(QStringLiteral("0"), this);
@@ -217,6 +223,7 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     for (int k = 0; k < 7; ++k) {
         QGroupBox* g = new QGroupBox(QString::fromUtf8(Frames[k].caption), this);
         g->setGeometry(0, Frames[k].top, FrameWidth, Frames[k].height);
+        g->setAutoFillBackground(true); // opaque, so that Label4 stays hidden behind the column
         g->installEventFilter(this);
         *frameOf[k] = g;
     }
@@ -238,12 +245,13 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
         Label2[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         Label2[i]->setLineWidth(1);
         Label2[i]->setAlignment(Qt::AlignCenter);
+        Label2[i]->setFont(digits);
         SetBackground(Label2[i], boxColour[int(r.box)]);
 
         const bool narrowUnit = i == 0 || i == 1 || i == SwatchBar;
         Label6[i] = new QLabel(QString::fromUtf8(r.unit), g);
         Label6[i]->setGeometry(80, r.top, narrowUnit ? 17 : 25, 17);
-        if (qstrcmp(r.unit, "m/s2") == 0) Label6[i]->setFont(small);
+        if (qstrcmp(r.unit, "m/s2") == 0) Label6[i]->setFont(smallDigits);
 
         Hsc1[i] = new QScrollBar(Qt::Horizontal, g);
         Hsc1[i]->setGeometry(104, r.top, 97, 17);
