@@ -1,0 +1,88 @@
+// The editor's starred frames opening their topics in the real help window, as a user clicks them.
+#include "editor/editor.h"
+#include "editor/frm_cmd.h"
+#include "editor/frm_lb.h"
+#include "globals.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HelpTriggerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetGlobals();
+        CloseHelp();
+        OpenHelpTopic = ShowHelpTopic;
+        ShowEditor();
+        editor = EditorWindow();
+        ASSERT_NE(editor, nullptr);
+    }
+    void TearDown() override {
+        CloseEditor();
+        CloseHelp();
+    }
+    static void CloseHelp() {
+        if (FrmLb* help = HelpWindow()) help->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static QString ShownTitle() { return HelpWindow() ? HelpWindow()->LbT->text() : QString(); }
+
+    FrmCmd* editor = nullptr;
+};
+
+TEST_F(HelpTriggerTest, AClickOnEachFrameShowsItsTopic) {
+    struct Row {
+        QGroupBox* frame;
+        const char* title;
+    };
+    const Row rows[] = {
+        {editor->Frame4, "「位置・速度など」"},     {editor->Frame1, "「ひろがり」"},
+        {editor->Frame2, "「起爆時の火花の並び」"}, {editor->Frame3, "「火幅」"},
+        {editor->Frame5, "「花火の設定」"},         {editor->Frame6, "「色」"},
+        {editor->Frame7, "「サウンド」"},
+    };
+    for (const Row& row : rows) {
+        QTest::mouseClick(row.frame, Qt::LeftButton, {}, QPoint(60, 5)); // on the caption line
+        EXPECT_EQ(ShownTitle(), QString::fromUtf8(row.title)) << row.frame->title().toStdString();
+        ASSERT_NE(HelpWindow(), nullptr);
+        EXPECT_TRUE(HelpWindow()->isVisible());
+    }
+}
+
+TEST_F(HelpTriggerTest, AClickOnABarOrLabelInsideAFrameOpensNothing) {
+    QTest::mouseClick(editor->Hsc1[0], Qt::LeftButton);   // 横位置, in ★位置・速度など★
+    QTest::mouseClick(editor->Hsc1[24], Qt::LeftButton);  // in ★火幅★
+    QTest::mouseClick(editor->Label1[0], Qt::LeftButton); // a caption, whose click Qt hands to the frame
+    QTest::mousePress(editor->Hsc1[10], Qt::RightButton); // inside ★ひろがり★, which answers any press
+    QTest::mouseRelease(editor->Hsc1[10], Qt::RightButton);
+    EXPECT_EQ(HelpWindow(), nullptr);
+}
+
+TEST_F(HelpTriggerTest, TheRightButtonOnSpreadOpensItsTopicAtThePress) {
+    QTest::mousePress(editor->Frame1, Qt::RightButton, {}, QPoint(60, 5));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("「ひろがり」"));
+    QTest::mouseRelease(editor->Frame1, Qt::RightButton, {}, QPoint(60, 5));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("「ひろがり」"));
+
+    // The other frames want a left click: the right button there leaves the topic as it is.
+    QTest::mouseClick(editor->Frame6, Qt::RightButton, {}, QPoint(60, 5));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("「ひろがり」"));
+}
+
+TEST_F(HelpTriggerTest, ClickingColourWhileFlameWidthIsShownKeepsTheWindowInPlace) {
+    QTest::mouseClick(editor->Frame3, Qt::LeftButton, {}, QPoint(60, 5));
+    ASSERT_NE(HelpWindow(), nullptr);
+    HelpWindow()->setGeometry(320, 240, 380, 200);
+    const QRect placed = HelpWindow()->geometry();
+    QTest::mouseClick(editor->Frame6, Qt::LeftButton, {}, QPoint(60, 5));
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("「色」"));
+    EXPECT_EQ(HelpWindow()->geometry(), placed);
+}
+
+} // namespace
