@@ -1,0 +1,400 @@
+// The list window FrmList: picking the firework to edit, moving whole shows between memory and
+// disk, and carrying single fireworks through the warehouse.
+#include "frm_list.h"
+#include "file_list.h"
+#include "frm_tk.h"
+
+#include "editor/editor.h"
+#include "editor/help.h"
+#include "globals.h"
+#include "platform/dialogs.h"
+#include "platform/texture.h"
+#include "playback/night_sky.h"
+#include "show_file.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <climits>
+
+namespace {
+
+FrmList* listWindow = nullptr;
+
+const QString StandardShowName = QStringLiteral("Zandrel.tov");
+const char* const TemplateShowName = "tovani.std";
+
+// Captions and messages of the window, as the user reads them.
+namespace Text {
+const QString Caption = QStringLiteral("花火リスト");
+const QString LoadAsk = QStringLiteral("をロードします。よろしいですか？");
+const QString SaveAsk = QStringLiteral("にセーブします。よろしいですか？");
+const QString NoSave = QStringLiteral("　[Zandrel.tov]は標準花火ファイルなのでセーブできません。\r"
+                                      "別ファイルを選ぶか｢新保存｣を行って下さい。");
+const QString NewPrompt = QStringLiteral("　データを新しいファイルに保存します。\r"
+                                         "拡張子なしでファイル名を入力してください。\r"
+                                         "(拡張子は .tov になります)");
+const QString ClearAsk = QStringLiteral("メモリ上のデータ(0-99)を全て初期化します。よろしいですか？");
+// What the commands say when they cannot act.
+const QString NoFilesToLoad = QStringLiteral("　ロードできる花火ファイル(*.tov)がありません。");
+const QString NoFilesToSave = QStringLiteral("　セーブ先の花火ファイル(*.tov)がありません。\r"
+                                             "｢新保存｣で新しいファイルに保存して下さい。");
+const QString NoneSelected = QStringLiteral("　ファイルが選択されていません。\r"
+                                            "ファイル一覧からファイルを選んで下さい。");
+const QString MemoryKept = QStringLiteral("メモリ上のデータはそのままです。");
+const QString FileKept = QStringLiteral("ファイルは元のままです。");
+} // namespace Text
+
+std::string NativeName(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+QString ShownName(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+QString Reason(const FileResult& r) {
+    return QString::fromStdString(FileErrorText(r.error));
+}
+template <int N> QString Shown(const FixedText<N>& t) {
+    return QString::fromStdU16String(t.Text());
+}
+
+void MakeWhite(QLabel* label) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    label->setPalette(p);
+    label->setAutoFillBackground(true);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect place, bool centred) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(place);
+    if (centred) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& text, QRect place) {
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Shown in a message, a typed name must not break the box apart.
+QString Printable(const QString& name) {
+    QString out = name;
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
+    return out;
+}
+
+} // namespace
+
+FrmList::FrmList() {
+    setAttribute(Qt::WA_DeleteOnClose); // closing unloads; the next opening starts afresh
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(Text::Caption);
+    setFixedSize(213, 455);
+
+    Label6 = MakeLabel(this, QStringLiteral("★ファイル選択★"), {8, 0, 201, 17}, true);
+    Command3 = MakeButton(this, QStringLiteral("新保存"), {8, 16, 49, 25});
+    Command1 = MakeButton(this, QStringLiteral("読込"), {8, 40, 49, 25});
+    Command2 = MakeButton(this, QStringLiteral("保存"), {8, 64, 49, 25});
+    File1 = new QListWidget(this);
+    File1->setGeometry(64, 16, 145, 76);
+    File1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    struct Label3Place {
+        int index;
+        const char* caption;
+        QRect place;
+    };
+    static const Label3Place label3Table[] = {
+        {1, "ｴﾃﾞｨｯﾄ中ﾌｧｲﾙ", {0, 98, 89, 17}},
+        {3, "大会名", {0, 112, 89, 17}},
+        {2, "★倉庫★", {0, 432, 57, 17}},
+    };
+    for (const Label3Place& row : label3Table) {
+        Label3[row.index] = MakeLabel(this, QString::fromUtf8(row.caption), row.place, true);
+        Label3[row.index]->installEventFilter(this);
+    }
+    Label6->installEventFilter(this);
+
+    Label2 = MakeLabel(this, QString(), {88, 96, 121, 17}, false);
+    MakeWhite(Label2);
+    Label5 = MakeLabel(this, QString(), {88, 112, 121, 17}, false);
+    MakeWhite(Label5);
+    Command5 = MakeButton(this, QStringLiteral("大会ﾃﾞｰﾀ設定"), {120, 128, 89, 17});
+    Label1 = MakeLabel(this, QStringLiteral("花火選択"), {0, 152, 161, 17}, true);
+    Command4 = MakeButton(this, QStringLiteral("初期化"), {160, 152, 49, 17});
+    List1 = new QListWidget(this);
+    List1->setGeometry(0, 168, 209, 232);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Command6 = MakeButton(this, QStringLiteral("倉庫へｺﾋﾟｰ"), {0, 408, 105, 17});
+    Command7 = MakeButton(this, QStringLiteral("倉庫からｺﾋﾟｰ"), {104, 408, 105, 17});
+    Label4 = MakeLabel(this, QString(), {56, 432, 153, 17}, false);
+    MakeWhite(Label4);
+    Label4->setFrameShape(QFrame::Box);
+
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(List1, &QListWidget::currentRowChanged, this, [this](int row) { List1_Click(row); });
+
+    Form_Load();
+}
+
+FrmList::~FrmList() {
+    if (listWindow == this) listWindow = nullptr;
+}
+
+void FrmList::Form_Load() {
+    File1_Refresh();
+    Label2->setText(ShownName(ShowPath));
+    ListRefresh();
+    Label4->setText(Shown(Warehouse.Name));
+    Label5->setText(Shown(ShowHeader.Title));
+}
+
+void FrmList::File1_Refresh() {
+    File1->clear();
+    File1->addItems(ShowFileNames());
+    if (File1->count() > 0) File1->setCurrentRow(0);
+}
+
+QString FrmList::SelectedFile() const {
+    QListWidgetItem* item = File1->currentItem();
+    if (!item || !item->isSelected()) return QString();
+    return item->text();
+}
+
+void FrmList::ListRefresh() {
+    // Built silently, then entry 0 is selected once: exactly one selection, one relaunch.
+    List1->blockSignals(true);
+    List1->clear();
+    for (int n = 0; n < FireworkCount; ++n) List1->addItem(ListEntryText(n));
+    List1->setCurrentRow(0);
+    List1->blockSignals(false);
+    List1_Click(0);
+}
+
+void FrmList::List1_Click(int n) {
+    if (n < 0 || n >= FireworkCount) return; // the list is being emptied
+    ClearSky();
+    CurrentNo = int16_t(n);
+    FillEditor();
+    Relaunch();
+}
+
+void FrmList::Command1_Click() {
+    if (File1->count() == 0) {
+        MsgBox(Text::NoFilesToLoad, QStringLiteral("Load"));
+        return;
+    }
+    const QString name = SelectedFile();
+    if (name.isEmpty()) {
+        MsgBox(Text::NoneSelected, QStringLiteral("Load"));
+        return;
+    }
+    if (MsgBox(name + Text::LoadAsk, QStringLiteral("Load"), MsgButtons::OkCancel) != MsgResult::Ok) return;
+    // Read first and take the name only once the show is in: a failed load changes nothing.
+    FileResult r = ReadShowFile(NativeName(name));
+    if (!r.ok()) {
+        MsgBox(
+            QStringLiteral("　%1 をロードできませんでした。\r%2\r%3").arg(name, Reason(r), Text::MemoryKept),
+            QStringLiteral("Load"));
+        return;
+    }
+    ShowPath = NativeName(name);
+    FillEditor();
+    Form_Load();
+}
+
+void FrmList::Command2_Click() {
+    if (File1->count() == 0) {
+        MsgBox(Text::NoFilesToSave, QStringLiteral("Save"));
+        return;
+    }
+    const QString name = SelectedFile();
+    if (name.isEmpty()) {
+        MsgBox(Text::NoneSelected, QStringLiteral("Save"));
+        return;
+    }
+    if (IsStandardShowName(name)) {
+        MsgBox(Text::NoSave, QStringLiteral("No Save"));
+        return;
+    }
+    if (MsgBox(name + Text::SaveAsk, QStringLiteral("Save"), MsgButtons::OkCancel) != MsgResult::Ok) return;
+    const int16_t lastNo = ShowHeader.LastNo; // the writer sets it; a failed save must not
+    FileResult r = WriteShowFile(NativeName(name));
+    if (!r.ok()) {
+        ShowHeader.LastNo = lastNo;
+        MsgBox(QStringLiteral("　%1 にセーブできませんでした。\r%2\r%3").arg(name, Reason(r), Text::FileKept),
+               QStringLiteral("Save"));
+    }
+}
+
+void FrmList::Command3_Click() {
+    const QString answer = InputBox(Text::NewPrompt, QStringLiteral("New"), QString());
+    if (answer.isEmpty()) return;
+    const QString fileName = answer + QStringLiteral(".tov");
+    if (const QString why = NewFileNameProblem(answer, fileName); !why.isEmpty()) {
+        MsgBox(QStringLiteral("　「%1」はファイル名に使えません。\r%2\r何も保存していません。")
+                   .arg(Printable(answer), why),
+               QStringLiteral("New"));
+        return;
+    }
+    if (IsStandardShowName(fileName)) {
+        MsgBox(Text::NoSave, QStringLiteral("No Save"));
+        return;
+    }
+    const int16_t lastNo = ShowHeader.LastNo;
+    FileResult r = WriteShowFile(NativeName(fileName));
+    if (!r.ok()) {
+        ShowHeader.LastNo = lastNo;
+        MsgBox(QStringLiteral("　%1 にセーブできませんでした。\r%2\r%3")
+                   .arg(fileName, Reason(r), QStringLiteral("編集中のファイルは変わりません。")),
+               QStringLiteral("New"));
+        return;
+    }
+    ShowPath = NativeName(fileName);
+    // Closing and reopening the window comes down to its opening steps: the new file gets listed
+    // and named as the one being edited.
+    Form_Load();
+}
+
+void FrmList::Command4_Click() {
+    if (MsgBox(Text::ClearAsk, QStringLiteral("Clear"), MsgButtons::OkCancel) != MsgResult::Ok) return;
+    FileResult r = ReadShowFile(TemplateShowName);
+    if (!r.ok()) {
+        MsgBox(QStringLiteral("　テンプレートファイル %1 を読み込めないので初期化できません。\r%2\r%3")
+                   .arg(QString::fromLatin1(TemplateShowName), Reason(r), Text::MemoryKept),
+               QStringLiteral("Clear"));
+        return;
+    }
+    FillEditor();
+    Form_Load();
+}
+
+void FrmList::Command5_Click() {
+    FrmTk dialog(this);
+    dialog.exec();
+}
+
+void FrmList::Command6_Click() {
+    Warehouse = Fireworks[CurrentNo];
+    Label4->setText(Shown(Warehouse.Name));
+}
+
+void FrmList::Command7_Click() {
+    Fireworks[CurrentNo] = Warehouse;
+    ListReplaceEntry(CurrentNo, ListEntryText(CurrentNo));
+    FillEditor();
+    Relaunch();
+}
+
+void FrmList::Label6_Click() {
+    ShowHelpTopic(HelpTopic::Files);
+}
+
+void FrmList::Label3_Click(int) {
+    ShowHelpTopic(HelpTopic::Warehouse);
+}
+
+void FrmList::paintEvent(QPaintEvent*) {
+    PaintTextureStretched(this);
+}
+
+void FrmList::closeEvent(QCloseEvent* event) {
+    if (listWindow == this) listWindow = nullptr;
+    event->accept();
+}
+
+bool FrmList::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == Label6) {
+            Label6_Click();
+            return true;
+        }
+        for (int i = 0; i < Label3Count; ++i)
+            if (Label3[i] && watched == Label3[i]) {
+                Label3_Click(i);
+                return true;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+FrmList* ListWindow() {
+    return listWindow;
+}
+
+QString ListEntryText(int n) {
+    if (n < 0 || n >= FireworkCount) return QString();
+    return QStringLiteral("%1:").arg(n, 2, 10, QLatin1Char('0')) + Shown(Fireworks[n].Name);
+}
+
+void ListRefresh() {
+    if (listWindow) listWindow->ListRefresh();
+}
+
+void ListReplaceEntry(int n, const QString& text) {
+    if (!listWindow || n < 0 || n >= listWindow->List1->count()) return;
+    listWindow->List1->item(n)->setText(text);
+}
+
+void ShowList() {
+    if (listWindow) {
+        listWindow->raise(); // already open: just bring it forward
+        listWindow->activateWindow();
+        return;
+    }
+    listWindow = new FrmList; // loading runs the opening steps
+    listWindow->show();
+}
+
+void CloseList() {
+    if (FrmList* window = listWindow) {
+        listWindow = nullptr;
+        window->close();
+    }
+}
+
+bool IsListOpen() {
+    return listWindow != nullptr;
+}
+
+void ListShowTitle() {
+    if (listWindow) listWindow->Label5->setText(Shown(ShowHeader.Title));
+}
+
+QStringList ShowFileNames() {
+    // No QDir::CaseSensitive: "ZANDREL.TOV" is a show file too, as on the desktops the shows come from.
+    return QDir::current().entryList(QStringList{QStringLiteral("*.tov")}, QDir::Files,
+                                     QDir::Name | QDir::IgnoreCase);
+}
+
+bool IsStandardShowName(const QString& fileName) {
+    return fileName.compare(StandardShowName, Qt::CaseInsensitive) == 0;
+}
+
+QString NewFileNameProblem(const QString& answer, const QString& fileName) {
+    if (answer.contains(QLatin1Char('/')) || answer.contains(QLatin1Char('\\')))
+        return QStringLiteral("フォルダの区切り（/ や \\）は使えません。");
+    if (answer.contains(QStringLiteral(".."))) return QStringLiteral("「..」は使えません。");
+    if (answer.startsWith(QLatin1Char('.')))
+        return QStringLiteral("先頭に「.」は使えません（隠しファイルになります）。");
+    for (QChar c : answer)
+        if (c.category() == QChar::Other_Control) return QStringLiteral("制御文字は使えません。");
+    if (!answer.isValidUtf16()) return QStringLiteral("使えない文字が含まれています。");
+    if (QFile::encodeName(fileName).size() > NAME_MAX) return QStringLiteral("名前が長すぎます。");
+    return QString();
+}

@@ -1,0 +1,133 @@
+// The show data dialog: live binding to ShowHeader, the field widths, and the title label on ＯＫ.
+#include "files/frm_list.h"
+#include "files/frm_tk.h"
+#include "show_folder_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class ShowDataTest : public ShowFolderTest {
+  protected:
+    static QByteArray HeaderBytesNow() {
+        uint8_t buf[HeaderBytes];
+        EncodeHeader(ShowHeader, buf);
+        return QByteArray(reinterpret_cast<const char*>(buf), HeaderBytes);
+    }
+};
+
+TEST_F(ShowDataTest, OpeningShowsEveryCharacterAndOkWithoutTypingChangesNothing) {
+    MakeShow("a.tov", "夏祭り");
+    ASSERT_TRUE(ReadShowFile("a.tov").ok());
+    const QByteArray before = HeaderBytesNow();
+    FrmTk dialog;
+    EXPECT_EQ(dialog.Text1->text(), QString("夏祭り title").leftJustified(20, u' '));
+    EXPECT_EQ(dialog.Text2->text().size(), 20);
+    EXPECT_EQ(dialog.Text3->text().size(), 100);
+    QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+    EXPECT_EQ(HeaderBytesNow(), before);
+}
+
+TEST_F(ShowDataTest, EachFieldKeepsTheFirstCharactersThatFitWhileTheBoxKeepsAll) {
+    FrmTk dialog;
+    const QString title25 = "あいうえおかきくけこさしすせそたちつてとなにぬねの";
+    const QString comment120 = QString(120, u'花');
+    const struct {
+        QLineEdit* box;
+        QString typed;
+        std::u16string (*field)();
+        int width;
+    } cases[] = {
+        {dialog.Text1, title25, [] { return ShowHeader.Title.Text(); }, 20},
+        {dialog.Text2, "author name that is far too long", [] { return ShowHeader.Author.Text(); }, 20},
+        {dialog.Text3, comment120, [] { return ShowHeader.Comment.Text(); }, 100},
+    };
+    for (const auto& c : cases) {
+        c.box->setText(c.typed);
+        EXPECT_EQ(QString::fromStdU16String(c.field()), c.typed.left(c.width));
+        EXPECT_EQ(c.box->text(), c.typed);
+    }
+}
+
+TEST_F(ShowDataTest, TypingAfterTheFillingSpacesIsCutOffUntilTheyAreDeleted) {
+    FrmTk dialog;
+    dialog.show();
+    dialog.Text1->setFocus();
+    dialog.Text1->end(false);
+    QTest::keyClicks(dialog.Text1, "late");
+    EXPECT_EQ(ShowHeader.Title.Text(), std::u16string(20, u' '));
+    dialog.Text1->selectAll();
+    QTest::keyClicks(dialog.Text1, "Hanabi");
+    EXPECT_EQ(QString::fromStdU16String(ShowHeader.Title.Text()), QString("Hanabi").leftJustified(20, u' '));
+}
+
+TEST_F(ShowDataTest, ListTitleLabelFollowsOnlyOnOk) {
+    ShowHeader.Title.Assign(u"古い題");
+    ShowList();
+    FrmList* list = ListWindow();
+    ASSERT_NE(list, nullptr);
+    {
+        FrmTk dialog;
+        dialog.Text1->setText("閉じるだけ");
+        dialog.close(); // the close box keeps the edit but not the label
+    }
+    EXPECT_EQ(QString::fromStdU16String(ShowHeader.Title.Text()),
+              QString("閉じるだけ").leftJustified(20, u' '));
+    EXPECT_EQ(list->Label5->text(), QString("古い題").leftJustified(20, u' '));
+
+    // Through the list window's own button, as a user would.
+    WhenModal<FrmTk>([](FrmTk* dialog) {
+        dialog->Text1->setText("新しい題");
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+    });
+    QTest::mouseClick(list->Command5, Qt::LeftButton);
+    EXPECT_EQ(list->Label5->text(), QString("新しい題").leftJustified(20, u' '));
+}
+
+TEST_F(ShowDataTest, FiftyFullWidthCharactersOfCommentReachTheFile) {
+    FrmTk dialog;
+    const QString comment(50, u'星');
+    dialog.Text3->setText(comment);
+    ASSERT_TRUE(WriteShowFile("c.tov").ok());
+    ShowHeader = ShowHeaderData{};
+    ASSERT_TRUE(ReadShowFile("c.tov").ok());
+    EXPECT_EQ(QString::fromStdU16String(ShowHeader.Comment.Text()), comment.leftJustified(100, u' '));
+}
+
+TEST_F(ShowDataTest, DialogHasEveryControlAtItsPlace) {
+    FrmTk dialog;
+    EXPECT_EQ(dialog.windowTitle(), "大会データ");
+    EXPECT_TRUE(dialog.isModal());
+    const struct {
+        QWidget* control;
+        const char* caption;
+        QRect place;
+    } table[] = {
+        {dialog.Label1,
+         " 大会のデータを設定します。大会名、作者名は２０文字まで。ひとことは５０文字までです。",
+         {8, 8, 313, 25}},
+        {dialog.Label3[1], "大会名", {8, 48, 41, 17}},
+        {dialog.Text1, "", {56, 40, 129, 25}},
+        {dialog.Label3[3], "作者", {8, 72, 41, 17}},
+        {dialog.Text2, "", {56, 64, 129, 25}},
+        {dialog.Label3[0], "ひとこと", {8, 104, 41, 17}},
+        {dialog.Text3, "", {56, 104, 273, 25}},
+        {dialog.Command1, "ＯＫ", {280, 136, 49, 25}},
+    };
+    for (const auto& row : table) {
+        ASSERT_NE(row.control, nullptr) << row.caption;
+        EXPECT_EQ(row.control->geometry(), row.place) << row.caption;
+        if (auto* label = qobject_cast<QLabel*>(row.control)) {
+            EXPECT_EQ(label->text(), QString::fromUtf8(row.caption));
+        }
+        if (auto* button = qobject_cast<QPushButton*>(row.control)) {
+            EXPECT_EQ(button->text(), QString::fromUtf8(row.caption));
+        }
+    }
+    EXPECT_TRUE(dialog.Command1->font().bold());
+}
+
+} // namespace
