@@ -1,0 +1,235 @@
+// The show setup dialog FrmSet. Previewing reads only a file's header; the show in memory is
+// replaced by スタート alone, and only once the chosen file has been read whole.
+#include "frm_set.h"
+
+#include "editor/editor.h"
+#include "files/file_list.h"
+#include "globals.h"
+#include "platform/dialogs.h"
+#include "platform/texture.h"
+#include "playback/night_sky.h"
+#include "random.h"
+#include "show_file.h"
+
+#include <QButtonGroup>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+namespace Text {
+const QString Caption = QStringLiteral("花火大会");
+const QString Instruction = QStringLiteral("　花火大会を開催します。ロードするデータを選んで下さい。"
+                                           "エディット中のデータは失われますのでご注意ください。");
+const QString NoFiles = QStringLiteral("　花火ファイル(*.tov)が見つかりません。\r"
+                                       "花火大会を開催するには花火ファイルが必要です。");
+const QString NoneSelected = QStringLiteral("　ファイルが選択されていません。\r"
+                                            "ファイル一覧からファイルを選んで下さい。");
+const QString NothingChanged = QStringLiteral("今のモードとデータはそのままです。");
+} // namespace Text
+
+std::string NativeName(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+QString Reason(const FileResult& r) {
+    return QString::fromStdString(FileErrorText(r.error));
+}
+template <int N> QString Shown(const FixedText<N>& t) {
+    return QString::fromStdU16String(t.Text());
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect place, Qt::Alignment align, bool white) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(place);
+    label->setAlignment(align);
+    if (white) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        label->setPalette(p);
+        label->setAutoFillBackground(true);
+    }
+    return label;
+}
+
+struct OptionPlace {
+    const char* caption;
+    QRect place; // inside its frame
+};
+const OptionPlace option1Table[] = {{"順番に見る", {8, 16, 105, 17}}, {"ランダムに見る", {8, 32, 105, 17}}};
+const OptionPlace option3Table[] = {{"データに従う", {8, 16, 105, 17}}, {"ランダム", {8, 32, 105, 17}}};
+
+} // namespace
+
+FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(Text::Caption);
+    setModal(true);
+    setFixedSize(295, 311);
+
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
+    const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
+    Label7 = MakeLabel(this, Text::Instruction, {8, 8, 273, 41}, left, false);
+    Label7->setWordWrap(true);
+    Label6[0] = MakeLabel(this, QStringLiteral("ファイル選択"), {8, 56, 113, 17}, centre, false);
+    File1 = new QListWidget(this);
+    File1->setGeometry(8, 72, 113, 76);
+    File1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Label3 = MakeLabel(this, QStringLiteral("大会名"), {128, 56, 41, 17}, left, false);
+    Label5 = MakeLabel(this, QString(), {168, 56, 113, 17}, centre, true);
+    Label9 = MakeLabel(this, QStringLiteral("作者"), {128, 80, 41, 17}, centre, false);
+    Label8 = MakeLabel(this, QString(), {168, 80, 113, 17}, centre, true);
+    Label11 = MakeLabel(this, QStringLiteral("ひとこと"), {120, 104, 49, 17}, centre, false);
+    Label10 = MakeLabel(this, QString(), {168, 104, 113, 65}, left, true);
+    Label10->setWordWrap(true);
+
+    Frame1 = new QGroupBox(QStringLiteral("花火の進行"), this);
+    Frame1->setGeometry(16, 184, 121, 57);
+    orderGroup = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        Option1[i] = new QRadioButton(QString::fromUtf8(option1Table[i].caption), Frame1);
+        Option1[i]->setGeometry(option1Table[i].place);
+        orderGroup->addButton(Option1[i], i);
+    }
+    Frame2 = new QGroupBox(QStringLiteral("起爆の位置"), this);
+    Frame2->setGeometry(160, 184, 121, 57);
+    positionGroup = new QButtonGroup(this);
+    for (int i = 0; i < 2; ++i) {
+        Option3[i] = new QRadioButton(QString::fromUtf8(option3Table[i].caption), Frame2);
+        Option3[i]->setGeometry(option3Table[i].place);
+        positionGroup->addButton(Option3[i], i);
+    }
+
+    Label2 = MakeLabel(this, QStringLiteral("範囲：No.0 から No."), {16, 248, 105, 17}, left, false);
+    Label1 = MakeLabel(this, QStringLiteral("99"), {120, 248, 25, 17}, centre, true);
+    Label4 = MakeLabel(this, QStringLiteral("まで"), {152, 248, 33, 17}, left, false);
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setGeometry(24, 272, 161, 17);
+    HScroll1->setRange(0, 99);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(10);
+    HScroll1->setValue(99);
+    HScroll1->setTracking(false); // a drag changes the range once, at its end
+
+    Command1 = new QPushButton(QStringLiteral("スタート"), this);
+    Command1->setGeometry(208, 248, 73, 25);
+    Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    Command2->setGeometry(208, 272, 73, 25);
+
+    connect(File1, &QListWidget::currentRowChanged, this, [this](int row) { File1_Click(row); });
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+    connect(orderGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on) Option1_Click(id);
+    });
+    connect(positionGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+        if (on) Option3_Click(id);
+    });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+
+    Form_Load();
+}
+
+void FrmSet::Form_Load() {
+    Option1[0]->setChecked(true);
+    Option3[0]->setChecked(true);
+    OrderChoice = 0;
+    PositionChoice = 0;
+    // Filled silently, then the first file is previewed once, as a click on it would.
+    File1->blockSignals(true);
+    File1->clear();
+    File1->addItems(ShowFileNames());
+    if (File1->count() > 0) File1->setCurrentRow(0);
+    File1->blockSignals(false);
+    if (File1->count() > 0)
+        File1_Click(0);
+    else
+        Label10->setText(Text::NoFiles);
+}
+
+QString FrmSet::SelectedFile() const {
+    QListWidgetItem* item = File1->currentItem();
+    if (!item || !item->isSelected()) return QString();
+    return item->text();
+}
+
+void FrmSet::File1_Click(int row) {
+    if (row < 0 || row >= File1->count()) return;
+    FileResult r = ReadShowHeader(NativeName(File1->item(row)->text()));
+    if (!r.ok()) {
+        // Said in the preview itself; スタート explains again if this file is still chosen.
+        Label5->clear();
+        Label8->clear();
+        Label10->setText(QStringLiteral("読み込めません：") + Reason(r));
+        return;
+    }
+    Label5->setText(Shown(PreviewHeader.Title));
+    Label8->setText(Shown(PreviewHeader.Author));
+    Label10->setText(Shown(PreviewHeader.Comment));
+    // A damaged header may hold any number; the bar takes the nearest end of 0..99.
+    HScroll1->setValue(std::clamp<int>(PreviewHeader.LastNo, HScroll1->minimum(), HScroll1->maximum()));
+}
+
+void FrmSet::HScroll1_Change() {
+    Label1->setText(QString::number(HScroll1->value()));
+}
+
+void FrmSet::Option1_Click(int i) {
+    OrderChoice = i;
+}
+
+void FrmSet::Option3_Click(int i) {
+    PositionChoice = i;
+}
+
+void FrmSet::Command1_Click() {
+    if (File1->count() == 0) {
+        MsgBox(Text::NoFiles + QStringLiteral("\r") + Text::NothingChanged, QStringLiteral("Caution"));
+        return;
+    }
+    const QString name = SelectedFile();
+    if (name.isEmpty()) {
+        MsgBox(Text::NoneSelected, QStringLiteral("Caution"));
+        return;
+    }
+    // Read before anything else changes: a file that cannot be read leaves mode and show alone.
+    FileResult r = ReadShowFile(NativeName(name));
+    if (!r.ok()) {
+        MsgBox(QStringLiteral("　%1 をロードできないので花火大会を開催できません。\r%2\r%3")
+                   .arg(name, Reason(r), Text::NothingChanged),
+               QStringLiteral("Load"));
+        return;
+    }
+    ShowPath = NativeName(name);
+    Warehouse = Fireworks[0];
+    SetSkyShowTitle(Shown(ShowHeader.Title));
+    SetEditModeMenus(false);
+    CloseEditor();
+    CloseList();
+    ShowRange = Label1->text().toInt();
+    PlayMode = int16_t(OrderChoice);
+    if (PlayMode == 1) {
+        // Rnd() < 1, so the product stays below ShowRange + 1: every number 0..ShowRange is equally likely.
+        const int first = int(std::floor(double(ShowRange + 1) * double(Rnd())));
+        CurrentNo = int16_t(std::clamp(first, 0, ShowRange));
+    } else {
+        CurrentNo = 0;
+    }
+    RandomLaunch = int16_t(PositionChoice);
+    accept();
+    Relaunch();
+}
+
+void FrmSet::Command2_Click() {
+    reject();
+}
+
+void FrmSet::paintEvent(QPaintEvent*) {
+    PaintTextureStretched(this);
+}

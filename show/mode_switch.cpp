@@ -1,0 +1,51 @@
+// The two mode items of the "プレイモード" menu: entering edit mode, and opening the show setup
+// dialog (after a caution when there may be unsaved edits).
+#include "mode_switch.h"
+#include "frm_set.h"
+
+#include "editor/editor.h"
+#include "files/file_list.h"
+#include "globals.h"
+#include "platform/dialogs.h"
+#include "playback/night_sky.h"
+#include "show_file.h"
+
+#include <QFile>
+
+namespace {
+
+const QString EditCaution = QStringLiteral("　エディット中です。\r"
+                                           "花火大会を開催すると、セーブしていないデータは失われます。\r"
+                                           "必要ならばセーブを行ってから開催しましょう。");
+
+void EnterEditMode() {
+    // Rereading drops whatever the show changed in memory, random burst positions included.
+    FileResult r = ReadShowFile(ShowPath);
+    if (!r.ok()) {
+        MsgBox(QStringLiteral(
+                   "　%1 を読み直せませんでした。\r%2\rメモリ上のデータのままエディットモードに入ります。")
+                   .arg(QFile::decodeName(QByteArray::fromStdString(ShowPath)),
+                        QString::fromStdString(FileErrorText(r.error))),
+               QStringLiteral("Load"));
+    }
+    Warehouse = Fireworks[0];
+    CurrentNo = 0;
+    PlayMode = 3;
+    SetEditModeMenus(true);
+    ShowEditor();
+    ShowList(); // its opening makes firework 0 current and fills the editor
+    Relaunch();
+}
+
+} // namespace
+
+void menuplay_Click(int index) {
+    if (index != 0 && index != 3) return; // the separators
+    if (index == 3 && PlayMode != 3) {
+        EnterEditMode();
+        return;
+    }
+    if (PlayMode == 3) MsgBox(EditCaution, QStringLiteral("Caution"));
+    FrmSet dialog;
+    dialog.exec();
+}

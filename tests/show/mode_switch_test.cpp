@@ -1,0 +1,353 @@
+// Edit mode, show mode and the show setup dialog, on real show files in a temporary directory.
+#include "files/frm_list.h"
+#include "show/frm_set.h"
+#include "show/mode_switch.h"
+#include "show_folder_fixture.h"
+
+#include "editor/editor.h"
+#include "spark_launch.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <set>
+
+namespace {
+
+const QString EditCaution =
+    "　エディット中です。\r花火大会を開催すると、セーブしていないデータは失われます。\r"
+    "必要ならばセーブを行ってから開催しましょう。";
+
+class ModeTest : public ShowFolderTest {
+  protected:
+    // The program as start-up leaves it: show mode over 0..20 of the standard show.
+    void StartUp() {
+        MakeShow("Zandrel.tov", "Z");
+        ASSERT_TRUE(ReadShowFile("Zandrel.tov").ok());
+        ShowPath = "Zandrel.tov";
+        Warehouse = Fireworks[0];
+    }
+    void EnterEditMode() {
+        menuplay_Click(3);
+        ASSERT_EQ(PlayMode, 3);
+    }
+    static void Pick(FrmSet& d, const QString& file) {
+        for (int i = 0; i < d.File1->count(); ++i)
+            if (d.File1->item(i)->text() == file) d.File1->setCurrentRow(i);
+    }
+    // The whole state a failed or cancelled start must leave alone.
+    struct State {
+        QByteArray memory;
+        QByteArray warehouse;
+        std::string showPath;
+        int16_t playMode, currentNo, randomLaunch;
+        int showRange;
+        bool listOpen;
+        bool operator==(const State&) const = default;
+    };
+    static State Now() {
+        return {
+            MemoryBytes(), RecordBytesOf(Warehouse), ShowPath, PlayMode, CurrentNo, RandomLaunch, ShowRange,
+            IsListOpen()};
+    }
+};
+
+TEST_F(ModeTest, EnteringEditModeRereadsTheFileAndOpensTheListOnFireworkZero) {
+    StartUp();
+    Fireworks[6].PosX = 1; // a change made in show mode
+    CurrentNo = 9;
+    const long before = LaunchCount;
+    EnterEditMode();
+    EXPECT_EQ(MemoryBytes(), FileBytes("Zandrel.tov"));
+    EXPECT_EQ(CurrentNo, 0);
+    EXPECT_EQ(RecordBytesOf(Warehouse), RecordBytesOf(Fireworks[0]));
+    EXPECT_TRUE(IsListOpen());
+    EXPECT_EQ(ListWindow()->List1->currentRow(), 0);
+    EXPECT_GT(LaunchCount, before);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ModeTest, EditModeAfterARandomPositionShowRestoresEveryStoredPosition) {
+    StartUp();
+    MakeShow("show.tov", "S");
+    WhenModal<FrmSet>([](FrmSet* d) {
+        for (int i = 0; i < d->File1->count(); ++i)
+            if (d->File1->item(i)->text() == "show.tov") d->File1->setCurrentRow(i);
+        d->Option3[1]->click();
+        d->HScroll1->setValue(99);
+        d->Command1->click();
+    });
+    menuplay_Click(0);
+    ASSERT_EQ(ShowPath, "show.tov");
+    ASSERT_EQ(RandomLaunch, 1);
+    // Play the whole show once: every launch moves its firework somewhere at random.
+    for (int n = 0; n < FireworkCount; ++n) {
+        CurrentNo = int16_t(n);
+        LaunchFirework();
+    }
+    int moved = 0;
+    for (int n = 0; n < FireworkCount; ++n) moved += Fireworks[n].PosX != float(100 + n);
+    EXPECT_EQ(moved, FireworkCount); // stored x are 100..199, random ones 200..600
+
+    EnterEditMode();
+    for (int n = 0; n < FireworkCount; ++n) {
+        EXPECT_EQ(Fireworks[n].PosX, float(100 + n)) << n;
+        EXPECT_EQ(Fireworks[n].PosY, float(150 + 2 * n)) << n;
+    }
+    // In edit mode the launch keeps the stored place even with random positions still chosen.
+    LaunchFirework();
+    EXPECT_EQ(Fireworks[0].PosX, 100.0f);
+}
+
+TEST_F(ModeTest, ShowItemInShowModeOpensTheDialogWithoutCaution) {
+    StartUp();
+    bool opened = false;
+    WhenModal<FrmSet>([&opened](FrmSet* d) {
+        opened = true;
+        d->Command2->click();
+    });
+    menuplay_Click(0);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ModeTest, EitherItemInEditModeCautionsThenOpensTheDialogAndCancelKeepsTheEdits) {
+    StartUp();
+    EnterEditMode();
+    for (int item : {3, 0}) {
+        SCOPED_TRACE(item);
+        Fireworks[4].PosX = 321; // unsaved edits
+        ShowHeader.Title.Assign(u"未保存");
+        ListWindow()->List1->setCurrentRow(4);
+        const State before = Now();
+        boxes.clear();
+        bool cautionFirst = false;
+        WhenModal<FrmSet>([this, &cautionFirst](FrmSet* d) {
+            cautionFirst = boxes.size() == 1;
+            d->Command2->click();
+        });
+        menuplay_Click(item);
+        EXPECT_TRUE(cautionFirst);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, EditCaution);
+        EXPECT_EQ(boxes[0].title, "Caution");
+        EXPECT_EQ(boxes[0].buttons, MsgButtons::Ok);
+        EXPECT_TRUE(Now() == before);
+    }
+}
+
+TEST_F(ModeTest, DialogReopensWithItsDefaultsAndTheFirstFilesLastNo) {
+    StartUp();
+    MakeShow("a.tov", "A", 58); // LastNo 57
+    const QByteArray memory = MemoryBytes();
+    {
+        FrmSet d;
+        EXPECT_EQ(d.File1->currentRow(), 0);
+        EXPECT_EQ(d.HScroll1->value(), 57);
+        EXPECT_EQ(d.Label1->text(), "57");
+        EXPECT_EQ(d.Label5->text(), QString("A title").leftJustified(20, u' '));
+        EXPECT_EQ(d.Label8->text(), QString("A author").leftJustified(20, u' '));
+        EXPECT_EQ(d.Label10->text(), QString("A comment").leftJustified(100, u' '));
+        Pick(d, "Zandrel.tov");
+        EXPECT_EQ(d.HScroll1->value(), 99);
+        d.Option1[1]->click();
+        d.Option3[1]->click();
+        EXPECT_EQ(d.OrderChoice, 1);
+        EXPECT_EQ(d.PositionChoice, 1);
+        d.HScroll1->setValue(12);
+        EXPECT_EQ(d.Label1->text(), "12");
+        d.Command2->click();
+    }
+    EXPECT_EQ(MemoryBytes(), memory); // previews never touch the show
+    FrmSet d;
+    EXPECT_EQ(d.OrderChoice, 0);
+    EXPECT_EQ(d.PositionChoice, 0);
+    EXPECT_TRUE(d.Option1[0]->isChecked());
+    EXPECT_TRUE(d.Option3[0]->isChecked());
+    EXPECT_EQ(d.HScroll1->value(), 57);
+    EXPECT_EQ(PreviewHeader.LastNo, 57);
+}
+
+TEST_F(ModeTest, ALastNoOutsideTheBarTakesTheNearestEnd) {
+    MakeShow("a.tov", "A");
+    QByteArray bytes = FileBytes("a.tov");
+    const struct {
+        int16_t lastNo;
+        int bar;
+    } cases[] = {{150, 99}, {-5, 0}, {32767, 99}, {-32768, 0}, {42, 42}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastNo);
+        bytes[20] = char(uint16_t(c.lastNo) & 0xff);
+        bytes[21] = char(uint16_t(c.lastNo) >> 8);
+        WriteBytes("a.tov", bytes);
+        FrmSet d;
+        EXPECT_EQ(d.HScroll1->value(), c.bar);
+        EXPECT_EQ(d.Label1->text(), QString::number(c.bar));
+    }
+}
+
+TEST_F(ModeTest, StartTakesTheFileTheRangeAndTheChoicesAndClosesTheEditingWindows) {
+    StartUp();
+    EnterEditMode();
+    MakeShow("b.tov", "B");
+    ListWindow()->List1->setCurrentRow(30);
+    Warehouse = Fireworks[30];
+    const long before = LaunchCount;
+    WhenModal<FrmSet>([](FrmSet* d) {
+        for (int i = 0; i < d->File1->count(); ++i)
+            if (d->File1->item(i)->text() == "b.tov") d->File1->setCurrentRow(i);
+        d->HScroll1->setValue(57);
+        d->Command1->click();
+    });
+    menuplay_Click(0);
+    EXPECT_EQ(ShowPath, "b.tov");
+    EXPECT_EQ(MemoryBytes(), FileBytes("b.tov"));
+    EXPECT_EQ(RecordBytesOf(Warehouse), RecordBytesOf(Fireworks[0]));
+    EXPECT_TRUE(Warehouse.Name.StartsWith(u"B0"));
+    EXPECT_FALSE(IsListOpen());
+    EXPECT_FALSE(IsEditorOpen());
+    EXPECT_EQ(ShowRange, 57);
+    EXPECT_EQ(PlayMode, 0);
+    EXPECT_EQ(CurrentNo, 0);
+    EXPECT_EQ(RandomLaunch, 0);
+    EXPECT_EQ(LaunchCount, before + 1);
+}
+
+TEST_F(ModeTest, RangeZeroStartsWithFireworkZeroInEitherOrder) {
+    MakeShow("a.tov", "A");
+    for (int order : {0, 1}) {
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            SeedRandom(seed);
+            CurrentNo = 50;
+            FrmSet d;
+            d.Option1[order]->click();
+            d.HScroll1->setValue(0);
+            d.Command1->click();
+            EXPECT_EQ(PlayMode, order);
+            EXPECT_EQ(ShowRange, 0);
+            EXPECT_EQ(CurrentNo, 0) << "order " << order << " seed " << seed;
+        }
+    }
+}
+
+TEST_F(ModeTest, RandomOrderDrawsTheFirstFireworkFromTheWholeRange) {
+    MakeShow("a.tov", "A");
+    SeedRandom(7);
+    FrmSet d;
+    d.Option1[1]->click();
+    d.HScroll1->setValue(99);
+    std::set<int> seen;
+    for (int run = 0; run < 1500; ++run) {
+        d.Command1_Click();
+        ASSERT_GE(CurrentNo, 0);
+        ASSERT_LE(CurrentNo, 99);
+        seen.insert(CurrentNo);
+    }
+    EXPECT_EQ(seen.size(), 100u);
+
+    FrmSet inOrder;
+    inOrder.HScroll1->setValue(99);
+    inOrder.Command1_Click();
+    EXPECT_EQ(PlayMode, 0);
+    EXPECT_EQ(CurrentNo, 0);
+}
+
+// A file that cannot be read, or no file at all, keeps the mode, the show and the windows.
+TEST_F(ModeTest, UnreadableChoiceOrNoFilesLeaveEverythingAsItWas) {
+    StartUp();
+    EnterEditMode();
+    Fireworks[2].PosY = 11; // unsaved
+    MakeShow("short.tov", "S");
+    WriteBytes("short.tov", FileBytes("short.tov").left(HeaderBytes + 10)); // previews, cannot be played
+    MakeShow("gone.tov", "G");
+    const struct {
+        const char* file;
+        FileError reason;
+    } cases[] = {{"short.tov", FileError::TooShort}, {"gone.tov", FileError::Missing}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const State before = Now();
+        FrmSet d;
+        d.show();
+        Pick(d, c.file);
+        if (c.reason == FileError::Missing) QFile::remove(c.file);
+        boxes.clear();
+        d.Command1->click();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.contains(c.file));
+        EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString(FileErrorText(c.reason))));
+        EXPECT_EQ(boxes[0].buttons, MsgButtons::Ok);
+        EXPECT_TRUE(Now() == before);
+        EXPECT_TRUE(d.isVisible()); // still open: choose another file or cancel
+    }
+
+    for (const QString& f : QDir().entryList({"*.tov"}, QDir::Files)) QFile::remove(f);
+    const State before = Now();
+    FrmSet d;
+    EXPECT_EQ(d.File1->count(), 0);
+    boxes.clear();
+    d.Command1->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains("*.tov"));
+    EXPECT_TRUE(Now() == before);
+}
+
+TEST_F(ModeTest, DialogHasEveryControlAtItsPlace) {
+    MakeShow("a.tov", "A");
+    FrmSet d;
+    EXPECT_EQ(d.windowTitle(), "花火大会");
+    EXPECT_TRUE(d.isModal());
+    const struct {
+        QWidget* control;
+        const char* caption;
+        QRect place;
+    } table[] = {
+        {d.Label7,
+         "　花火大会を開催します。ロードするデータを選んで下さい。エディット中のデータは失われますのでご注意"
+         "ください。",
+         {8, 8, 273, 41}},
+        {d.Label6[0], "ファイル選択", {8, 56, 113, 17}},
+        {d.File1, "", {8, 72, 113, 76}},
+        {d.Label3, "大会名", {128, 56, 41, 17}},
+        {d.Label5, "", {168, 56, 113, 17}},
+        {d.Label9, "作者", {128, 80, 41, 17}},
+        {d.Label8, "", {168, 80, 113, 17}},
+        {d.Label11, "ひとこと", {120, 104, 49, 17}},
+        {d.Label10, "", {168, 104, 113, 65}},
+        {d.Frame1, "", {16, 184, 121, 57}},
+        {d.Option1[0], "順番に見る", {8, 16, 105, 17}},
+        {d.Option1[1], "ランダムに見る", {8, 32, 105, 17}},
+        {d.Frame2, "", {160, 184, 121, 57}},
+        {d.Option3[0], "データに従う", {8, 16, 105, 17}},
+        {d.Option3[1], "ランダム", {8, 32, 105, 17}},
+        {d.Label2, "範囲：No.0 から No.", {16, 248, 105, 17}},
+        {d.Label1, "", {120, 248, 25, 17}},
+        {d.Label4, "まで", {152, 248, 33, 17}},
+        {d.HScroll1, "", {24, 272, 161, 17}},
+        {d.Command1, "スタート", {208, 248, 73, 25}},
+        {d.Command2, "キャンセル", {208, 272, 73, 25}},
+    };
+    for (const auto& row : table) {
+        ASSERT_NE(row.control, nullptr) << row.caption;
+        EXPECT_EQ(row.control->geometry(), row.place) << row.caption;
+        const QString caption = QString::fromUtf8(row.caption);
+        if (caption.isEmpty()) continue;
+        if (auto* label = qobject_cast<QLabel*>(row.control)) {
+            EXPECT_EQ(label->text(), caption);
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(row.control)) {
+            EXPECT_EQ(button->text(), caption);
+        }
+    }
+    EXPECT_EQ(d.Option1[0]->parentWidget(), d.Frame1);
+    EXPECT_EQ(d.Option3[0]->parentWidget(), d.Frame2);
+    EXPECT_EQ(d.HScroll1->minimum(), 0);
+    EXPECT_EQ(d.HScroll1->maximum(), 99);
+    EXPECT_EQ(d.HScroll1->pageStep(), 10);
+}
+
+} // namespace
