@@ -1,7 +1,17 @@
-// Velmora's entry point.
-#include <cstdio>
+// Velmora's entry point: the application's font and texts, then the main window and its start-up.
+#include "form1.h"
+#include "platform/app_setup.h"
+#include "platform/wave_player.h"
 
-int main() {
-    std::fprintf(stderr, "Velmora: the night sky is not built yet; only the engine and its tests exist.\n");
-    return 1;
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    Form1* form = CreateForm1();
+    form->show();
+    int result = app.exec();
+    delete form;
+    ShutDownWavePlayer();
+    return result;
 }

@@ -6,8 +6,8 @@
 constexpr int SkyUnitsWide = 800; // the sky's logical size, whatever its pixel size
 constexpr int SkyUnitsHigh = 600;
 
-void ClearSky();                 // Pm to black
-void DisableTimer1();            // stop the burst timer before a relaunch
+void ClearSky();                            // Pm to black
+void DisableTimer1();                       // stop the burst timer before a relaunch
 void SetSkyShowTitle(const QString& title); // Label1 on the sky
 // Edit mode on: "エディットモード(リピート再生)" checked, "各種ウィンドウ" and its items enabled.
 void SetEditModeMenus(bool editMode);

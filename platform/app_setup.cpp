@@ -1,0 +1,19 @@
+// The application font, the font substitution of the forms' font and Qt's Japanese translations.
+#include "app_setup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+void SetUpApplication(QApplication& app) {
+    const QString ipa = QStringLiteral("IPAPGothic");
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), ipa);
+    QFont font(ipa);
+    font.setPointSize(9);
+    app.setFont(font);
+
+    static QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+}

@@ -1,0 +1,166 @@
+// The sky surface: unit-to-pixel mapping, the clipped line routine and the changed-area record.
+#include "sky_surface.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A stroke this far outside the sky (in pixels) is taken as a broken coordinate and skipped.
+constexpr double AbsurdPixels = 1e8;
+
+inline void MarkDirty(SkySurface& sky, int left, int top, int right, int bottom) {
+    if (sky.dirtyRight < sky.dirtyLeft) {
+        sky.dirtyLeft = left, sky.dirtyTop = top, sky.dirtyRight = right, sky.dirtyBottom = bottom;
+        return;
+    }
+    sky.dirtyLeft = std::min(sky.dirtyLeft, left);
+    sky.dirtyTop = std::min(sky.dirtyTop, top);
+    sky.dirtyRight = std::max(sky.dirtyRight, right);
+    sky.dirtyBottom = std::max(sky.dirtyBottom, bottom);
+}
+
+inline void MarkAll(SkySurface& sky) {
+    sky.dirtyLeft = 0, sky.dirtyTop = 0, sky.dirtyRight = sky.width - 1, sky.dirtyBottom = sky.height - 1;
+}
+
+// Units to a pixel index; false for a coordinate no stroke should reach.
+inline bool ToPixel(double units, double scale, int64_t& out) {
+    double p = std::floor(units * scale);
+    if (!(std::fabs(p) < AbsurdPixels)) return false; // also catches NaN
+    out = int64_t(p);
+    return true;
+}
+
+// Bresenham from (x1, y1) to (x2, y2), ends included. Pixel k along the major axis sits at minor
+// offset floor((2 k |dMinor| + |dMajor|) / (2 |dMajor|)), so a clipped line starts exactly where
+// the whole line would have been, and only the part inside the image is walked.
+void PixelLine(SkySurface& sky, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t argb) {
+    const int64_t w = sky.width, h = sky.height;
+    if (std::max(x1, x2) < 0 || std::min(x1, x2) >= w || std::max(y1, y2) < 0 || std::min(y1, y2) >= h)
+        return;
+
+    const bool xMajor = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
+    int64_t maj1 = xMajor ? x1 : y1, maj2 = xMajor ? x2 : y2;
+    int64_t min1 = xMajor ? y1 : x1, min2 = xMajor ? y2 : x2;
+    const int64_t majSize = xMajor ? w : h, minSize = xMajor ? h : w;
+    const int64_t majStep = maj2 >= maj1 ? 1 : -1, minStep = min2 >= min1 ? 1 : -1;
+    const int64_t dMaj = std::llabs(maj2 - maj1), dMin = std::llabs(min2 - min1);
+
+    // Steps k = 0..dMaj; keep those whose major coordinate lies inside the image.
+    int64_t kLo, kHi;
+    if (majStep > 0)
+        kLo = std::max<int64_t>(0, -maj1), kHi = std::min(dMaj, majSize - 1 - maj1);
+    else
+        kLo = std::max<int64_t>(0, maj1 - (majSize - 1)), kHi = std::min(dMaj, maj1);
+    if (kLo > kHi) return;
+
+    const int64_t twoMaj = 2 * std::max<int64_t>(dMaj, 1), twoMin = 2 * dMin;
+    const int64_t num = twoMin * kLo + std::max<int64_t>(dMaj, 1);
+    int64_t m = num / twoMaj, rem = num % twoMaj;
+    int64_t major = maj1 + majStep * kLo;
+    int64_t minor = min1 + minStep * m;
+
+    const int64_t stride = sky.width;
+    const int64_t majStride = xMajor ? majStep : majStep * stride;
+    const int64_t minStride = xMajor ? minStep * stride : minStep;
+    uint32_t* p = sky.pixels + (xMajor ? minor * stride + major : major * stride + minor);
+
+    const int64_t minorFirst = minor;
+    for (int64_t k = kLo; k <= kHi; ++k) {
+        if (uint64_t(minor) < uint64_t(minSize)) *p = argb;
+        p += majStride;
+        rem += twoMin;
+        if (rem >= twoMaj) {
+            rem -= twoMaj;
+            minor += minStep;
+            p += minStride;
+        }
+    }
+    const int64_t minorLast = min1 + minStep * ((twoMin * kHi + std::max<int64_t>(dMaj, 1)) / twoMaj);
+    int64_t majA = maj1 + majStep * kLo, majB = maj1 + majStep * kHi;
+    int64_t lo = std::clamp<int64_t>(std::min(minorFirst, minorLast), 0, minSize - 1);
+    int64_t hi = std::clamp<int64_t>(std::max(minorFirst, minorLast), 0, minSize - 1);
+    int64_t majLo = std::min(majA, majB), majHi = std::max(majA, majB);
+    if (xMajor)
+        MarkDirty(sky, int(majLo), int(lo), int(majHi), int(hi));
+    else
+        MarkDirty(sky, int(lo), int(majLo), int(hi), int(majHi));
+}
+
+} // namespace
+
+uint32_t QBColor(int index) {
+    static const uint32_t palette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                         0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                         0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    return palette[index & 15];
+}
+
+void SkyResize(SkySurface& sky, int widthPixels, int heightPixels) {
+    widthPixels = std::max(widthPixels, 1);
+    heightPixels = std::max(heightPixels, 1);
+    if (sky.image.width() != widthPixels || sky.image.height() != heightPixels)
+        sky.image = QImage(widthPixels, heightPixels, QImage::Format_RGB32);
+    sky.width = widthPixels;
+    sky.height = heightPixels;
+    sky.scaleX = double(widthPixels) / SkyUnitsX;
+    sky.scaleY = double(heightPixels) / SkyUnitsY;
+    SkyClear(sky);
+}
+
+void SkyBeginDraw(SkySurface& sky) {
+    sky.pixels = sky.image.isNull() ? nullptr : reinterpret_cast<uint32_t*>(sky.image.bits());
+}
+
+void SkyClear(SkySurface& sky) {
+    if (sky.image.isNull()) return;
+    sky.image.fill(0xFF000000u);
+    SkyBeginDraw(sky);
+    MarkAll(sky);
+}
+
+void SkyLine(SkySurface& sky, float x1, float y1, float x2, float y2, uint32_t rgb) {
+    if (!sky.pixels) return;
+    int64_t px1, py1, px2, py2;
+    if (!ToPixel(x1, sky.scaleX, px1) || !ToPixel(y1, sky.scaleY, py1) || !ToPixel(x2, sky.scaleX, px2) ||
+        !ToPixel(y2, sky.scaleY, py2))
+        return;
+    PixelLine(sky, px1, py1, px2, py2, 0xFF000000u | rgb);
+}
+
+void SkyBox(SkySurface& sky, float x1, float y1, float x2, float y2, uint32_t rgb) {
+    if (!sky.pixels) return;
+    int64_t px1, py1, px2, py2;
+    if (!ToPixel(x1, sky.scaleX, px1) || !ToPixel(y1, sky.scaleY, py1) || !ToPixel(x2, sky.scaleX, px2) ||
+        !ToPixel(y2, sky.scaleY, py2))
+        return;
+    const uint32_t argb = 0xFF000000u | rgb;
+    PixelLine(sky, px1, py1, px2, py1, argb);
+    PixelLine(sky, px2, py1, px2, py2, argb);
+    PixelLine(sky, px2, py2, px1, py2, argb);
+    PixelLine(sky, px1, py2, px1, py1, argb);
+}
+
+QRect SkyDirtyRect(const SkySurface& sky) {
+    if (sky.dirtyRight < sky.dirtyLeft) return QRect();
+    return QRect(QPoint(sky.dirtyLeft, sky.dirtyTop), QPoint(sky.dirtyRight, sky.dirtyBottom));
+}
+
+void SkyClearDirty(SkySurface& sky) {
+    sky.dirtyLeft = sky.dirtyTop = 0;
+    sky.dirtyRight = sky.dirtyBottom = -1;
+}
+
+void BlockCopy(QImage& target, const QImage& source, int sx, int sy, int w, int h) {
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(0, 0), source, QRect(sx, sy, w, h));
+}
+
+void StretchCopy(QImage& target, const QRect& targetRect, const QImage& source, const QRect& sourceRect) {
+    QPainter painter(&target);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(targetRect, source, sourceRect);
+}

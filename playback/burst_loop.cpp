@@ -1,0 +1,105 @@
+// The burst loop: one turn per tick of Timer1. The live set is stepped and drawn, the explosion
+// sound plays when it has reached the audience, the eraser set retraces the live set in black
+// EraserTurn - 1 turns behind, and the end of the firework launches the next one.
+#include "globals.h"
+#include "platform/wave_player.h"
+#include "random.h"
+#include "sky_ticks.h"
+#include "sky_window.h"
+#include "spark_drawing.h"
+#include "spark_launch.h"
+#include "spark_motion.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// "ball<n>.wav"; short enough to stay inside std::string's own buffer, so no allocation.
+void PlayExplosionSound() {
+    char name[24];
+    std::snprintf(name, sizeof name, "ball%d.wav", std::abs(int(PlaySoundNo)));
+    if (PlayStopSparks == 1) {
+        FlushSky();
+        PlayWave(name, WaveSync);
+    } else {
+        PlayWave(name, WaveAsync);
+    }
+}
+
+void EndFirework() {
+    SetTimerEnabled(Timer1, false);
+    CurrentNo = int16_t(NextFireworkNo());
+    LaunchFirework();
+}
+
+} // namespace
+
+int NextFireworkNo() {
+    if (PlayMode == 0) {
+        int next = CurrentNo + 1;
+        return next == ShowRange + 1 ? 0 : next;
+    }
+    if (PlayMode == 1) {
+        double pick = std::floor(double(ShowRange + 1) * double(Rnd()));
+        return pick >= 0 && pick < FireworkCount ? int(pick) : 0;
+    }
+    return CurrentNo;
+}
+
+void Timer1_Timer() {
+    Turn = int16_t(Turn + 1);
+
+    if (Turn == ForceOutTurn) {
+        if (WaveSound != 0 && SoundDone == 0) PlayExplosionSound();
+        SkyClear(Sky);
+        EndFirework();
+        RefreshSky();
+        return;
+    }
+
+    SkyBeginDraw(Sky);
+    uint32_t colour = 0;
+    const int liveLast = SparkMax[LiveSet];
+    for (int i = 0; i <= liveLast && i < SparkCapacity; ++i) {
+        Spark& s = Sparks[LiveSet][i];
+        if (!SparkAlive(s)) continue;
+        const float x0 = s.X, y0 = s.Y;
+        StepSpark(LiveSet, i);
+        colour = SparkColour(s, i, colour);
+        DrawLiveSpark(Sky, s, x0, y0, colour);
+    }
+
+    if (WaveSound != 0 && Turn == SoundTurn) {
+        SoundDone = 1;
+        PlayExplosionSound();
+        SkyBeginDraw(Sky); // the flush before a synchronous sound may have shared the image
+    }
+
+    if (Turn == EraserTurn) CopySparkSet(SnapshotSet, EraserSet);
+    if (SparkMax[EraserSet] == -1) {
+        RefreshSky();
+        return;
+    }
+
+    int dead = -1;
+    const int eraserLast = SparkMax[EraserSet];
+    for (int i = 0; i <= eraserLast && i < SparkCapacity; ++i) {
+        Spark& s = Sparks[EraserSet][i];
+        if (!SparkAlive(s)) {
+            ++dead;
+            continue;
+        }
+        const float x0 = s.X, y0 = s.Y;
+        StepSpark(EraserSet, i);
+        DrawEraserSpark(Sky, s, x0, y0);
+    }
+
+    if (dead == eraserLast) {
+        // No clearing: the eraser has blackened every stroke, and the next shell clears anyway.
+        if (WaveSound != 0 && SoundDone == 0) PlayExplosionSound();
+        EndFirework();
+    }
+    RefreshSky();
+}

@@ -1,0 +1,448 @@
+// The main window: start-up, sizes, caption, options, quitting, and what other windows may do to
+// the sky (night_sky.h). The ticks themselves live in burst_loop.cpp and rising_shell.cpp.
+#include "form1.h"
+
+#include "about/about.h"
+#include "editor/editor.h"
+#include "editor/help.h"
+#include "files/file_list.h"
+#include "globals.h"
+#include "night_sky.h"
+#include "platform/dialogs.h"
+#include "platform/texture.h"
+#include "random.h"
+#include "show/mode_switch.h"
+#include "show_file.h"
+#include "sky_ticks.h"
+#include "sky_window.h"
+#include "spark_launch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+// ---- Texts of the main window ----
+const char* const Menu3Caption = "プレイモード";
+const char* const MenuPlayCaptions[Form1::MenuPlayCount] = {"花火大会", nullptr, "-",
+                                                            "エディットモード(リピート再生)", "-"};
+const char* const MenuQuitCaption = "終了";
+const char* const Menu1Caption = "各種ウィンドウ";
+const char* const MenuWinCallCaptions[Form1::MenuWinCallCount] = {"花火設定ウィンドウ",
+                                                                  "花火リストウィンドウ"};
+const char* const Menu2Caption = "サイズ";
+const char* const MenuSetSizeCaptions[Form1::MenuSetSizeCount] = {
+    nullptr, "１／４　(200*150)", "１／２　(400x300)", "リアル　(800x600)", "フルスクリーン"};
+const char* const MenuSetWRatioCaption = "横縦比を８：６に揃える";
+const char* const MenuWinHelpCaption = "★サイズについて★...";
+const char* const Menu6Caption = "オプション";
+const char* const MenuOptCaptions[Form1::MenuOptCount] = {"花火タイトルの表示", "waveサウンド"};
+const char* const Menu4Caption = "ヘルプ";
+const char* const MenuHelpCaption = "ヘルプ...";
+const char* const MenuAboutCaption = "「Velmora」について...";
+const char* const QuitTitle = "End";
+const char* const QuitText = "終了します。最後にセーブした以降のデータはなくなります。よろしいですか？";
+const char* const MissingShowTitle = "Caution";
+const char* const MissingShowText = "標準の花火ファイル「Zandrel.tov」を読み込めませんでした。\r";
+const char* const MissingShowTail = "\r空の花火で始めます。";
+
+constexpr int TwipsPerPixel = 15;
+constexpr int SkyBorder = 2; // the strip of the window's own surface right of and below the sky
+
+Form1* theForm = nullptr;
+
+void DefaultEndProgram() {
+    QCoreApplication::exit(0);
+}
+
+QString Text20(const FixedText<20>& t) {
+    return QString::fromUtf16(t.chars.data(), qsizetype(t.chars.size()));
+}
+
+// The paint source of the border strip: the top-left 100 x 200 of the texture, which repeats
+// downward because its bands complete one wave over its height.
+const QImage& BorderSource() {
+    static const QImage source = [] {
+        const QImage& t = BackgroundTexture();
+        QImage image(100, 200, QImage::Format_RGB32);
+        QPainter p(&image);
+        for (int y = 0; y < image.height(); y += t.height()) p.drawImage(0, y, t);
+        return image;
+    }();
+    return source;
+}
+
+} // namespace
+
+void (*EndProgram)() = DefaultEndProgram;
+
+Form1* MainForm() {
+    return theForm;
+}
+
+// ---------------- The sky picture box ----------------
+
+SkyPicture::SkyPicture(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void SkyPicture::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QRect r = event->rect();
+    p.drawImage(r.topLeft(), Sky.image, r);
+}
+
+void SkyPicture::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && theForm)
+        theForm->Pm_Click();
+}
+
+// ---------------- The client area ----------------
+
+Form1Client::Form1Client(QWidget* parent) : QWidget(parent) {}
+
+void Form1Client::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(rect(), BorderSource());
+}
+
+// ---------------- Form1 ----------------
+
+Form1::Form1() : QWidget(nullptr) {
+    theForm = this;
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    move(1800 / TwipsPerPixel, 1830 / TwipsPerPixel);
+
+    menuBar = new QMenuBar(this);
+    client = new Form1Client(this);
+    Pm = new SkyPicture(client);
+    Pm->move(0, 0);
+
+    Label1 = new QLabel(Pm);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128); background: transparent;"));
+    Label1->move(0, 3);
+
+    LbTitle = new QLabel(Pm);
+    LbTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LbTitle->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); background: transparent;"));
+    QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));
+    titleFont.setPointSizeF(11.25);
+    LbTitle->setFont(titleFont);
+    LbTitle->setGeometry(0, 15, 193, 17);
+
+    // The pen bars: built as the form has them, never shown, so the pen stays 1 pixel, solid, copy.
+    struct PenBar {
+        const char* label;
+        int min, max, value;
+    };
+    static const PenBar penBars[3] = {{"Mode", 1, 16, 13}, {"Style", 0, 6, 0}, {"Width", 1, 6, 1}};
+    QScrollBar** bars[3] = {&HScroll1, &HScroll2, &HScroll3};
+    for (int i = 0; i < 3; ++i) {
+        *bars[i] = new QScrollBar(Qt::Horizontal, client);
+        (*bars[i])->setRange(penBars[i].min, penBars[i].max);
+        (*bars[i])->setValue(penBars[i].value);
+        (*bars[i])->hide();
+        HScrollLabel[i] = new QLabel(QString::fromUtf8(penBars[i].label), client);
+        HScrollLabel[i]->hide();
+    }
+
+    BuildMenus();
+
+    InstallSkyTimers();
+    AttachClock(Timer1, this);
+    AttachClock(Timer2, this);
+}
+
+Form1::~Form1() {
+    SetTimerEnabled(Timer1, false);
+    SetTimerEnabled(Timer2, false);
+    DetachClock(Timer1);
+    DetachClock(Timer2);
+    SetBurstInterval = nullptr;
+    EnableShellTimer = nullptr;
+    if (theForm == this) theForm = nullptr;
+}
+
+void Form1::BuildMenus() {
+    auto tr8 = [](const char* s) { return QString::fromUtf8(s); };
+
+    Menu3 = menuBar->addMenu(tr8(Menu3Caption));
+    for (int i = 0; i < MenuPlayCount; ++i) {
+        menuplay[i] = nullptr;
+        if (!MenuPlayCaptions[i]) continue;
+        if (MenuPlayCaptions[i][0] == '-') {
+            menuplay[i] = Menu3->addSeparator();
+            continue;
+        }
+        menuplay[i] = Menu3->addAction(tr8(MenuPlayCaptions[i]));
+        connect(menuplay[i], &QAction::triggered, this, [this, i] { menuplay_Click(i); });
+    }
+    menuplay[3]->setCheckable(true);
+    menuquit = Menu3->addAction(tr8(MenuQuitCaption));
+    connect(menuquit, &QAction::triggered, this, [this] { menuquit_Click(); });
+
+    Menu1 = menuBar->addMenu(tr8(Menu1Caption));
+    for (int i = 0; i < MenuWinCallCount; ++i) {
+        MenuWinCall[i] = Menu1->addAction(tr8(MenuWinCallCaptions[i]));
+        connect(MenuWinCall[i], &QAction::triggered, this, [this, i] { MenuWinCall_Click(i); });
+    }
+    Menu1->menuAction()->setEnabled(false);
+
+    Menu2 = menuBar->addMenu(tr8(Menu2Caption));
+    MenuSetSize[0] = nullptr;
+    for (int i = 1; i < MenuSetSizeCount; ++i) {
+        MenuSetSize[i] = Menu2->addAction(tr8(MenuSetSizeCaptions[i]));
+        connect(MenuSetSize[i], &QAction::triggered, this, [this, i] { MenuSetSize_Click(i); });
+    }
+    Menu2->addSeparator();
+    MenuSetWRatio = Menu2->addAction(tr8(MenuSetWRatioCaption));
+    connect(MenuSetWRatio, &QAction::triggered, this, [this] { MenuSetWRatio_Click(); });
+    Menu2->addSeparator();
+    MenuWinHelp = Menu2->addAction(tr8(MenuWinHelpCaption));
+    connect(MenuWinHelp, &QAction::triggered, this, [this] { MenuWinHelp_Click(); });
+
+    Menu6 = menuBar->addMenu(tr8(Menu6Caption));
+    for (int i = 0; i < MenuOptCount; ++i) {
+        MenuOpt[i] = Menu6->addAction(tr8(MenuOptCaptions[i]));
+        MenuOpt[i]->setCheckable(true);
+        MenuOpt[i]->setChecked(true);
+        // The tick follows the handler, not Qt's own toggling.
+        connect(MenuOpt[i], &QAction::triggered, this, [this, i] { MenuOpt_Click(i); });
+    }
+
+    Menu4 = menuBar->addMenu(tr8(Menu4Caption));
+    MenuHelp = Menu4->addAction(tr8(MenuHelpCaption));
+    connect(MenuHelp, &QAction::triggered, this, [this] { MenuHelp_Click(); });
+    Menu4->addSeparator();
+    MenuAbout = Menu4->addAction(tr8(MenuAboutCaption));
+    connect(MenuAbout, &QAction::triggered, this, [this] { MenuAbout_Click(); });
+}
+
+void Form1::Form_Load() {
+    WaveSound = -1;
+    SeedRandomFromClock();
+    PlayMode = 0;
+    ShowRange = 20;
+    ShowPath = "Zandrel.tov";
+    FileResult read = ReadShowFile(ShowPath);
+    if (!read.ok()) {
+        // The slots keep the plain fireworks they started with, so the show still plays.
+        MsgBox(QString::fromUtf8(MissingShowText) + QString::fromStdString(FileErrorText(read.error)) +
+                   QString::fromUtf8(MissingShowTail),
+               QString::fromUtf8(MissingShowTitle));
+    }
+    Warehouse = Fireworks[0];
+    if (FirstSizing == 0) {
+        MenuSetSize_Click(2);
+        FirstSizing = -1;
+    }
+    ShowList();
+    ShowEditor();
+    LaunchFirework();
+    CloseList();
+    CloseEditor();
+}
+
+void Form1::LayOut() {
+    const bool menus = !menuBar->isHidden();
+    const int menuHeight = menus ? menuBar->heightForWidth(width()) : 0;
+    menuBar->setGeometry(0, 0, width(), std::max(menuHeight, 0));
+    client->setGeometry(0, std::max(menuHeight, 0), width(), std::max(height() - menuHeight, 0));
+    if (client->size() != laidOutClient) {
+        laidOutClient = client->size();
+        Form_Resize();
+    }
+}
+
+void Form1::ShowMenus(bool show) {
+    QMenu* menus[5] = {Menu3, Menu1, Menu2, Menu6, Menu4};
+    for (QMenu* m : menus) m->menuAction()->setVisible(show);
+    menuBar->setVisible(show);
+}
+
+void Form1::resizeEvent(QResizeEvent*) {
+    LayOut();
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMaximized() == !menuBar->isHidden()) {
+        ShowMenus(!isMaximized());
+        LayOut();
+    }
+}
+
+void Form1::Form_Resize() {
+    SkyClear(Sky);
+    const int w = std::max(client->width() - SkyBorder, 1), h = std::max(client->height() - SkyBorder, 1);
+    Pm->resize(w, h);
+    SkyResize(Sky, w, h); // 800 x 600 units on the new pixels
+    setWindowTitle(QStringLiteral("Velmora　(%1x%2)dots").arg(w).arg(h));
+    if (isMaximized() == !menuBar->isHidden()) {
+        ShowMenus(!isMaximized());
+        LayOut();
+    }
+    RefreshSky();
+}
+
+void Form1::Pm_Click() {
+    ClearSky();
+    if (isMaximized()) showNormal();
+}
+
+// Sets the client area directly so that the sky gets exactly WinX x WinY pixels; the menu bar
+// may wrap on a narrow window, so the height is corrected until the sky matches.
+void Form1::ChangeWSize(int16_t WinX, int16_t WinY) {
+    const int wantW = std::max<int>(WinX, 1) + SkyBorder, wantH = std::max<int>(WinY, 1) + SkyBorder;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int menuHeight = menuBar->isHidden() ? 0 : menuBar->heightForWidth(wantW);
+        resize(wantW, wantH + std::max(menuHeight, 0));
+        LayOut();
+        if (Pm->width() == WinX && Pm->height() == WinY) break;
+    }
+}
+
+void Form1::SetWinRatio() {
+    const int target = int(std::floor(double(Pm->width()) * 6 / 8));
+    if (Pm->height() == target) return;
+    ChangeWSize(int16_t(Pm->width()), int16_t(target));
+}
+
+void Form1::menuplay_Click(int index) {
+    ::menuplay_Click(index);
+}
+
+void Form1::MenuWinCall_Click(int index) {
+    if (index == 0)
+        ShowEditor();
+    else
+        ShowList();
+}
+
+void Form1::MenuSetSize_Click(int index) {
+    if (isMaximized() || isMinimized()) showNormal();
+    switch (index) {
+    case 1:
+        ChangeWSize(200, 150);
+        break;
+    case 2:
+        ChangeWSize(400, 300);
+        break;
+    case 3:
+        ChangeWSize(800, 600);
+        break;
+    case 4:
+        showMaximized();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::MenuSetWRatio_Click() {
+    if (isMaximized() || isMinimized()) showNormal();
+    SetWinRatio();
+}
+
+void Form1::MenuWinHelp_Click() {
+    ShowHelpTopic(HelpTopic::WindowSize);
+}
+
+void Form1::MenuOpt_Click(int index) {
+    if (index == 0) {
+        const bool show = LbTitle->isHidden();
+        LbTitle->setVisible(show);
+        Label1->setVisible(show);
+        MenuOpt[0]->setChecked(show);
+    } else if (index == 1) {
+        WaveSound = int16_t(~WaveSound);
+        MenuOpt[1]->setChecked(WaveSound != 0);
+    }
+}
+
+void Form1::MenuHelp_Click() {
+    ShowHelpTopic(HelpTopic::Modes);
+}
+
+void Form1::MenuAbout_Click() {
+    ShowAbout();
+}
+
+void Form1::menuquit_Click() {
+    close();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (MsgBox(QString::fromUtf8(QuitText), QString::fromUtf8(QuitTitle), MsgButtons::OkCancel) !=
+        MsgResult::Ok) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    SetTimerEnabled(Timer1, false);
+    SetTimerEnabled(Timer2, false);
+    if (EndProgram) EndProgram();
+}
+
+Form1* CreateForm1() {
+    Form1* form = new Form1;
+    form->Form_Load();
+    return form;
+}
+
+// ---------------- What the ticks ask of the window ----------------
+
+void ShowShellTitles() {
+    if (!theForm) return;
+    const FireworkData& f = Fireworks[CurrentNo];
+    theForm->LbTitle->setText(Text20(f.Name));
+    theForm->Label1->setText(Text20(ShowHeader.Title));
+    theForm->Label1->adjustSize();
+}
+
+void FlushSky() {
+    if (!theForm) return;
+    QRect r = SkyDirtyRect(Sky);
+    SkyClearDirty(Sky);
+    if (!r.isEmpty()) theForm->Pm->repaint(r);
+}
+
+void RefreshSky() {
+    if (!theForm) return;
+    QRect r = SkyDirtyRect(Sky);
+    SkyClearDirty(Sky);
+    if (!r.isEmpty()) theForm->Pm->update(r);
+}
+
+// ---------------- What the other windows may do to the sky ----------------
+
+void ClearSky() {
+    SkyClear(Sky);
+    RefreshSky();
+}
+
+void DisableTimer1() {
+    SetTimerEnabled(Timer1, false);
+}
+
+void SetSkyShowTitle(const QString& title) {
+    if (!theForm) return;
+    theForm->Label1->setText(title);
+    theForm->Label1->adjustSize();
+}
+
+void SetEditModeMenus(bool editMode) {
+    if (!theForm) return;
+    theForm->menuplay[3]->setChecked(editMode);
+    theForm->Menu1->menuAction()->setEnabled(editMode);
+    for (QAction* a : theForm->MenuWinCall) a->setEnabled(editMode);
+}

@@ -1,0 +1,100 @@
+// The main window Form1: the night sky Pm with its title labels, the menu bar, the sizes and
+// the options. Its load handler is the program's start-up.
+#pragma once
+
+#include <QLabel>
+#include <QScrollBar>
+#include <cstdint>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+// The sky picture box: shows the sky surface's pixels, repainting only what changed.
+class SkyPicture : public QWidget {
+  public:
+    explicit SkyPicture(QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The client area under the menu bar; its own surface shows in the 2-pixel strip around Pm.
+class Form1Client : public QWidget {
+  public:
+    explicit Form1Client(QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class Form1 : public QWidget {
+  public:
+    Form1();
+    ~Form1() override;
+
+    void Form_Load(); // the start-up of the program
+    void Form_Resize();
+    void Pm_Click();
+
+    void ChangeWSize(int16_t WinX, int16_t WinY);
+    void SetWinRatio();
+
+    void menuplay_Click(int index);
+    void MenuWinCall_Click(int index);
+    void MenuSetSize_Click(int index);
+    void MenuSetWRatio_Click();
+    void MenuWinHelp_Click();
+    void MenuOpt_Click(int index);
+    void MenuHelp_Click();
+    void MenuAbout_Click();
+    void menuquit_Click();
+
+    QMenuBar* menuBar;
+    Form1Client* client;
+    SkyPicture* Pm;
+    QLabel* Label1;       // show title
+    QLabel* LbTitle;      // firework name
+    QScrollBar* HScroll1; // "Mode", "Style", "Width": kept hidden, the pen never changes
+    QScrollBar* HScroll2;
+    QScrollBar* HScroll3;
+    QLabel* HScrollLabel[3];
+
+    QMenu* Menu3; // "プレイモード"
+    static constexpr int MenuPlayCount = 5;
+    QAction* menuplay[MenuPlayCount]; // 0 show, 2 separator, 3 edit mode, 4 separator (1 unused)
+    QAction* menuquit;
+    QMenu* Menu1; // "各種ウィンドウ"
+    static constexpr int MenuWinCallCount = 2;
+    QAction* MenuWinCall[MenuWinCallCount];
+    QMenu* Menu2; // "サイズ"
+    static constexpr int MenuSetSizeCount = 5;
+    QAction* MenuSetSize[MenuSetSizeCount]; // 1..4
+    QAction* MenuSetWRatio;
+    QAction* MenuWinHelp;
+    QMenu* Menu6; // "オプション"
+    static constexpr int MenuOptCount = 2;
+    QAction* MenuOpt[MenuOptCount];
+    QMenu* Menu4; // "ヘルプ"
+    QAction* MenuHelp;
+    QAction* MenuAbout;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void BuildMenus();
+    void LayOut();             // menu bar on top, the client below; runs Form_Resize when the client changed
+    void ShowMenus(bool show); // the five menus, hidden in full screen
+    QSize laidOutClient;
+};
+
+// The one main window, or null before start-up and after it has gone.
+Form1* MainForm();
+Form1* CreateForm1(); // builds the window and runs its start-up; the caller shows it
+
+// The quit confirmation's OK ends the program through this (tests replace it).
+extern void (*EndProgram)();

@@ -1,0 +1,59 @@
+// The rising shell: one step of 10 units per tick of Timer2, from the bottom edge to the burst
+// height, with a wobbling trail of six strokes; after seven ticks near the top it hands over to Timer1.
+#include "globals.h"
+#include "platform/wave_player.h"
+#include "sky_ticks.h"
+#include "sky_window.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float Rise = 10;     // units per tick
+constexpr float NearBand = 30; // units above the burst height that count as near
+constexpr int NearTicks = 7;   // ticks near the top before the burst starts
+
+// The trail's x at height y: one unit of wobble either side of the burst's x.
+inline float TrailX(float posX, float y) {
+    return float(double(posX) + std::sin(double(y) / 3));
+}
+
+} // namespace
+
+void Timer2_Timer() {
+    if (CurrentNo < 0 || CurrentNo >= FireworkCount) return;
+    const FireworkData& f = Fireworks[CurrentNo];
+
+    if (ShellTick == 0) {
+        // No-stop: while the last explosion still sounds, the shell waits and asks again next tick.
+        if (WaveSound != 0 && !PlayWave("bomb_1.wav", WaveAsync | WaveNoStop)) return;
+        SkyClear(Sky);
+        ShowShellTitles();
+        ShellY = float(SkyUnitsY);
+        ShellPrevY = ShellY;
+        ShellX = TrailX(f.PosX, ShellY);
+    }
+
+    ShellTick = int16_t(ShellTick + 1);
+    ShellY = ShellY - Rise;
+    const float newX = TrailX(f.PosX, ShellY);
+
+    if (ShellY - f.PosY <= NearBand) {
+        ShellNearCount = int16_t(ShellNearCount + 1);
+        if (ShellNearCount >= NearTicks) {
+            ShellNearCount = 0;
+            ShellTick = 0;
+            SetTimerEnabled(Timer2, false);
+            SetTimerEnabled(Timer1, true);
+        }
+    }
+
+    SkyBeginDraw(Sky);
+    if (ShellY - f.PosY >= NearBand) SkyLine(Sky, ShellX, ShellPrevY, newX, ShellY, QBColor(6));
+    ShellX = newX;
+    ShellPrevY = ShellY;
+    // The stroke drawn six ticks ago, now in black: the trail never grows past 60 units.
+    SkyLine(Sky, TrailX(f.PosX, ShellY + 70), ShellY + 70, TrailX(f.PosX, ShellY + 60), ShellY + 60,
+            QBColor(0));
+    RefreshSky();
+}

@@ -1,0 +1,25 @@
+// The night sky's two timer ticks: the rising shell (Timer2) and the burst loop (Timer1),
+// acting on a sky surface that needs no window.
+#pragma once
+
+#include "platform/sky_surface.h"
+#include "platform/tick_timer.h"
+
+// Headless use (a renderer, a test, a benchmark), the same code the window runs:
+//     SkyResize(Sky, 1280, 960);
+//     InstallSkyTimers();              // the launch now switches Timer1 and Timer2
+//     CurrentNo = 3; LaunchFirework();
+//     while (...) { if (Timer2.Enabled) Timer2_Timer(); else if (Timer1.Enabled) Timer1_Timer(); }
+//     ... read Sky.image ...
+// Sounds go through the wave player (platform/wave_player.h); the recording fake keeps them silent.
+extern SkySurface Sky;           // the pixels of Pm
+extern TickTimer Timer1, Timer2; // burst tick every Wait ms; rising-shell tick every 10 ms
+
+// Points the launch's two timer actions at Timer1 and Timer2 and their ticks at the two handlers.
+void InstallSkyTimers();
+
+void Timer1_Timer(); // one turn of the burst loop
+void Timer2_Timer(); // one step of the rising shell
+
+// The choice of the next firework when a burst ends, by PlayMode.
+int NextFireworkNo();

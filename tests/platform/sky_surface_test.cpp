@@ -1,0 +1,155 @@
+// The sky surface: the line routine's pixels, clipping, the eraser's exact cover, the changed area.
+#include "platform/sky_surface.h"
+
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <set>
+#include <utility>
+
+namespace {
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet Lit(const SkySurface& sky) {
+    PixelSet lit;
+    for (int y = 0; y < sky.height; ++y)
+        for (int x = 0; x < sky.width; ++x)
+            if ((sky.image.pixel(x, y) & 0xFFFFFF) != 0) lit.insert({x, y});
+    return lit;
+}
+
+// The whole line as Bresenham walks it, ends included, before any clipping.
+PixelSet ReferenceLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int w, int h) {
+    PixelSet out;
+    bool xMajor = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
+    int64_t dMaj = xMajor ? std::llabs(x2 - x1) : std::llabs(y2 - y1);
+    int64_t dMin = xMajor ? std::llabs(y2 - y1) : std::llabs(x2 - x1);
+    int64_t sMaj = (xMajor ? x2 >= x1 : y2 >= y1) ? 1 : -1, sMin = (xMajor ? y2 >= y1 : x2 >= x1) ? 1 : -1;
+    int64_t d = std::max<int64_t>(dMaj, 1);
+    for (int64_t k = 0; k <= dMaj; ++k) {
+        int64_t m = (2 * k * dMin + d) / (2 * d);
+        int64_t x = xMajor ? x1 + sMaj * k : x1 + sMin * m;
+        int64_t y = xMajor ? y1 + sMin * m : y1 + sMaj * k;
+        if (x >= 0 && x < w && y >= 0 && y < h) out.insert({int(x), int(y)});
+    }
+    return out;
+}
+
+class SkySurfaceTest : public ::testing::Test {
+  protected:
+    SkySurface sky;
+    void SetUp() override { SkyResize(sky, 800, 600); }
+};
+
+TEST_F(SkySurfaceTest, StartsBlackAndMapsUnitsToPixelsByItsSize) {
+    EXPECT_TRUE(Lit(sky).empty());
+    SkySurface half;
+    SkyResize(half, 400, 300);
+    SkyLine(half, 401, 301, 401, 301, 0xFFFFFF);
+    EXPECT_EQ(Lit(half), (PixelSet{{200, 150}}));
+}
+
+TEST_F(SkySurfaceTest, LinesIncludeBothEndsAndMatchBresenham) {
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> coord(-300, 1100);
+    for (int n = 0; n < 300; ++n) {
+        SkyClear(sky);
+        int x1 = coord(gen), y1 = coord(gen), x2 = coord(gen), y2 = coord(gen);
+        SkyLine(sky, float(x1), float(y1), float(x2), float(y2), 0xFF0000);
+        ASSERT_EQ(Lit(sky), ReferenceLine(x1, y1, x2, y2, 800, 600))
+            << "line " << x1 << "," << y1 << " - " << x2 << "," << y2;
+    }
+}
+
+TEST_F(SkySurfaceTest, TheSameStrokeInBlackErasesEveryPixelItDrew) {
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> coord(-200.0f, 1000.0f), width(0.0f, 12.0f);
+    for (int size : {0, 1, 2}) {
+        const int sizes[3][2] = {{400, 300}, {800, 600}, {1917, 1079}};
+        SkyResize(sky, sizes[size][0], sizes[size][1]);
+        for (int n = 0; n < 200; ++n) {
+            float x1 = coord(gen), y1 = coord(gen), x2 = coord(gen), y2 = coord(gen), w = width(gen);
+            SkyLine(sky, x1, y1, x2, y2, 0x00FF00);
+            SkyBox(sky, x1, y1, x1 + w, y1 + w, 0x0000FF);
+            SkyBox(sky, x1, y1, x1 + w, y1 + w, QBColor(0));
+            SkyLine(sky, x1, y1, x2, y2, QBColor(0));
+        }
+        EXPECT_TRUE(Lit(sky).empty()) << sizes[size][0] << " x " << sizes[size][1];
+    }
+}
+
+TEST_F(SkySurfaceTest, BoxIsAnOutlineWithItsInsideUntouched) {
+    SkyBox(sky, 10, 10, 14, 14, 0xFFFFFF);
+    PixelSet lit = Lit(sky);
+    EXPECT_EQ(lit.size(), 16u);
+    EXPECT_EQ(lit.count({12, 12}), 0u);
+    EXPECT_EQ(lit.count({10, 10}), 1u);
+    EXPECT_EQ(lit.count({14, 14}), 1u);
+}
+
+TEST_F(SkySurfaceTest, BrokenCoordinatesDrawNothingAndDoNotCrash) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float cases[][4] = {{nan, 0, 10, 10}, {0, 0, inf, 10},  {-inf, 5, 5, 5},
+                              {0, nan, 0, 0},   {1e30f, 0, 0, 0}, {0, 0, 0, -3e38f}};
+    for (const auto& c : cases) {
+        SkyLine(sky, c[0], c[1], c[2], c[3], 0xFFFFFF);
+        SkyBox(sky, c[0], c[1], c[2], c[3], 0xFFFFFF);
+    }
+    EXPECT_TRUE(Lit(sky).empty());
+}
+
+TEST_F(SkySurfaceTest, LongLinesThroughTheSkyAreClippedToTheSameMiddle) {
+    // A line from far outside crosses the sky on the pixels the whole line would have lit.
+    SkyLine(sky, -5e6f, -3e6f, 5e6f, 3e6f + 600, 0xFFFFFF);
+    EXPECT_EQ(Lit(sky), ReferenceLine(-5000000, -3000000, 5000000, 3000600, 800, 600));
+    EXPECT_FALSE(Lit(sky).empty());
+}
+
+TEST_F(SkySurfaceTest, ChangedAreaCoversEveryChangedPixelAndIsEmptyAfterClearing) {
+    SkyClearDirty(sky);
+    EXPECT_TRUE(SkyDirtyRect(sky).isEmpty());
+    SkyLine(sky, 100, 200, 300, 150, 0xFFFFFF);
+    SkyLine(sky, -50, 590, 20, 650, 0xFFFFFF);
+    QRect dirty = SkyDirtyRect(sky);
+    for (const auto& p : Lit(sky)) EXPECT_TRUE(dirty.contains(p.first, p.second));
+    EXPECT_LE(dirty.width() * dirty.height(), 320 * 460);
+    SkyClearDirty(sky);
+    SkyLine(sky, 900, 10, 950, 20, 0xFFFFFF); // wholly outside: nothing changes
+    EXPECT_TRUE(SkyDirtyRect(sky).isEmpty());
+}
+
+TEST_F(SkySurfaceTest, ImageCopiedBeforeDrawingKeepsItsOwnPixels) {
+    QImage before = sky.image;
+    SkyBeginDraw(sky);
+    SkyLine(sky, 0, 0, 799, 599, 0xFFFFFF);
+    EXPECT_EQ(before.pixel(0, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(sky.image.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(Palette, HoldsTheClassicSixteenColours) {
+    const struct {
+        int index;
+        uint32_t rgb;
+    } cases[] = {{0, 0x000000},  {6, 0x808000},  {9, 0x0000FF},  {10, 0x00FF00}, {11, 0x00FFFF},
+                 {12, 0xFF0000}, {13, 0xFF00FF}, {14, 0xFFFF00}, {15, 0xFFFFFF}};
+    for (const auto& c : cases) EXPECT_EQ(QBColor(c.index), c.rgb) << c.index;
+}
+
+TEST(BlockCopies, CopyAndStretchReplaceTheTargetPixels) {
+    QImage source(4, 4, QImage::Format_RGB32);
+    source.fill(qRgb(10, 20, 30));
+    source.setPixel(2, 1, qRgb(200, 0, 0));
+    QImage target(8, 8, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    BlockCopy(target, source, 2, 1, 2, 2);
+    EXPECT_EQ(target.pixel(0, 0), qRgb(200, 0, 0));
+    EXPECT_EQ(target.pixel(1, 1), qRgb(10, 20, 30));
+    EXPECT_EQ(target.pixel(2, 2), qRgb(255, 255, 255));
+    StretchCopy(target, QRect(0, 0, 8, 8), source, QRect(0, 0, 2, 2));
+    EXPECT_EQ(target.pixel(7, 7), qRgb(10, 20, 30));
+}
+
+} // namespace
