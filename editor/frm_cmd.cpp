@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <typeinfo>
 
 void (*OpenHelpTopic)(HelpTopic topic) = ShowHelpTopic;
 
@@ -177,10 +179,15 @@ QString ValueText(float v) {
 
 QPointer<FrmCmd> editorWindow;
 
-// The main window, if it exists, owns the editor so that the editor stays above the sky.
+// The main window, if it exists, owns the editor so that the editor stays above the sky. Form1 is
+// known here only by its name: the object's name, its meta-object or, without Q_OBJECT, its C++ type.
 QWidget* SkyWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qstrcmp(w->metaObject()->className(), "Form1") == 0) return w;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const bool named = w->objectName() == QLatin1String("Form1") ||
+                           qstrcmp(w->metaObject()->className(), "Form1") == 0 ||
+                           std::string_view(typeid(*w).name()) == "5Form1";
+        if (named) return w;
+    }
     return nullptr;
 }
 
