@@ -430,6 +430,10 @@ void ClearSky() {
     RefreshSky();
 }
 
+QWidget* SkyOwner() {
+    return theForm;
+}
+
 void DisableTimer1() {
     SetTimerEnabled(Timer1, false);
 }

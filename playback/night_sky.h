@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QWidget;
+
 constexpr int SkyUnitsWide = 800; // the sky's logical size, whatever its pixel size
 constexpr int SkyUnitsHigh = 600;
 
@@ -11,3 +13,5 @@ void DisableTimer1();                       // stop the burst timer before a rel
 void SetSkyShowTitle(const QString& title); // Label1 on the sky
 // Edit mode on: "エディットモード(リピート再生)" checked, "各種ウィンドウ" and its items enabled.
 void SetEditModeMenus(bool editMode);
+// The main window as the owner of windows that stay above the sky; null when there is none.
+QWidget* SkyOwner();
