@@ -1,0 +1,243 @@
+// The main window: start-up, caption and sky sizes, full screen, options, menus and quitting.
+#include "form1.h"
+#include "night_sky.h"
+#include "show_file.h"
+#include "sky_fixture.h"
+
+#include "platform/dialogs.h"
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+namespace {
+
+int endCalls = 0;
+
+class Form1Test : public SkyTest {
+  protected:
+    QTemporaryDir dir;
+    QString oldDir;
+    Form1* form = nullptr;
+    std::vector<std::pair<QString, QString>> boxes; // title, text
+    MsgResult answer = MsgResult::Ok;
+
+    void SetUp() override {
+        SkyTest::SetUp();
+        oldDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        MsgBoxHook = [this](const QString& text, const QString& title, MsgButtons) {
+            boxes.push_back({title, text});
+            return answer;
+        };
+        endCalls = 0;
+        EndProgram = [] { ++endCalls; };
+    }
+    void TearDown() override {
+        if (form) {
+            answer = MsgResult::Ok;
+            delete form;
+        }
+        MsgBoxHook = nullptr;
+        QDir::setCurrent(oldDir);
+        SkyTest::TearDown();
+    }
+
+    // A standard show of our own in the working directory, then the program's start-up.
+    void StartWithShow() {
+        for (int n = 0; n < FireworkCount; ++n) {
+            Fireworks[n] = BrightFirework();
+            Fireworks[n].Name.Assign(n == 0 ? u"一番花火" : u"二番");
+        }
+        ShowHeader.Title.Assign(u"テスト大会");
+        ASSERT_TRUE(WriteShowFile("Zandrel.tov").ok());
+        ResetGlobals();
+        Start();
+    }
+    void Start() {
+        form = CreateForm1();
+        form->show();
+    }
+    QString Caption() const { return form->windowTitle(); }
+};
+
+TEST(NightSkyWithoutMainWindow, OtherWindowsMayCallItsOperationsSafely) {
+    ASSERT_EQ(MainForm(), nullptr);
+    ClearSky();
+    DisableTimer1();
+    SetSkyShowTitle(QStringLiteral("大会"));
+    SetEditModeMenus(true);
+    EXPECT_FALSE(Timer1.Enabled);
+}
+
+TEST_F(Form1Test, StartUpShowsA400By300SkyAndLaunchesFireworkZeroInShowOrder) {
+    StartWithShow();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Caption(), QStringLiteral("Velmora　(400x300)dots"));
+    EXPECT_EQ(form->Pm->size(), QSize(400, 300));
+    EXPECT_EQ(QSize(Sky.width, Sky.height), QSize(400, 300));
+    EXPECT_EQ(form->client->size(), QSize(402, 302));
+    EXPECT_EQ(WaveSound, -1);
+    EXPECT_EQ(PlayMode, 0);
+    EXPECT_EQ(ShowRange, 20);
+    EXPECT_EQ(ShowPath, "Zandrel.tov");
+    EXPECT_EQ(FirstSizing, -1);
+    EXPECT_EQ(CurrentNo, 0);
+    EXPECT_TRUE(Warehouse.Name == Fireworks[0].Name);
+    EXPECT_TRUE(Timer2.Enabled);
+    EXPECT_FALSE(Timer1.Enabled);
+    EXPECT_FALSE(form->Menu1->menuAction()->isEnabled());
+    EXPECT_FALSE(form->menuplay[3]->isChecked());
+
+    Timer2_Timer(); // the first shell tick puts the titles up
+    EXPECT_EQ(form->LbTitle->text(), QStringLiteral("一番花火                "));
+    EXPECT_EQ(form->LbTitle->text().size(), 20);
+    EXPECT_EQ(form->Label1->text().trimmed(), QStringLiteral("テスト大会"));
+}
+
+TEST_F(Form1Test, MenuBarHoldsEveryCaptionInOrder) {
+    StartWithShow();
+    QStringList seen;
+    for (QAction* menu : form->menuBar->actions()) {
+        seen << menu->text();
+        for (QAction* item : menu->menu()->actions())
+            seen << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+    const QStringList expected = {"プレイモード",
+                                  "花火大会",
+                                  "-",
+                                  "エディットモード(リピート再生)",
+                                  "-",
+                                  "終了",
+                                  "各種ウィンドウ",
+                                  "花火設定ウィンドウ",
+                                  "花火リストウィンドウ",
+                                  "サイズ",
+                                  "１／４　(200*150)",
+                                  "１／２　(400x300)",
+                                  "リアル　(800x600)",
+                                  "フルスクリーン",
+                                  "-",
+                                  "横縦比を８：６に揃える",
+                                  "-",
+                                  "★サイズについて★...",
+                                  "オプション",
+                                  "花火タイトルの表示",
+                                  "waveサウンド",
+                                  "ヘルプ",
+                                  "ヘルプ...",
+                                  "-",
+                                  "「Velmora」について..."};
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(form->MenuOpt[0]->isChecked());
+    EXPECT_TRUE(form->MenuOpt[1]->isChecked());
+}
+
+TEST_F(Form1Test, MissingStandardShowIsReportedAndThePlainFireworksPlay) {
+    Start();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, QStringLiteral("Caution"));
+    EXPECT_TRUE(boxes[0].second.contains(QStringLiteral("Zandrel.tov")));
+    EXPECT_TRUE(Timer2.Enabled);
+    EXPECT_EQ(Caption(), QStringLiteral("Velmora　(400x300)dots"));
+}
+
+TEST_F(Form1Test, SizeItemsAndTheRatioCommandGiveExactSkySizes) {
+    StartWithShow();
+    const struct {
+        int item;
+        int w, h;
+    } sizes[] = {{1, 200, 150}, {3, 800, 600}, {2, 400, 300}};
+    for (const auto& s : sizes) {
+        form->MenuSetSize_Click(s.item);
+        EXPECT_EQ(form->Pm->size(), QSize(s.w, s.h)) << "item " << s.item;
+        EXPECT_EQ(Caption(), QStringLiteral("Velmora　(%1x%2)dots").arg(s.w).arg(s.h));
+        EXPECT_EQ(QSize(Sky.width, Sky.height), QSize(s.w, s.h));
+    }
+    const struct { int w, h, ratioH; } ratios[] = {{301, 100, 225}, {400, 500, 300}, {640, 480, 480}};
+    for (const auto& r : ratios) {
+        form->ChangeWSize(int16_t(r.w), int16_t(r.h));
+        ASSERT_EQ(form->Pm->size(), QSize(r.w, r.h));
+        form->MenuSetWRatio_Click();
+        EXPECT_EQ(form->Pm->size(), QSize(r.w, r.ratioH)) << r.w << " wide";
+    }
+}
+
+TEST_F(Form1Test, ResizeClearsTheSkyAndTheBurstGoesOn) {
+    StartWithShow();
+    while (Timer2.Enabled) Timer2_Timer();
+    for (int t = 0; t < 5; ++t) Timer1_Timer();
+    ASSERT_FALSE(SkyIsBlack());
+    form->MenuSetSize_Click(3);
+    EXPECT_TRUE(SkyIsBlack());
+    EXPECT_TRUE(Timer1.Enabled);
+}
+
+TEST_F(Form1Test, FullScreenHidesTheMenusAndAClickOnTheSkyBringsThemBack) {
+    StartWithShow();
+    form->MenuSetSize_Click(4);
+    EXPECT_TRUE(form->isMaximized());
+    EXPECT_TRUE(form->menuBar->isHidden());
+    EXPECT_FALSE(form->Menu3->menuAction()->isVisible());
+    EXPECT_EQ(form->Pm->size(), form->size() - QSize(2, 2));
+    form->Pm_Click();
+    EXPECT_FALSE(form->isMaximized());
+    EXPECT_FALSE(form->menuBar->isHidden());
+    EXPECT_TRUE(form->Menu4->menuAction()->isVisible());
+}
+
+TEST_F(Form1Test, OptionsFlipTheTitlesAndTheWaveSoundWithTheirTicks) {
+    StartWithShow();
+    form->MenuOpt_Click(0);
+    EXPECT_TRUE(form->LbTitle->isHidden());
+    EXPECT_TRUE(form->Label1->isHidden());
+    EXPECT_FALSE(form->MenuOpt[0]->isChecked());
+    Timer2_Timer();
+    EXPECT_EQ(form->LbTitle->text().trimmed(), QStringLiteral("一番花火"))
+        << "hidden labels still get their texts";
+    form->MenuOpt_Click(0);
+    EXPECT_FALSE(form->LbTitle->isHidden());
+    EXPECT_FALSE(form->Label1->isHidden());
+    EXPECT_TRUE(form->MenuOpt[0]->isChecked());
+
+    form->MenuOpt_Click(1);
+    EXPECT_EQ(WaveSound, 0);
+    EXPECT_FALSE(form->MenuOpt[1]->isChecked());
+    form->MenuOpt_Click(1);
+    EXPECT_EQ(WaveSound, -1);
+    EXPECT_TRUE(form->MenuOpt[1]->isChecked());
+}
+
+TEST_F(Form1Test, EditModeMenusEnableTheWindowMenuAndTickTheItem) {
+    StartWithShow();
+    SetEditModeMenus(true);
+    EXPECT_TRUE(form->menuplay[3]->isChecked());
+    EXPECT_TRUE(form->Menu1->menuAction()->isEnabled());
+    EXPECT_TRUE(form->MenuWinCall[1]->isEnabled());
+    SetEditModeMenus(false);
+    EXPECT_FALSE(form->Menu1->menuAction()->isEnabled());
+    SetSkyShowTitle(QStringLiteral("新しい大会"));
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("新しい大会"));
+}
+
+TEST_F(Form1Test, QuitAsksFirstAndCancelChangesNothing) {
+    StartWithShow();
+    answer = MsgResult::Cancel;
+    form->menuquit_Click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, QStringLiteral("End"));
+    EXPECT_EQ(boxes[0].second,
+              QStringLiteral("終了します。最後にセーブした以降のデータはなくなります。よろしいですか？"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(Timer2.Enabled);
+    EXPECT_EQ(endCalls, 0);
+
+    answer = MsgResult::Ok;
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(Timer1.Enabled || Timer2.Enabled);
+    EXPECT_EQ(endCalls, 1);
+}
+
+} // namespace

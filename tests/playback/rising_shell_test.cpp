@@ -1,0 +1,102 @@
+// The rising shell: when it hands over, its trail, and how it waits for a sound still playing.
+#include "sky_fixture.h"
+
+namespace {
+
+class RisingShellTest : public SkyTest {};
+
+TEST_F(RisingShellTest, HandsOverAfterSevenTicksNearTheBurstHeight) {
+    const struct {
+        float posY;
+        int handOverTick;
+        float shellY;
+    } cases[] = {{300, 33, 270}, {600, 7, 530}, {560, 7, 530}, {100, 53, 70}};
+    for (const auto& c : cases) {
+        SetUp();
+        F() = BrightFirework();
+        F().PosY = c.posY;
+        LaunchFirework();
+        ASSERT_TRUE(Timer2.Enabled);
+        int tick = 0;
+        while (Timer2.Enabled && tick < 200) {
+            EXPECT_FALSE(Timer1.Enabled);
+            Timer2_Timer();
+            ++tick;
+        }
+        EXPECT_EQ(tick, c.handOverTick) << "PosY " << c.posY;
+        EXPECT_EQ(ShellY, c.shellY) << "PosY " << c.posY;
+        EXPECT_TRUE(Timer1.Enabled);
+        EXPECT_EQ(ShellTick, 0);
+        EXPECT_EQ(ShellNearCount, 0);
+        EXPECT_TRUE(SkyIsBlack()) << "the trail is cut away by the hand-over, PosY " << c.posY;
+    }
+}
+
+TEST_F(RisingShellTest, TrailShowsAtMostSixStrokesAndNoneCloseToTheTop) {
+    F() = BrightFirework();
+    F().PosY = 560;
+    LaunchFirework();
+    Timer2_Timer();
+    EXPECT_GT(LitPixels(), 0) << "one stroke on the first tick";
+    Timer2_Timer();
+    const int afterOne = LitPixels();
+    Timer2_Timer();
+    EXPECT_EQ(LitPixels(), afterOne) << "nothing more within 30 units of the burst";
+
+    SetUp();
+    F() = BrightFirework();
+    F().PosY = 100;
+    LaunchFirework();
+    int most = 0;
+    for (int t = 0; t < 20; ++t) {
+        Timer2_Timer();
+        most = std::max(most, LitPixels());
+    }
+    // Six strokes of 10 units at half size: 5 pixels each, neighbours sharing an end.
+    EXPECT_LE(most, 6 * 6);
+    EXPECT_GE(most, 5 * 6 - 6);
+}
+
+TEST_F(RisingShellTest, WaitsWhileASoundStillPlaysAndStartsAtOnceWithWaveSoundOff) {
+    F() = BrightFirework();
+    SkyLine(Sky, 0, 0, 799, 599, 0xFFFFFF); // the last picture of the previous burst
+    FakeWavePlaying = true;
+    LaunchFirework();
+    for (int t = 0; t < 5; ++t) Timer2_Timer();
+    EXPECT_EQ(ShellTick, 0);
+    EXPECT_FALSE(SkyIsBlack()) << "the sky keeps its last picture while the shell waits";
+    ASSERT_EQ(RecordedWaves.size(), 5u);
+    EXPECT_EQ(RecordedWaves[0].file, "bomb_1.wav");
+    EXPECT_EQ(RecordedWaves[0].flags, WaveAsync | WaveNoStop);
+    EXPECT_FALSE(RecordedWaves[4].played);
+
+    WaveSound = 0;
+    Timer2_Timer();
+    EXPECT_EQ(ShellTick, 1);
+    EXPECT_EQ(RecordedWaves.size(), 5u) << "no launch sound with wave sound off";
+}
+
+TEST_F(RisingShellTest, LaunchSoundStartsTheShellWhenNothingPlays) {
+    F() = BrightFirework();
+    LaunchFirework();
+    Timer2_Timer();
+    EXPECT_EQ(ShellTick, 1);
+    ASSERT_EQ(RecordedWaves.size(), 1u);
+    EXPECT_TRUE(RecordedWaves[0].played);
+}
+
+TEST_F(RisingShellTest, RelaunchDuringTheRiseStartsTheNewShellFromTheBottom) {
+    F() = BrightFirework();
+    Fireworks[1] = BrightFirework();
+    Fireworks[1].PosX = 100;
+    LaunchFirework();
+    for (int t = 0; t < 10; ++t) Timer2_Timer();
+    EXPECT_EQ(ShellY, 500);
+    CurrentNo = 1;
+    LaunchFirework();
+    Timer2_Timer();
+    EXPECT_EQ(ShellY, 590);
+    EXPECT_EQ(ShellTick, 1);
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+// A small fixture for the night sky: clean globals, a seeded random source, a 400 x 300 sky,
+// silent recorded sound, and helpers that drive the two ticks by hand.
+#pragma once
+
+#include "globals.h"
+#include "platform/wave_player.h"
+#include "random.h"
+#include "sky_ticks.h"
+#include "spark_launch.h"
+#include <gtest/gtest.h>
+
+class SkyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetGlobals();
+        SeedRandom(2024);
+        UseRecordingWavePlayer(true);
+        SkyResize(Sky, 400, 300);
+        Timer1.Enabled = Timer2.Enabled = false;
+        InstallSkyTimers();
+    }
+    void TearDown() override {
+        UseRecordingWavePlayer(false);
+        Timer1.Enabled = Timer2.Enabled = false;
+    }
+
+    FireworkData& F() { return Fireworks[CurrentNo]; }
+
+    // Launches the current firework and runs its shell to the hand-over; returns the shell's ticks.
+    int LaunchAndRise() {
+        LaunchFirework();
+        int ticks = 0;
+        while (Timer2.Enabled && ticks < 1000) {
+            Timer2_Timer();
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    // Runs burst ticks until the firework ends (the next one is launched); returns the burst's ticks.
+    int PlayBurst() {
+        const long launches = LaunchCount;
+        int ticks = 0;
+        while (Timer1.Enabled && LaunchCount == launches && ticks < 5000) {
+            Timer1_Timer();
+            ++ticks;
+        }
+        return ticks;
+    }
+
+    static bool SkyIsBlack() {
+        for (int y = 0; y < Sky.image.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(Sky.image.constScanLine(y));
+            for (int x = 0; x < Sky.image.width(); ++x)
+                if ((row[x] & 0xFFFFFF) != 0) return false;
+        }
+        return true;
+    }
+
+    static int LitPixels() {
+        int lit = 0;
+        for (int y = 0; y < Sky.image.height(); ++y)
+            for (int x = 0; x < Sky.image.width(); ++x) lit += (Sky.image.pixel(x, y) & 0xFFFFFF) != 0;
+        return lit;
+    }
+};
+
+// A bright firework that bursts in the middle of the sky and dies well before its forced end.
+inline FireworkData BrightFirework() {
+    FireworkData f = ClearedFirework();
+    f.PosX = 400;
+    f.PosY = 300;
+    f.BaseColor = 12;
+    f.ColorEffect = 2;
+    f.SparkCount = 60;
+    f.SpreadX = f.SpreadY = 30;
+    f.ShapeWidth = f.ShapeHeight = 40;
+    f.WidthFirst = 4;
+    f.WidthLast = 0;
+    f.WidthRate = -2;
+    f.TailTurns = 8;
+    f.ForceOutTurns = 1000;
+    f.SoundDistance = 80; // sound on turn 11
+    return f;
+}
