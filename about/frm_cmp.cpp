@@ -1,5 +1,6 @@
 // The information dialog FrmCmp: a light grey tool window with a paragraph and one line.
 #include "about/frm_cmp.h"
+#include "playback/night_sky.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -45,7 +46,7 @@ FrmCmp* InformationWindow() {
 }
 
 void ShowInformation() {
-    if (openInformation.isNull()) openInformation = new FrmCmp();
+    if (openInformation.isNull()) openInformation = new FrmCmp(SkyOwner());
     openInformation->show();
     openInformation->raise();
 }

@@ -5,6 +5,7 @@
 #include "about/about_art.h"
 #include "about/frm_cmp.h"
 #include "platform/dialogs.h"
+#include "playback/night_sky.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -13,7 +14,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -31,9 +31,12 @@ const char* const AnimationMessage = "小さな夜空の花火大会です。\r"
 const char* const AnimationTitle = "Velmora";
 
 constexpr int AnimationIntervalMs = 10;
-constexpr double ClassicTickMilliseconds = 1000.0 / 18.2;
 
 QPointer<FrmP> openAbout;
+
+void AnimationTick() {
+    if (FrmP* about = openAbout.data()) about->Timer1_Timer();
+}
 
 // Labels with a carriage return show it as a line break.
 QString Shown(const char* text) {
@@ -52,11 +55,6 @@ QLabel* TextLabel(QWidget* parent, const char* text, QRect place, QColor colour)
 }
 
 } // namespace
-
-int ClassicTickInterval(int milliseconds) {
-    int ticks = std::max(1, int(std::ceil(milliseconds / ClassicTickMilliseconds)));
-    return int(std::ceil(ticks * ClassicTickMilliseconds));
-}
 
 int AnimationFrameFor(float offset) {
     // At the turns Offset overshoots to about 20.1 and to just below 0: those ticks show the
@@ -104,11 +102,14 @@ FrmP::FrmP(QWidget* parent) : QWidget(parent) {
     Label3->setText(Shown(NoticeText));
     Offset = 0;
     Step = 0;
-    Timer1 = new QTimer(this);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(ClassicTickInterval(AnimationIntervalMs));
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    Timer1->start();
+    Timer1.Tick = AnimationTick;
+    SetTimerInterval(Timer1, AnimationIntervalMs); // the classic clock makes it one tick, 55 ms
+    AttachClock(Timer1, this);
+    SetTimerEnabled(Timer1, true);
+}
+
+FrmP::~FrmP() {
+    DetachClock(Timer1);
 }
 
 void FrmP::Timer1_Timer() {
@@ -148,7 +149,7 @@ FrmP* AboutWindow() {
 }
 
 void ShowAbout() {
-    if (openAbout.isNull()) openAbout = new FrmP();
+    if (openAbout.isNull()) openAbout = new FrmP(SkyOwner()); // stays above the sky
     openAbout->show();
     openAbout->raise();
 }

@@ -2,16 +2,18 @@
 // the button that opens the information dialog. It exists only while open.
 #pragma once
 
+#include "platform/tick_timer.h"
+
 #include <QImage>
 #include <QWidget>
 
 class QLabel;
 class QPushButton;
-class QTimer;
 
 class FrmP : public QWidget {
   public:
     explicit FrmP(QWidget* parent = nullptr);
+    ~FrmP() override;
 
     QLabel* Picture3;      // the About picture, under every other control
     QLabel* Label2;        // the version line
@@ -20,7 +22,7 @@ class FrmP : public QWidget {
     QLabel* Label1;        // credit line
     QLabel* Label4;        // contact line
     QLabel* Label3;        // two-line notice
-    QTimer* Timer1;        // the animation clock, running while the window exists
+    TickTimer Timer1;      // the animation clock, running while the window exists
 
     QImage Picture1;      // the hidden strip of animation frames, 93 x 340
     QImage Picture2Image; // what Picture2 shows, 97 x 25
@@ -41,6 +43,3 @@ FrmP* AboutWindow();
 
 // The strip frame shown for a frame position: Int(offset), held to the strip's frames 0..19.
 int AnimationFrameFor(float offset);
-
-// The interval a timer of `milliseconds` really ticks at, on whole ticks of the classic PC clock.
-int ClassicTickInterval(int milliseconds);

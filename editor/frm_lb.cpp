@@ -3,6 +3,7 @@
 #include "editor/frm_lb.h"
 #include "editor/help.h"
 #include "editor/help_topics.h"
+#include "playback/night_sky.h"
 
 #include <QFont>
 #include <QLabel>
@@ -103,7 +104,7 @@ void ShowHelpTopic(HelpTopic topic) {
     const HelpTopicText& text = HelpTopicFor(topic);
     bool firstOpening = openHelp.isNull();
     if (firstOpening) {
-        openHelp = new FrmLb();
+        openHelp = new FrmLb(SkyOwner()); // owned by the sky, so it stays above it
         PlaceFirstTime(openHelp);
     }
     FrmLb* window = openHelp.data();

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -39,7 +38,7 @@ class AboutBoxTest : public ::testing::Test {
     static FrmP* OpenStill() {
         ShowAbout();
         FrmP* about = AboutWindow();
-        if (about) about->Timer1->stop();
+        if (about) SetTimerEnabled(about->Timer1, false);
         return about;
     }
     static bool ShowsStripFrame(const FrmP* about, int frame) {
@@ -82,13 +81,12 @@ TEST_F(AboutBoxTest, OpensWithItsCaptionVersionLineAndAFreshAnimation) {
     EXPECT_EQ(about->Picture2->geometry(), QRect(176, 104, 97, 25));
 }
 
-TEST_F(AboutBoxTest, TheClockRunsOnWholeTicksOfThePcClock) {
+TEST_F(AboutBoxTest, TheAnimationClockRunsOnThePcClockTick) {
     ShowAbout();
     ASSERT_NE(AboutWindow(), nullptr);
-    EXPECT_TRUE(AboutWindow()->Timer1->isActive());
-    EXPECT_EQ(AboutWindow()->Timer1->interval(), 55); // 10 ms is one tick of 54.9 ms
-    const int rows[][2] = {{1, 55}, {10, 55}, {54, 55}, {56, 110}, {109, 110}, {111, 165}};
-    for (const auto& row : rows) EXPECT_EQ(ClassicTickInterval(row[0]), row[1]) << row[0];
+    EXPECT_TRUE(AboutWindow()->Timer1.Enabled);
+    EXPECT_NE(AboutWindow()->Timer1.clock, nullptr);
+    EXPECT_EQ(ClassicTicksFor(AboutWindow()->Timer1.Interval), 1); // 10 ms is one tick of 54.9 ms
 }
 
 TEST_F(AboutBoxTest, FirstTickShowsFrameZeroAndTheSixtyFourthFrameNineteen) {

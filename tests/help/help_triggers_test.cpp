@@ -1,9 +1,14 @@
-// The editor's starred frames opening their topics in the real help window, as a user clicks them.
+// Every trigger of a help topic, as a user works it: the editor's starred frames, the list window's
+// labels and the main window's menu items, each showing its topic in the real help window.
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
 #include "editor/frm_lb.h"
+#include "files/file_list.h"
+#include "files/frm_list.h"
 #include "globals.h"
+#include "playback/form1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -83,6 +88,31 @@ TEST_F(HelpTriggerTest, ClickingColourWhileFlameWidthIsShownKeepsTheWindowInPlac
     QTest::mouseClick(editor->Frame6, Qt::LeftButton, {}, QPoint(60, 5));
     EXPECT_EQ(ShownTitle(), QString::fromUtf8("「色」"));
     EXPECT_EQ(HelpWindow()->geometry(), placed);
+}
+
+TEST_F(HelpTriggerTest, TheListWindowsLabelsOpenTheFileAndWarehouseTopics) {
+    ShowList();
+    FrmList* list = ListWindow();
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->Label6, Qt::LeftButton);
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("「ファイル関係」"));
+    EXPECT_TRUE(HelpWindow()->BodyText.startsWith(QLatin1Char('\r'))); // its first line is empty
+    // "ｴﾃﾞｨｯﾄ中ﾌｧｲﾙ", "★倉庫★" and "大会名" all explain the warehouse.
+    for (int i = 1; i < FrmList::Label3Count; ++i) {
+        QTest::mouseClick(list->Label6, Qt::LeftButton);
+        ASSERT_NE(list->Label3[i], nullptr);
+        QTest::mouseClick(list->Label3[i], Qt::LeftButton);
+        EXPECT_EQ(ShownTitle(), QString::fromUtf8("「倉庫」")) << list->Label3[i]->text().toStdString();
+    }
+    CloseList();
+}
+
+TEST_F(HelpTriggerTest, TheMainWindowsMenuItemsOpenTheModeAndSizeTopics) {
+    Form1 form; // the menus alone; the start-up is not needed for them
+    form.MenuHelp->trigger();
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("「各モードの説明」"));
+    form.MenuWinHelp->trigger();
+    EXPECT_EQ(ShownTitle(), QString::fromUtf8("「ウィンドウサイズの変更」"));
 }
 
 } // namespace
