@@ -93,7 +93,7 @@ QString Printable(const QString& name) {
 
 } // namespace
 
-FrmList::FrmList() {
+FrmList::FrmList() : QWidget(SkyOwner()) {
     setAttribute(Qt::WA_DeleteOnClose); // closing unloads; the next opening starts afresh
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(Text::Caption);

@@ -46,6 +46,6 @@ void menuplay_Click(int index) {
         return;
     }
     if (PlayMode == 3) MsgBox(EditCaution, QStringLiteral("Caution"));
-    FrmSet dialog;
+    FrmSet dialog(SkyOwner());
     dialog.exec();
 }
