@@ -22,8 +22,6 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
-#include <string_view>
-#include <typeinfo>
 
 void (*OpenHelpTopic)(HelpTopic topic) = ShowHelpTopic;
 
@@ -178,18 +176,6 @@ QString ValueText(float v) {
 }
 
 QPointer<FrmCmd> editorWindow;
-
-// The main window, if it exists, owns the editor so that the editor stays above the sky. Form1 is
-// known here only by its name: the object's name, its meta-object or, without Q_OBJECT, its C++ type.
-QWidget* SkyWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        const bool named = w->objectName() == QLatin1String("Form1") ||
-                           qstrcmp(w->metaObject()->className(), "Form1") == 0 ||
-                           std::string_view(typeid(*w).name()) == "5Form1";
-        if (named) return w;
-    }
-    return nullptr;
-}
 
 int16_t ToShortTwips(int pixels) {
     return int16_t(std::clamp(pixels * TwipsPerPixel, -32768, 32767));
@@ -530,7 +516,7 @@ bool FrmCmd::eventFilter(QObject* watched, QEvent* event) {
 // ---- What the other windows call ----
 
 FrmCmd* EditorWindow() {
-    if (!editorWindow) editorWindow = new FrmCmd(SkyWindow());
+    if (!editorWindow) editorWindow = new FrmCmd(SkyOwner());
     return editorWindow;
 }
 
@@ -550,9 +536,9 @@ void ShowEditor() {
         w->raise();
         return;
     }
-    // Made before the sky existed: put it in the sky's keeping now, so it stays above it.
+    // Owned by the sky, the tool window stays above it; one made before the sky existed is handed over now.
     if (!w->parentWidget())
-        if (QWidget* sky = SkyWindow()) w->setParent(sky, w->windowFlags());
+        if (QWidget* sky = SkyOwner()) w->setParent(sky, w->windowFlags());
     w->StartUp();
     w->show();
     // Every opening starts with the column at the top, as a fresh window's first resize would leave it.

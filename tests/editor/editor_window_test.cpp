@@ -2,6 +2,8 @@
 // record, the sliding column, the resize rule, the remembered position and the frame clicks.
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
+#include "files/file_list.h"
+#include "files/frm_list.h"
 #include "globals.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -171,6 +174,29 @@ TEST_F(EditorTest, TypingANameKeepsTwentyCharactersAndNeverRelaunches) {
 
     w->TextNam->setText(QStringLiteral("菊"));
     EXPECT_EQ(Current().Name.Text(), std::u16string(u"菊") + std::u16string(19, u' '));
+}
+
+TEST_F(EditorTest, TypingWhileTheListIsOpenRewritesItsEntry) {
+    ShowList();
+    ListWindow()->List1->setCurrentRow(5); // as a click on entry 5
+    ASSERT_EQ(CurrentNo, 5);
+    const long before = LaunchCount;
+    w->TextNam->clear();
+    QTest::keyClicks(w->TextNam, QStringLiteral("abcdefghijklmnopqrstuvwxy"));
+    EXPECT_EQ(ListWindow()->List1->item(5)->text(), QStringLiteral("05:abcdefghijklmnopqrst"));
+    EXPECT_EQ(ListWindow()->List1->currentRow(), 5);
+    EXPECT_EQ(LaunchCount, before);
+    CloseList();
+}
+
+TEST_F(EditorTest, ANameTypedWhileTheListIsClosedShowsWhenItOpens) {
+    ASSERT_FALSE(IsListOpen());
+    w->TextNam->setText(QStringLiteral("冬の星"));
+    EXPECT_FALSE(IsListOpen());
+    EXPECT_EQ(CurrentNo, 0);
+    ShowList();
+    EXPECT_EQ(ListWindow()->List1->item(0)->text(), QStringLiteral("00:冬の星                 "));
+    CloseList();
 }
 
 // ---- Filling from the record ----
