@@ -36,6 +36,9 @@ int nextSlot = 0;
 bool OpenDevice() {
     if (sdlTried) return device != 0;
     sdlTried = true;
+    // SDL would otherwise take SIGINT and SIGTERM for its own event loop, which this program never
+    // reads, and the program could no longer be ended by a signal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = 44100;

@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev
   fonts-ipafont-gothic fontconfig
   googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick sox
+  xvfb xdotool x11-utils imagemagick sox libx11-dev
   libwebp-dev
   desktop-file-utils dpkg-dev file
 )

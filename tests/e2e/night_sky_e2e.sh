@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Starts Velmora under its own Xvfb with the standard files, checks the caption and that coloured
+# sparks reach the screen, then closes it by the close box: Cancel keeps it, OK ends it.
+set -euo pipefail
+velmora=$1 send_close=$2 share=$3
+caption='Velmora　(400x300)dots'
+
+work=$(mktemp -d)
+xvfb_pid= app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for f in Zandrel.tov bomb_1.wav ball1.wav; do
+    [ -f "$share/$f" ] || fail "the standard file $share/$f has not been built"
+done
+cp "$share"/* "$work"/
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+
+(cd "$work" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" exec "$velmora" >"$work/app.log" 2>&1) &
+app_pid=$!
+
+# The main window and its caption.
+window=
+for _ in $(seq 100); do
+    for id in $(xdotool search --name Velmora 2>/dev/null || true); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$caption" ] && window=$id
+    done
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+[ -n "$window" ] || fail "no window captioned $caption"
+echo "window $window: $caption"
+
+# Coloured sparks on the sky: pixels with strong saturation below the title labels.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+coloured=0
+for _ in $(seq 40); do
+    import -window root "$work/shot.png"
+    coloured=$(convert "$work/shot.png" -crop "398x230+$((X + 1))+$((Y + 60))" +repage -colorspace HSB \
+        -channel G -separate -threshold 50% -format '%[fx:round(mean*w*h)]' info:)
+    [ "$coloured" -ge 40 ] && break
+    sleep 0.4
+done
+[ "$coloured" -ge 40 ] || fail "no coloured sparks seen on the sky"
+echo "coloured pixels on the sky: $coloured"
+
+end_box() {
+    for _ in $(seq 50); do
+        for id in $(xdotool search --name '^End$' 2>/dev/null || true); do
+            xdotool getwindowgeometry "$id" >/dev/null 2>&1 && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# Close box, then Cancel (Escape): the program goes on.
+"$send_close" "$window"
+box=$(end_box) || fail "the close box brought no End confirmation"
+xdotool windowfocus --sync "$box" key Escape
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || fail "Cancel ended the program"
+[ "$(xdotool getwindowname "$window")" = "$caption" ] || fail "the main window is gone after Cancel"
+import -window root "$work/a.png"
+sleep 1.5
+import -window root "$work/b.png"
+[ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" != 0 ] || fail "the sky stood still after Cancel"
+echo "Cancel: still running"
+
+# Close box, then OK (Return): the program ends.
+"$send_close" "$window"
+box=$(end_box) || fail "the second close brought no End confirmation"
+xdotool windowfocus --sync "$box" key Return
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "OK did not end the program"
+wait "$app_pid" && status=0 || status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "OK: ended"
+
+# Sound came out: the disk driver's stream is not all silence.
+peak=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/audio.raw" -n stat 2>&1 | awk '/Maximum amplitude/ {print $3}')
+awk -v p="$peak" 'BEGIN { exit !(p > 0.01) }' || fail "no sound reached the audio device (peak $peak)"
+echo "sound peak: $peak"
