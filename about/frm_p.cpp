@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -149,7 +150,13 @@ FrmP* AboutWindow() {
 }
 
 void ShowAbout() {
-    if (openAbout.isNull()) openAbout = new FrmP(SkyOwner()); // stays above the sky
+    if (openAbout.isNull()) {
+        openAbout = new FrmP(SkyOwner()); // stays above the sky
+        // Centred on the sky window when there is one, else on the screen.
+        QWidget* owner = openAbout->parentWidget();
+        QRect around = owner ? owner->frameGeometry() : openAbout->screen()->availableGeometry();
+        openAbout->move(around.center() - QPoint(AboutPictureWidth / 2, AboutPictureHeight / 2));
+    }
     openAbout->show();
     openAbout->raise();
 }
