@@ -10,7 +10,7 @@ packages=(
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox libx11-dev
-  libwebp-dev
+  libwebp-dev libpng-dev
   desktop-file-utils dpkg-dev file
 )
 
