@@ -1,0 +1,39 @@
+// velmora-render: fireworks of a show file to an animated WebP, PNG frames or a contact sheet,
+// drawn by the program's own launch, ticks and sky.
+#include "render_options.h"
+#include "render_run.h"
+
+#include <QGuiApplication>
+#include <QtGlobal>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+// Qt's own notes (about the runtime folder, the offscreen platform) are not the tool's business;
+// its errors still reach the terminal.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << "velmora-render: " << message.toStdString() << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RenderOptions options;
+    std::string error;
+    if (!ParseRenderArgs(argc, argv, options, error)) {
+        std::cerr << "velmora-render: " << error << "\nTry 'velmora-render --help' for the options.\n";
+        return ExitUsage;
+    }
+    if (options.help) {
+        std::cout << RenderHelpText;
+        return ExitDone;
+    }
+    // Fonts for the contact sheet need a GUI application, never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietQtMessages);
+    QGuiApplication app(argc, argv);
+    const bool progress = !options.quiet && ::isatty(STDERR_FILENO);
+    return RunRender(options, std::cerr, progress);
+}

@@ -1,0 +1,262 @@
+// The command line of velmora-render.
+#include "render_options.h"
+
+#include "firework.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+const char* const RenderHelpText = R"(Usage:
+  velmora-render SHOW.tov [OPTIONS] --anim FILE.webp | --frames DIR | --sheet FILE.png
+
+Plays fireworks of a show file with the program's own launch, motion and sky drawing, and writes
+what the night sky shows: an animation, a folder of frames, or a contact sheet. At least one output
+is needed; several may be given and are made in one pass.
+
+Outputs:
+  -a, --anim FILE.webp   an animated WebP (lossless, full colour) that loops: one frame per turn,
+                         each shown as long as the program's timer would show it (the firework's
+                         Wait rounded up to whole ticks of the classic 18.2 Hz clock)
+  -f, --frames DIR       PNG frames 00000.png, 00001.png, ... in DIR (made if missing; frames of
+                         the same names are replaced), with frames.ffconcat giving every frame's
+                         duration, e.g. for: ffmpeg -f concat -i DIR/frames.ffconcat show.mp4
+  -c, --sheet FILE.png   a contact sheet: one cell per firework at its brightest turn (the turn
+                         with the most lit pixels), captioned with its number and name
+
+What to render:
+  -n, --numbers LIST     fireworks by number 0..99: one (7), a list (1,4,9), a range (10-19), or a
+                         mix (0-3,7); "all" is the show's 0 to its last number in use (LastNo).
+                         Default: all
+  -s, --size WxH         the sky in pixels, 8..8000 each way (default 800x600); the sky always
+                         spans 800 x 600 units, as in the program
+      --seed N           seed of the random source, 0..4294967295 (default 1). It is seeded anew
+                         before every firework, so a firework looks the same alone or in a show,
+                         and two runs with the same options write identical files
+      --shell            include the rising shell before each burst (default: the burst only)
+
+Contact sheet:
+      --columns N        cells per row, 1..100 (default: a near-square grid)
+      --cell WxH         size of a cell's picture, 8..8000 each way (default 200x150)
+
+Other:
+  -q, --quiet            no progress bar (it is shown only when standard error is a terminal)
+  -h, --help             this help
+
+Examples:
+  velmora-render Zandrel.tov -n 7 --anim botan.webp
+  velmora-render Zandrel.tov --sheet sheet.png --columns 6
+  velmora-render myshow.tov -n 10-19 --shell --size 400x300 --frames frames/
+  velmora-render myshow.tov -n 0,3,5 --seed 42 --anim three.webp --sheet three.png
+
+A firework asked for by number whose slot is free (its name begins with "未定") is rendered all
+the same, since it may still be a design, with a warning.
+
+Exit status: 0 done; 1 the show could not be read or an output could not be written (nothing
+already there is left half-written); 2 wrong usage, such as a number outside 0..99; 3 done, with
+warnings (a free slot was asked for, or a firework's shell never reached its burst height).
+)";
+
+namespace {
+
+// A whole decimal number in lo..hi, nothing else around it.
+bool ParseWhole(std::string_view text, long long lo, long long hi, long long& value) {
+    if (text.empty() || text.size() > 18) return false;
+    long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < lo || v > hi) return false;
+    value = v;
+    return true;
+}
+
+std::string Trimmed(std::string_view s) {
+    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
+    return a == std::string_view::npos ? std::string() : std::string(s.substr(a, b - a + 1));
+}
+
+bool AddNumber(std::vector<int>& numbers, int n) {
+    if (std::find(numbers.begin(), numbers.end(), n) == numbers.end()) numbers.push_back(n);
+    return true;
+}
+
+std::string OutsideRange(const std::string& item) {
+    return "firework number " + item + " is outside 0.." + std::to_string(FireworkCount - 1);
+}
+
+// True for text made of digits only, so that "120" is called out of range, not malformed.
+bool AllDigits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool ParseOneNumber(const std::string& item, int& n, std::string& error) {
+    long long v;
+    if (ParseWhole(item, 0, FireworkCount - 1, v)) {
+        n = int(v);
+        return true;
+    }
+    if (AllDigits(item) || (item.size() > 1 && item[0] == '-' && AllDigits(item.substr(1))))
+        error = OutsideRange(item);
+    else
+        error = "'" + item + "' is not a firework number (use 7, 1,4,9, 10-19 or all)";
+    return false;
+}
+
+} // namespace
+
+bool ParseFireworkNumbers(const std::string& text, std::vector<int>& numbers, std::string& error) {
+    numbers.clear();
+    if (Trimmed(text) == "all") return true;
+    if (Trimmed(text).empty()) {
+        error = "no firework numbers given (use 7, 1,4,9, 10-19 or all)";
+        return false;
+    }
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string item = Trimmed(std::string_view(text).substr(start, comma - start));
+        start = comma + 1;
+        if (item.empty()) {
+            error = "an empty item in the list '" + text + "'";
+            return false;
+        }
+        // A range a-b; a leading '-' is a negative number, not a range.
+        size_t dash = item.find('-', 1);
+        if (dash != std::string::npos) {
+            int a, b;
+            if (!ParseOneNumber(Trimmed(item.substr(0, dash)), a, error)) return false;
+            if (!ParseOneNumber(Trimmed(item.substr(dash + 1)), b, error)) return false;
+            if (a > b) {
+                error = "the range " + item + " runs backwards (write " + std::to_string(b) + "-" +
+                        std::to_string(a) + ")";
+                return false;
+            }
+            for (int n = a; n <= b; ++n) AddNumber(numbers, n);
+        } else {
+            int n;
+            if (!ParseOneNumber(item, n, error)) return false;
+            AddNumber(numbers, n);
+        }
+    }
+    return true;
+}
+
+bool ParseSize(const std::string& text, int lo, int hi, int& width, int& height, std::string& error) {
+    size_t x = text.find_first_of("xX");
+    long long w, h;
+    if (x == std::string::npos || !ParseWhole(text.substr(0, x), 0, 1LL << 40, w) ||
+        !ParseWhole(text.substr(x + 1), 0, 1LL << 40, h)) {
+        error = "'" + text + "' is not a size (write it as 800x600)";
+        return false;
+    }
+    if (w < lo || w > hi || h < lo || h > hi) {
+        error = "the size " + text + " is outside " + std::to_string(lo) + ".." + std::to_string(hi) +
+                " pixels each way";
+        return false;
+    }
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+bool ParseRenderArgs(int argc, const char* const* argv, RenderOptions& options, std::string& error) {
+    options = RenderOptions{};
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            if (size_t eq = arg.find('='); eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                hasInlineValue = true;
+            }
+        }
+        auto takeValue = [&](std::string& out) {
+            if (hasInlineValue) {
+                out = value;
+                return true;
+            }
+            if (i + 1 >= argc) {
+                error = "the option " + arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto noValue = [&] {
+            if (!hasInlineValue) return true;
+            error = "the option " + arg + " takes no value";
+            return false;
+        };
+
+        if (arg == "-h" || arg == "--help") {
+            options.help = true;
+            return true;
+        } else if (arg == "-a" || arg == "--anim") {
+            if (!takeValue(options.animPath)) return false;
+        } else if (arg == "-f" || arg == "--frames") {
+            if (!takeValue(options.framesDir)) return false;
+        } else if (arg == "-c" || arg == "--sheet") {
+            if (!takeValue(options.sheetPath)) return false;
+        } else if (arg == "-n" || arg == "--numbers") {
+            std::string list;
+            if (!takeValue(list) || !ParseFireworkNumbers(list, options.numbers, error)) return false;
+        } else if (arg == "-s" || arg == "--size") {
+            std::string size;
+            if (!takeValue(size) ||
+                !ParseSize(size, MinSkyPixels, MaxSkyPixels, options.width, options.height, error))
+                return false;
+        } else if (arg == "--cell") {
+            std::string size;
+            if (!takeValue(size) ||
+                !ParseSize(size, MinSkyPixels, MaxSkyPixels, options.cellWidth, options.cellHeight, error))
+                return false;
+        } else if (arg == "--seed") {
+            std::string seed;
+            long long v;
+            if (!takeValue(seed)) return false;
+            if (!ParseWhole(seed, 0, 4294967295LL, v)) {
+                error = "the seed '" + seed + "' is not a whole number within 0..4294967295";
+                return false;
+            }
+            options.seed = uint32_t(v);
+        } else if (arg == "--columns") {
+            std::string columns;
+            long long v;
+            if (!takeValue(columns)) return false;
+            if (!ParseWhole(columns, 1, MaxColumns, v)) {
+                error = "the column count '" + columns + "' is not within 1.." + std::to_string(MaxColumns);
+                return false;
+            }
+            options.columns = int(v);
+        } else if (arg == "--shell") {
+            if (!noValue()) return false;
+            options.shell = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            if (!noValue()) return false;
+            options.quiet = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return false;
+        } else if (options.showPath.empty()) {
+            options.showPath = arg;
+        } else {
+            error = "only one show file, please ('" + options.showPath + "' and '" + arg + "' given)";
+            return false;
+        }
+    }
+    if (options.showPath.empty()) {
+        error = "no show file given";
+        return false;
+    }
+    if (options.animPath.empty() && options.framesDir.empty() && options.sheetPath.empty()) {
+        error = "nothing to write: give --anim FILE.webp, --frames DIR or --sheet FILE.png";
+        return false;
+    }
+    return true;
+}

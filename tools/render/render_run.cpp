@@ -1,0 +1,213 @@
+// The run of velmora-render: checks first (so that a long render never ends in a refusal), then
+// one pass over the fireworks feeding every output asked for.
+#include "render_run.h"
+
+#include "contact_sheet.h"
+#include "firework_frames.h"
+#include "globals.h"
+#include "output_file.h"
+#include "show_file.h"
+#include "webp_anim.h"
+
+#include <QDir>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+namespace {
+
+const char* ReadReason(FileError e) {
+    switch (e) {
+    case FileError::None:
+        return "read";
+    case FileError::Missing:
+        return "no such file";
+    case FileError::IsDirectory:
+        return "it is a folder, not a show file";
+    case FileError::NotReadable:
+        return "cannot be read";
+    case FileError::TooShort:
+        return "too short for a show file (a show file is 13,142 bytes)";
+    case FileError::NotWritable:
+        return "cannot be written";
+    case FileError::DiskFull:
+        return "the disk is full";
+    case FileError::Other:
+        return "the system refused to read it";
+    }
+    return "cannot be read";
+}
+
+QString NameOf(int number) {
+    const std::u16string name = Fireworks[number].Name.Text();
+    return QString::fromUtf16(name.data(), qsizetype(name.size()));
+}
+
+// "[#######.............]  3/30 fireworks  1234 frames", redrawn in place.
+void DrawProgress(std::ostream& err, size_t done, size_t total, long frames) {
+    constexpr int BarWidth = 24;
+    const int filled = total ? int(done * BarWidth / total) : BarWidth;
+    err << "\r[" << std::string(size_t(filled), '#') << std::string(size_t(BarWidth - filled), '.') << "] "
+        << done << "/" << total << " fireworks  " << frames << " frames" << std::flush;
+}
+
+struct FramesOutput {
+    std::string dir;
+    std::ostringstream index; // frames.ffconcat
+    long written = 0;
+};
+
+} // namespace
+
+std::string FrameFileName(long frameIndex) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%05ld.png", frameIndex);
+    return name;
+}
+
+int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
+    const std::string tool = "velmora-render: ";
+
+    ResetGlobals();
+    if (FileResult r = ReadShowFile(options.showPath); !r.ok()) {
+        err << tool << options.showPath << ": " << ReadReason(r.error);
+        if (!r.detail.empty() && r.error != FileError::TooShort) err << " (" << r.detail << ")";
+        err << "\n";
+        return ExitFailed;
+    }
+
+    int status = ExitDone;
+    std::vector<int> numbers = options.numbers;
+    if (numbers.empty()) {
+        const int last = std::clamp<int>(ShowHeader.LastNo, 0, FireworkCount - 1);
+        if (last != ShowHeader.LastNo)
+            err << tool << options.showPath << ": warning: its last number in use, " << ShowHeader.LastNo
+                << ", is outside 0..99; rendering 0.." << last << "\n";
+        for (int n = 0; n <= last; ++n) numbers.push_back(n);
+    } else {
+        for (int n : numbers) {
+            if (!IsFreeSlot(Fireworks[n])) continue;
+            err << tool << "warning: firework " << n << " is a free slot (its name begins with \"未定\"); "
+                << "rendered all the same\n";
+            status = ExitWarnings;
+        }
+    }
+
+    // Every output place is checked before the first frame, so that a long render is not wasted.
+    std::string error;
+    if ((!options.animPath.empty() && !CheckWritableFile(options.animPath, error)) ||
+        (!options.sheetPath.empty() && !CheckWritableFile(options.sheetPath, error)) ||
+        (!options.framesDir.empty() && !PrepareFolder(options.framesDir, error))) {
+        err << tool << error << "\n";
+        return ExitFailed;
+    }
+
+    WebPAnim anim;
+    if (!options.animPath.empty() && !WebPAnimBegin(anim, options.width, options.height)) {
+        err << tool << options.animPath << ": " << anim.error << "\n";
+        return ExitFailed;
+    }
+    FramesOutput frames;
+    frames.dir = options.framesDir;
+    frames.index << "ffconcat version 1.0\n";
+    const bool wantSheet = !options.sheetPath.empty();
+    std::vector<SheetCell> cells;
+
+    long frameCount = 0;
+    bool failed = false;
+    if (progress) DrawProgress(err, 0, numbers.size(), 0);
+    for (size_t k = 0; k < numbers.size() && !failed; ++k) {
+        const int number = numbers[k];
+        SheetCell cell;
+        cell.number = number;
+        cell.name = NameOf(number);
+        int64_t brightest = -1;
+
+        auto sink = [&](const QImage& sky, const FrameInfo& info) {
+            if (!options.animPath.empty() && !WebPAnimAdd(anim, sky, info.durationMs)) {
+                error = options.animPath + ": " + anim.error;
+                return false;
+            }
+            if (!frames.dir.empty()) {
+                const std::string file = FrameFileName(frames.written);
+                if (!WritePng(QDir(QString::fromStdString(frames.dir))
+                                  .filePath(QString::fromStdString(file))
+                                  .toStdString(),
+                              sky, error))
+                    return false;
+                char duration[32];
+                std::snprintf(duration, sizeof duration, "%.6f", info.durationMs / 1000);
+                frames.index << "# firework " << info.number << (info.shell ? ", shell tick " : ", turn ")
+                             << info.turn << "\nfile " << file << "\nduration " << duration << "\n";
+                ++frames.written;
+            }
+            if (wantSheet && !info.shell) {
+                const int64_t lit = LitPixels(sky);
+                if (lit > brightest) {
+                    brightest = lit;
+                    cell.sky = sky.copy(); // a deep copy: the sky is drawn on again at the next tick
+                }
+            }
+            ++frameCount;
+            if (progress && frameCount % 25 == 0) DrawProgress(err, k, numbers.size(), frameCount);
+            return true;
+        };
+
+        const PlayOutcome outcome =
+            PlayFirework(number, options.width, options.height, options.seed, options.shell, sink);
+        if (outcome == PlayOutcome::Stopped) {
+            failed = true;
+            break;
+        }
+        if (outcome == PlayOutcome::ShellStuck) {
+            if (progress) err << "\n";
+            err << tool << "warning: firework " << number
+                << ": its rising shell does not reach the burst height "
+                << "(PosY " << Fireworks[number].PosY << ") within " << MaxShellTicks << " ticks; left out\n";
+            status = ExitWarnings;
+        }
+        if (wantSheet) cells.push_back(std::move(cell));
+        if (progress) DrawProgress(err, k + 1, numbers.size(), frameCount);
+    }
+    if (progress) err << "\n";
+
+    if (failed) {
+        WebPAnimDiscard(anim);
+        err << tool << error << "\n";
+        return ExitFailed;
+    }
+    if (!frames.dir.empty()) {
+        const std::string text = frames.index.str();
+        const std::string indexPath = QDir(QString::fromStdString(frames.dir))
+                                          .filePath(QStringLiteral("frames.ffconcat"))
+                                          .toStdString();
+        if (!WriteWholeFile(indexPath, text.data(), text.size(), error)) {
+            WebPAnimDiscard(anim);
+            err << tool << error << "\n";
+            return ExitFailed;
+        }
+    }
+    if (!options.animPath.empty()) {
+        if (anim.frames == 0) {
+            WebPAnimDiscard(anim);
+            err << tool << options.animPath << ": no frame to write (every firework was left out)\n";
+            return ExitFailed;
+        }
+        if (!WebPAnimFinish(anim, options.animPath)) {
+            err << tool << options.animPath << ": " << anim.error << "\n";
+            return ExitFailed;
+        }
+    }
+    if (wantSheet) {
+        const SheetLayout layout =
+            SheetLayoutFor(int(cells.size()), options.columns, options.cellWidth, options.cellHeight);
+        if (!WritePng(options.sheetPath, DrawContactSheet(layout, cells), error)) {
+            err << tool << error << "\n";
+            return ExitFailed;
+        }
+    }
+    if (progress) err << tool << numbers.size() << " fireworks, " << frameCount << " frames written\n";
+    return status;
+}
