@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -358,6 +360,17 @@ void ShowList() {
         return;
     }
     listWindow = new FrmList; // loading runs the opening steps
+    // Beside the sky, where it covers neither the sky nor the editor (kept on the screen).
+    if (QWidget* sky = listWindow->parentWidget()) {
+        QRect place(sky->frameGeometry().topRight() + QPoint(1, 0), listWindow->size());
+        if (QScreen* screen = sky->screen()) {
+            const QRect free = screen->availableGeometry();
+            place.moveRight(std::min(place.right(), free.right()));
+            place.moveBottom(std::min(place.bottom(), free.bottom()));
+            place.moveTopLeft(QPoint(std::max(place.left(), free.left()), std::max(place.top(), free.top())));
+        }
+        listWindow->move(place.topLeft());
+    }
     listWindow->show();
 }
 

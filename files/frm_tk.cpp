@@ -77,6 +77,8 @@ void FrmTk::Form_Load() {
     Text1->setText(Shown(ShowHeader.Title));
     Text2->setText(Shown(ShowHeader.Author));
     Text3->setText(Shown(ShowHeader.Comment));
+    // Show each text from its beginning, not scrolled to the filling spaces at its end.
+    for (QLineEdit* box : {Text1, Text2, Text3}) box->setCursorPosition(0);
 }
 
 void FrmTk::Text1_Change() {
