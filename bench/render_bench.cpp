@@ -1,0 +1,119 @@
+// velmora-render's speed on the whole standard show at 800 x 600: the frames themselves (every
+// design, every turn, drawn by the night sky's ticks) against the show's real playing time, and
+// the encoders' share apart: PNG frames and one animated WebP.
+//     render_bench [--benchmark_filter=...] [SHOW.tov]
+#include "firework_frames.h"
+#include "globals.h"
+#include "png_write.h"
+#include "show_file.h"
+#include "webp_anim.h"
+
+#include <QDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string BenchShowPath = VELMORA_STANDARD_SHOW;
+constexpr int Width = 800, Height = 600;
+
+int LastNumber() {
+    return std::clamp<int>(ShowHeader.LastNo, 0, FireworkCount - 1);
+}
+
+// Plays every firework of the show; `frame` sees each frame. Returns the show's playing time in s.
+template <typename F> double PlayShow(F&& frame) {
+    double showMs = 0;
+    for (int n = 0; n <= LastNumber(); ++n)
+        PlayFirework(n, Width, Height, 1, true, [&](const QImage& sky, const FrameInfo& info) {
+            showMs += info.durationMs;
+            frame(sky, info);
+            return true;
+        });
+    return showMs / 1000;
+}
+
+// x_realtime: seconds of show per second of work, the factor over real time.
+void Report(benchmark::State& state, double showSeconds, long frames) {
+    state.counters["frames"] = double(frames);
+    state.counters["show_s"] = showSeconds;
+    state.counters["x_realtime"] =
+        benchmark::Counter(showSeconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_ShowFrames(benchmark::State& state) {
+    double showSeconds = 0;
+    long frames = 0;
+    for (auto _ : state) {
+        frames = 0;
+        showSeconds = PlayShow([&](const QImage& sky, const FrameInfo&) {
+            benchmark::DoNotOptimize(sky.constBits());
+            ++frames;
+        });
+    }
+    Report(state, showSeconds, frames);
+}
+
+void BM_ShowToPngFrames(benchmark::State& state) {
+    double showSeconds = 0;
+    long frames = 0;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    size_t total = 0;
+    for (auto _ : state) {
+        frames = 0;
+        total = 0;
+        showSeconds = PlayShow([&](const QImage& sky, const FrameInfo&) {
+            EncodePng(sky, bytes, error);
+            total += bytes.size();
+            ++frames;
+        });
+    }
+    Report(state, showSeconds, frames);
+    state.counters["png_kB"] = double(total) / 1000;
+}
+
+void BM_ShowToAnimatedWebP(benchmark::State& state) {
+    double showSeconds = 0;
+    long frames = 0;
+    const std::string out = QDir::temp().filePath("velmora-render-bench.webp").toStdString();
+    for (auto _ : state) {
+        WebPAnim anim;
+        WebPAnimBegin(anim, Width, Height);
+        frames = 0;
+        showSeconds = PlayShow([&](const QImage& sky, const FrameInfo& info) {
+            WebPAnimAdd(anim, sky, info.durationMs);
+            ++frames;
+        });
+        WebPAnimFinish(anim, out);
+    }
+    Report(state, showSeconds, frames);
+    if (FILE* f = std::fopen(out.c_str(), "rb")) {
+        std::fseek(f, 0, SEEK_END);
+        state.counters["webp_kB"] = double(std::ftell(f)) / 1000;
+        std::fclose(f);
+    }
+    std::remove(out.c_str());
+}
+
+BENCHMARK(BM_ShowFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowToPngFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ShowToAnimatedWebP)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (argc > 1) BenchShowPath = argv[1];
+    if (!ReadShowFile(BenchShowPath).ok()) {
+        std::fprintf(stderr, "render_bench: cannot read the show %s\n", BenchShowPath.c_str());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
