@@ -5,11 +5,14 @@
 #include "show_folder_fixture.h"
 
 #include "editor/editor.h"
+#include "platform/wave_player.h"
+#include "playback/form1.h"
 #include "spark_launch.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -35,6 +38,8 @@ class ModeTest : public ShowFolderTest {
         menuplay_Click(3);
         ASSERT_EQ(PlayMode, 3);
     }
+
+  public:
     static void Pick(FrmSet& d, const QString& file) {
         for (int i = 0; i < d.File1->count(); ++i)
             if (d.File1->item(i)->text() == file) d.File1->setCurrentRow(i);
@@ -351,3 +356,63 @@ TEST_F(ModeTest, DialogHasEveryControlAtItsPlace) {
 }
 
 } // namespace
+
+// The same round, driven through the main window's own menu items.
+class MainWindowModeTest : public ModeTest {
+  protected:
+    Form1* form = nullptr;
+    void SetUp() override {
+        ModeTest::SetUp();
+        UseRecordingWavePlayer(true);
+        MakeShow("Zandrel.tov", "Z");
+        MakeShow("b.tov", "B");
+        form = CreateForm1();
+    }
+    void TearDown() override {
+        delete form; // takes the list window it owns along
+        UseRecordingWavePlayer(false);
+        ModeTest::TearDown();
+    }
+    bool EditMenus() const {
+        return form->menuplay[3]->isChecked() && form->Menu1->menuAction()->isEnabled() &&
+               form->MenuWinCall[0]->isEnabled() && form->MenuWinCall[1]->isEnabled();
+    }
+};
+
+TEST_F(MainWindowModeTest, MenusFollowTheModeFromStartUpToEditModeAndBackToAShow) {
+    EXPECT_EQ(PlayMode, 0);
+    EXPECT_EQ(ShowRange, 20);
+    EXPECT_FALSE(form->menuplay[3]->isChecked());
+    EXPECT_FALSE(form->Menu1->menuAction()->isEnabled());
+    EXPECT_FALSE(IsListOpen());
+
+    form->menuplay[3]->trigger();
+    EXPECT_EQ(PlayMode, 3);
+    EXPECT_TRUE(EditMenus());
+    EXPECT_TRUE(IsListOpen());
+    EXPECT_TRUE(IsEditorOpen());
+    EXPECT_EQ(ListWindow()->parentWidget(), form); // stays above the sky
+
+    // The list window item reopens a closed list on firework 0.
+    ListWindow()->List1->setCurrentRow(8);
+    CloseList();
+    form->MenuWinCall[1]->trigger();
+    ASSERT_TRUE(IsListOpen());
+    EXPECT_EQ(CurrentNo, 0);
+
+    WhenModal<FrmSet>([](FrmSet* d) {
+        Pick(*d, "b.tov");
+        d->Command1->click();
+    });
+    form->menuplay[0]->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Caution");
+    EXPECT_EQ(PlayMode, 0);
+    EXPECT_EQ(ShowPath, "b.tov");
+    EXPECT_FALSE(form->menuplay[3]->isChecked());
+    EXPECT_FALSE(form->Menu1->menuAction()->isEnabled());
+    EXPECT_FALSE(form->MenuWinCall[1]->isEnabled());
+    EXPECT_FALSE(IsListOpen());
+    EXPECT_FALSE(IsEditorOpen());
+    EXPECT_EQ(form->Label1->text(), QString("B title").leftJustified(20, u' '));
+}
