@@ -17,6 +17,16 @@ QString WithLineBreaks(QString text) {
     return text;
 }
 
+// The window a box belongs over: the active one, else the program's main window (on a desktop
+// without a window manager nothing is active, and a box without a parent lands in a corner).
+QWidget* DialogParent() {
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() == Qt::Window) return w;
+    return nullptr;
+}
+
 } // namespace
 
 MsgResult MsgBox(const QString& text, const QString& title, MsgButtons buttons) {
@@ -24,7 +34,7 @@ MsgResult MsgBox(const QString& text, const QString& title, MsgButtons buttons) 
     QMessageBox box(buttons == MsgButtons::OkCancel ? QMessageBox::Question : QMessageBox::Information, title,
                     WithLineBreaks(text),
                     buttons == MsgButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    DialogParent());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     if (buttons == MsgButtons::OkCancel) box.setEscapeButton(QMessageBox::Cancel);
@@ -34,7 +44,7 @@ MsgResult MsgBox(const QString& text, const QString& title, MsgButtons buttons) 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     if (InputBoxHook) return InputBoxHook(prompt, title);
     bool ok = false;
-    QString text = QInputDialog::getText(QApplication::activeWindow(), title, WithLineBreaks(prompt),
-                                         QLineEdit::Normal, defaultText, &ok);
+    QString text = QInputDialog::getText(DialogParent(), title, WithLineBreaks(prompt), QLineEdit::Normal,
+                                         defaultText, &ok);
     return ok ? text : QString();
 }
