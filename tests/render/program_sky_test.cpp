@@ -2,6 +2,7 @@
 // whose standard show is the fixture, replays a firework as the list window does, its ticks are
 // driven by hand, and what its sky picture shows after every tick must be the tool's frame.
 #include "editor/editor.h"
+#include "frame_folder.h"
 #include "platform/dialogs.h"
 #include "platform/wave_player.h"
 #include "playback/form1.h"

@@ -266,6 +266,15 @@ TEST_F(RenderTest, ARefusedOutputLeavesAnEarlierFileAsItWas) {
     EXPECT_EQ(Bytes(Path("old.webp")), QByteArray("an earlier animation"));
 }
 
+TEST_F(RenderTest, AFrameThatCannotBeWrittenStopsTheRenderAndSaysWhich) {
+    ASSERT_TRUE(QDir().mkpath(Path("frames/00005.png"))); // a folder where frame 5 should go
+    Run r = RunTool({"-n", "0", "--frames", Path("frames"), "--anim", Path("a.webp")});
+    EXPECT_EQ(r.exitCode, ExitFailed);
+    EXPECT_TRUE(r.err.contains("cannot write") && r.err.contains("00005.png")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("a.webp")));
+    EXPECT_FALSE(QFile::exists(Path("frames/frames.ffconcat")));
+}
+
 TEST_F(RenderTest, ARunWithoutATerminalSaysNothingWhenAllGoesWell) {
     Run r = RunTool({"-n", "1", "--anim", Path("quiet.webp")});
     EXPECT_EQ(r.exitCode, ExitDone);

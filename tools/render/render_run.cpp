@@ -4,6 +4,7 @@
 
 #include "contact_sheet.h"
 #include "firework_frames.h"
+#include "frame_folder.h"
 #include "globals.h"
 #include "output_file.h"
 #include "show_file.h"
@@ -53,19 +54,7 @@ void DrawProgress(std::ostream& err, size_t done, size_t total, long frames) {
         << done << "/" << total << " fireworks  " << frames << " frames" << std::flush;
 }
 
-struct FramesOutput {
-    std::string dir;
-    std::ostringstream index; // frames.ffconcat
-    long written = 0;
-};
-
 } // namespace
-
-std::string FrameFileName(long frameIndex) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%05ld.png", frameIndex);
-    return name;
-}
 
 int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
     const std::string tool = "velmora-render: ";
@@ -109,9 +98,8 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
         err << tool << options.animPath << ": " << anim.error << "\n";
         return ExitFailed;
     }
-    FramesOutput frames;
-    frames.dir = options.framesDir;
-    frames.index << "ffconcat version 1.0\n";
+    FrameFolder frames;
+    if (!options.framesDir.empty()) FrameFolderOpen(frames, options.framesDir);
     const bool wantSheet = !options.sheetPath.empty();
     std::vector<SheetCell> cells;
 
@@ -130,19 +118,7 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
                 error = options.animPath + ": " + anim.error;
                 return false;
             }
-            if (!frames.dir.empty()) {
-                const std::string file = FrameFileName(frames.written);
-                if (!WritePng(QDir(QString::fromStdString(frames.dir))
-                                  .filePath(QString::fromStdString(file))
-                                  .toStdString(),
-                              sky, error))
-                    return false;
-                char duration[32];
-                std::snprintf(duration, sizeof duration, "%.6f", info.durationMs / 1000);
-                frames.index << "# firework " << info.number << (info.shell ? ", shell tick " : ", turn ")
-                             << info.turn << "\nfile " << file << "\nduration " << duration << "\n";
-                ++frames.written;
-            }
+            if (!options.framesDir.empty() && !FrameFolderAdd(frames, sky, info)) return false;
             if (wantSheet && !info.shell) {
                 const int64_t lit = LitPixels(sky);
                 if (lit > brightest) {
@@ -173,21 +149,17 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
     }
     if (progress) err << "\n";
 
+    // The frames already handed to the writers are finished in any case; a failure of theirs
+    // (reported by the sink as a stop) is the one to tell.
+    std::string framesError;
+    if (!options.framesDir.empty() && !FrameFolderClose(frames, framesError)) {
+        failed = true;
+        error = framesError;
+    }
     if (failed) {
         WebPAnimDiscard(anim);
         err << tool << error << "\n";
         return ExitFailed;
-    }
-    if (!frames.dir.empty()) {
-        const std::string text = frames.index.str();
-        const std::string indexPath = QDir(QString::fromStdString(frames.dir))
-                                          .filePath(QStringLiteral("frames.ffconcat"))
-                                          .toStdString();
-        if (!WriteWholeFile(indexPath, text.data(), text.size(), error)) {
-            WebPAnimDiscard(anim);
-            err << tool << error << "\n";
-            return ExitFailed;
-        }
     }
     if (!options.animPath.empty()) {
         if (anim.frames == 0) {

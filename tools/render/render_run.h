@@ -13,6 +13,3 @@ constexpr int ExitWarnings = 3; // done, with warnings
 // Messages and warnings go to `err`; a progress bar too when `progress` is set (a terminal).
 // Needs a QGuiApplication (the contact sheet's font).
 int RunRender(const RenderOptions& options, std::ostream& err, bool progress);
-
-// The frame files of the --frames folder.
-std::string FrameFileName(long frameIndex); // "00042.png"
