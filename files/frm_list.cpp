@@ -49,6 +49,14 @@ const QString NoneSelected = QStringLiteral("　ファイルが選択されて�
                                             "ファイル一覧からファイルを選んで下さい。");
 const QString MemoryKept = QStringLiteral("メモリ上のデータはそのままです。");
 const QString FileKept = QStringLiteral("ファイルは元のままです。");
+const QString PathKept = QStringLiteral("編集中のファイルは変わりません。");
+// %1 the file, %2 the reason, %3 what stays as it was.
+const QString LoadFailed = QStringLiteral("　%1 をロードできませんでした。\r%2\r%3");
+const QString SaveFailed = QStringLiteral("　%1 にセーブできませんでした。\r%2\r%3");
+const QString ClearFailed =
+    QStringLiteral("　テンプレートファイル %1 を読み込めないので初期化できません。\r%2\r%3");
+// %1 the typed name, %2 why it cannot be a file name here.
+const QString NameRefused = QStringLiteral("　「%1」はファイル名に使えません。\r%2\r何も保存していません。");
 } // namespace Text
 
 std::string NativeName(const QString& name) {
@@ -209,9 +217,7 @@ void FrmList::Command1_Click() {
     // Read first and take the name only once the show is in: a failed load changes nothing.
     FileResult r = ReadShowFile(NativeName(name));
     if (!r.ok()) {
-        MsgBox(
-            QStringLiteral("　%1 をロードできませんでした。\r%2\r%3").arg(name, Reason(r), Text::MemoryKept),
-            QStringLiteral("Load"));
+        MsgBox(Text::LoadFailed.arg(name, Reason(r), Text::MemoryKept), QStringLiteral("Load"));
         return;
     }
     ShowPath = NativeName(name);
@@ -238,8 +244,7 @@ void FrmList::Command2_Click() {
     FileResult r = WriteShowFile(NativeName(name));
     if (!r.ok()) {
         ShowHeader.LastNo = lastNo;
-        MsgBox(QStringLiteral("　%1 にセーブできませんでした。\r%2\r%3").arg(name, Reason(r), Text::FileKept),
-               QStringLiteral("Save"));
+        MsgBox(Text::SaveFailed.arg(name, Reason(r), Text::FileKept), QStringLiteral("Save"));
     }
 }
 
@@ -248,9 +253,7 @@ void FrmList::Command3_Click() {
     if (answer.isEmpty()) return;
     const QString fileName = answer + QStringLiteral(".tov");
     if (const QString why = NewFileNameProblem(answer, fileName); !why.isEmpty()) {
-        MsgBox(QStringLiteral("　「%1」はファイル名に使えません。\r%2\r何も保存していません。")
-                   .arg(Printable(answer), why),
-               QStringLiteral("New"));
+        MsgBox(Text::NameRefused.arg(Printable(answer), why), QStringLiteral("New"));
         return;
     }
     if (IsStandardShowName(fileName)) {
@@ -261,9 +264,7 @@ void FrmList::Command3_Click() {
     FileResult r = WriteShowFile(NativeName(fileName));
     if (!r.ok()) {
         ShowHeader.LastNo = lastNo;
-        MsgBox(QStringLiteral("　%1 にセーブできませんでした。\r%2\r%3")
-                   .arg(fileName, Reason(r), QStringLiteral("編集中のファイルは変わりません。")),
-               QStringLiteral("New"));
+        MsgBox(Text::SaveFailed.arg(fileName, Reason(r), Text::PathKept), QStringLiteral("New"));
         return;
     }
     ShowPath = NativeName(fileName);
@@ -276,8 +277,7 @@ void FrmList::Command4_Click() {
     if (MsgBox(Text::ClearAsk, QStringLiteral("Clear"), MsgButtons::OkCancel) != MsgResult::Ok) return;
     FileResult r = ReadShowFile(TemplateShowName);
     if (!r.ok()) {
-        MsgBox(QStringLiteral("　テンプレートファイル %1 を読み込めないので初期化できません。\r%2\r%3")
-                   .arg(QString::fromLatin1(TemplateShowName), Reason(r), Text::MemoryKept),
+        MsgBox(Text::ClearFailed.arg(QString::fromLatin1(TemplateShowName), Reason(r), Text::MemoryKept),
                QStringLiteral("Clear"));
         return;
     }

@@ -33,6 +33,9 @@ const QString NoFiles = QStringLiteral("　花火ファイル(*.tov)が見つか
 const QString NoneSelected = QStringLiteral("　ファイルが選択されていません。\r"
                                             "ファイル一覧からファイルを選んで下さい。");
 const QString NothingChanged = QStringLiteral("今のモードとデータはそのままです。");
+// %1 the file, %2 the reason, %3 what stays as it was.
+const QString StartFailed = QStringLiteral("　%1 をロードできないので花火大会を開催できません。\r%2\r%3");
+const QString PreviewFailed = QStringLiteral("読み込めません：");
 } // namespace Text
 
 std::string NativeName(const QString& name) {
@@ -166,7 +169,7 @@ void FrmSet::File1_Click(int row) {
         // Said in the preview itself; スタート explains again if this file is still chosen.
         Label5->clear();
         Label8->clear();
-        Label10->setText(QStringLiteral("読み込めません：") + Reason(r));
+        Label10->setText(Text::PreviewFailed + Reason(r));
         return;
     }
     Label5->setText(Shown(PreviewHeader.Title));
@@ -201,9 +204,7 @@ void FrmSet::Command1_Click() {
     // Read before anything else changes: a file that cannot be read leaves mode and show alone.
     FileResult r = ReadShowFile(NativeName(name));
     if (!r.ok()) {
-        MsgBox(QStringLiteral("　%1 をロードできないので花火大会を開催できません。\r%2\r%3")
-                   .arg(name, Reason(r), Text::NothingChanged),
-               QStringLiteral("Load"));
+        MsgBox(Text::StartFailed.arg(name, Reason(r), Text::NothingChanged), QStringLiteral("Load"));
         return;
     }
     ShowPath = NativeName(name);

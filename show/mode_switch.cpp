@@ -17,15 +17,16 @@ namespace {
 const QString EditCaution = QStringLiteral("　エディット中です。\r"
                                            "花火大会を開催すると、セーブしていないデータは失われます。\r"
                                            "必要ならばセーブを行ってから開催しましょう。");
+// %1 the show file being edited, %2 why it could not be read again.
+const QString RereadFailed =
+    QStringLiteral("　%1 を読み直せませんでした。\r%2\rメモリ上のデータのままエディットモードに入ります。");
 
 void EnterEditMode() {
     // Rereading drops whatever the show changed in memory, random burst positions included.
     FileResult r = ReadShowFile(ShowPath);
     if (!r.ok()) {
-        MsgBox(QStringLiteral(
-                   "　%1 を読み直せませんでした。\r%2\rメモリ上のデータのままエディットモードに入ります。")
-                   .arg(QFile::decodeName(QByteArray::fromStdString(ShowPath)),
-                        QString::fromStdString(FileErrorText(r.error))),
+        MsgBox(RereadFailed.arg(QFile::decodeName(QByteArray::fromStdString(ShowPath)),
+                                QString::fromStdString(FileErrorText(r.error))),
                QStringLiteral("Load"));
     }
     Warehouse = Fireworks[0];

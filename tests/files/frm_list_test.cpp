@@ -1,8 +1,10 @@
 // The list window and its file commands, on real show files in a temporary working directory.
+#include "editor/frm_cmd.h"
 #include "files/frm_list.h"
 #include "show_folder_fixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -91,6 +93,14 @@ TEST_F(ListWindowTest, ReplacingAnEntryKeepsTheSelectionAndDoesNotRelaunch) {
     EXPECT_EQ(LaunchCount, before);
     CloseList();
     ListReplaceEntry(5, "ignored while closed"); // no window, no crash
+}
+
+TEST_F(ListWindowTest, RenamingInTheEditorRewritesTheOpenListsEntry) {
+    FrmList* w = Open();
+    w->List1->setCurrentRow(14);
+    EditorWindow()->TextNam->setText("改名した花火");
+    EXPECT_EQ(w->List1->item(14)->text(), "14:" + Name20("改名した花火"));
+    EXPECT_EQ(w->List1->currentRow(), 14);
 }
 
 TEST_F(ListWindowTest, ReopeningAfterCloseMakesFireworkZeroCurrentAgain) {

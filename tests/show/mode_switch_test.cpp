@@ -76,6 +76,20 @@ TEST_F(ModeTest, EnteringEditModeRereadsTheFileAndOpensTheListOnFireworkZero) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ModeTest, EditModeOverAVanishedShowFileSaysSoAndEditsWhatIsInMemory) {
+    StartUp();
+    QFile::remove("Zandrel.tov");
+    Fireworks[3].PosX = 222;
+    const QByteArray memory = MemoryBytes();
+    EnterEditMode();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains("Zandrel.tov"));
+    EXPECT_TRUE(boxes[0].text.contains(QString::fromStdString(FileErrorText(FileError::Missing))));
+    EXPECT_EQ(boxes[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(MemoryBytes(), memory);
+    EXPECT_TRUE(IsListOpen());
+}
+
 TEST_F(ModeTest, EditModeAfterARandomPositionShowRestoresEveryStoredPosition) {
     StartUp();
     MakeShow("show.tov", "S");
