@@ -1,17 +1,24 @@
-// The bytes go through the same calls the program makes: ReadShowFile on a real file, then, for
-// every firework, LaunchFirework and the burst's live and eraser passes until the burst ends.
+// The bytes go through the same calls the program makes: ReadShowFile and WriteShowFile on real
+// files, then the whole show in order: for every firework the launch, the rising shell and the
+// burst loop with its colours and strokes, on skies of several pixel sizes, until the burst ends.
 #include "show_play.h"
 
 #include "globals.h"
+#include "platform/sky_surface.h"
+#include "platform/tick_timer.h"
+#include "platform/wave_player.h"
+#include "playback/sky_ticks.h"
 #include "random.h"
 #include "show_file.h"
 #include "spark_launch.h"
 #include "spark_motion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -108,41 +115,112 @@ bool SameSpark(const Spark& a, const Spark& b) {
     return std::memcmp(&a, &b, sizeof(Spark)) == 0;
 }
 
-void CheckLaunch() {
+void CheckLaunch(int n) {
+    CHECK(CurrentNo == n);
     CHECK(SparkMax[LiveSet] >= -1 && SparkMax[LiveSet] < SparkCapacity);
     CHECK(SparkMax[EraserSet] == -1);
     CHECK(SparkMax[SnapshotSet] == SparkMax[LiveSet]);
     for (int i = 0; i <= SparkMax[LiveSet]; ++i) CHECK(SameSpark(Sparks[LiveSet][i], Sparks[SnapshotSet][i]));
-    CHECK(ForceOutTurn >= 1);
+    CHECK(ForceOutTurn >= 1 && ForceOutTurn <= 1000);
     CHECK(EraserTurn >= 1);
     CHECK(LifeTurns >= 1 && LifeTurns <= ForceOutTurn);
     CHECK(ColorPhase >= 0 && ColorPhase <= 99);
     CHECK(Turn == 0 && SoundDone == 0 && ShellTick == 0);
+    CHECK(Timer2.Enabled && !Timer1.Enabled);
+    CHECK(Timer1.Interval >= 1 && Timer1.Interval <= 100);
 }
 
-// The burst loop's passes, turn by turn, until the burst ends by itself or is put out. The forced
-// end caps every burst, so a burst that outlives it is a hang.
-void PlayBurst() {
-    for (;;) {
-        Turn = int16_t(Turn + 1);
-        CHECK(Turn >= 1 && Turn <= ForceOutTurn);
-        if (Turn == ForceOutTurn) return;
+bool SkyAllBlack() {
+    static uint32_t black[4096];
+    const int w = Sky.image.width(), h = Sky.image.height();
+    CHECK(w <= int(std::size(black)));
+    if (black[0] == 0) std::fill(std::begin(black), std::end(black), QBColor(0) | 0xFF000000u);
+    for (int y = 0; y < h; ++y)
+        if (std::memcmp(Sky.image.constScanLine(y), black, size_t(w) * 4) != 0) return false;
+    return true;
+}
 
-        for (int i = 0; i <= SparkMax[LiveSet]; ++i)
-            if (SparkAlive(Sparks[LiveSet][i])) StepSpark(LiveSet, i);
-        if (Turn == EraserTurn) CopySparkSet(SnapshotSet, EraserSet);
-        if (SparkMax[EraserSet] == -1) continue;
-
-        int dead = -1;
-        for (int i = 0; i <= SparkMax[EraserSet]; ++i) {
-            if (SparkAlive(Sparks[EraserSet][i]))
-                StepSpark(EraserSet, i);
-            else
-                ++dead;
+// What the next burst tick will cost, roughly: one line per unit of width, a band never wider
+// than the sky, for every spark still alive in either set.
+long TickCost() {
+    long cost = 0;
+    for (int set : {LiveSet, EraserSet})
+        for (int i = 0; i <= SparkMax[set]; ++i) {
+            const Spark& s = Sparks[set][i];
+            if (SparkAlive(s)) cost += 1 + long(std::min(double(s.Width), double(SkyUnitsX + 2)));
         }
-        // The eraser retraces the live set EraserTurn - 1 turns behind, step for step.
-        if (dead == SparkMax[EraserSet]) return;
+    return cost;
+}
+
+int SoundsLike(const char* prefix, size_t from) {
+    int count = 0;
+    for (size_t k = from; k < RecordedWaves.size(); ++k)
+        if (RecordedWaves[k].file.rfind(prefix, 0) == 0) ++count;
+    return count;
+}
+
+// Skies of a few pixel sizes, a fifth of the show on each: units fall on pixels differently at
+// each, and the 1 x 1 sky clips nearly everything.
+constexpr int SkySizes[][2] = {{400, 300}, {200, 150}, {800, 600}, {1, 1}, {1001, 751}};
+
+// A shell rises 10 units a tick from the bottom edge and spends 7 ticks near the burst height:
+// from anywhere in the sky it hands over within 68 ticks, from one sky height above it within 128.
+constexpr int ShellTickLimit = 130;
+bool ReachableBurstPoint(float posY) {
+    return posY >= -600;
+}
+
+// The strokes of one burst the fuzzer plays (see TickCost): enough for every firework the editor
+// can make, a part of one whose sparks are hundreds of units wide.
+constexpr long BurstWorkBudget = 100000;
+
+// The rising shell and the burst of firework n, through the night sky's own two ticks, the real
+// colours and strokes and the recording wave player. The burst ends by itself or at its forced end,
+// and either way the sky is black again, for the eraser retraces every stroke in black.
+void PlayFirework(int n) {
+    const long launches = LaunchCount;
+    const size_t soundsBefore = RecordedWaves.size();
+
+    int shellTicks = 0;
+    while (Timer2.Enabled && LaunchCount == launches) {
+        if (++shellTicks > ShellTickLimit) {
+            CHECK(!ReachableBurstPoint(Fireworks[n].PosY));
+            // A shell that would climb for ever: the fuzzer hands over as the shell would have.
+            SetTimerEnabled(Timer2, false);
+            SetTimerEnabled(Timer1, true);
+            ShellTick = 0;
+            ShellNearCount = 0;
+            SkyClear(Sky);
+            break;
+        }
+        Timer2_Timer();
     }
+    CHECK(Timer1.Enabled && !Timer2.Enabled);
+    CHECK(SoundsLike("bomb_1.wav", soundsBefore) == 1);
+    CHECK(SkyAllBlack()); // the trail is cut behind the shell
+
+    // The forced end caps every burst at 1000 turns; the fuzzer plays a burst of many long-lived
+    // sparks only part of the way, then puts it out as a relaunch would.
+    const int forceOut = ForceOutTurn;
+    long work = 0;
+    int ticks = 0;
+    while (LaunchCount == launches) {
+        CHECK(Timer1.Enabled);
+        CHECK(++ticks <= forceOut);
+        work += TickCost();
+        if (work > BurstWorkBudget) {
+            SetTimerEnabled(Timer1, false);
+            SkyClear(Sky);
+            CurrentNo = int16_t((n + 1) % FireworkCount);
+            LaunchFirework();
+            return;
+        }
+        Timer1_Timer();
+    }
+    // The tick that ends a burst launches the next one in the show's order.
+    CHECK(CurrentNo == (n + 1) % FireworkCount);
+    CHECK(SoundsLike("ball", soundsBefore) == 1);
+    CHECK(SkyAllBlack());
 }
 
 } // namespace
@@ -158,22 +236,28 @@ void PlayShowBytes(const uint8_t* data, size_t size) {
     if (size > 0) std::memcpy(show, data, size < sizeof show ? size : sizeof show);
     DecodeShow(show, ShowHeader, Fireworks);
 
-    // A byte past the show (readers never look there) picks the mode: a show at random places
-    // moves every burst point into the sky; edit mode plays the records as they stand.
-    const uint8_t mode = size > size_t(ShowFileBytes) ? data[ShowFileBytes] : 0;
-    PlayMode = (mode & 1) ? 0 : 3;
-    RandomLaunch = (mode & 2) ? 1 : 0;
+    // The whole show in order, with sound on; a byte past the show (readers never look there)
+    // chooses random burst places, which moves every burst point into the sky.
+    InstallSkyTimers();
+    SetTimerEnabled(Timer1, false);
+    SetTimerEnabled(Timer2, false);
+    UseRecordingWavePlayer(true);
+    PlayMode = 0;
+    ShowRange = FireworkCount - 1;
+    RandomLaunch = size > size_t(ShowFileBytes) && (data[ShowFileBytes] & 2) ? 1 : 0;
 
+    CurrentNo = 0;
+    SkyResize(Sky, SkySizes[0][0], SkySizes[0][1]);
+    LaunchFirework();
     for (int n = 0; n < FireworkCount; ++n) {
-        // A record equal to one already played plays the same way: the template is mostly such slots.
-        bool seen = false;
-        for (int m = 0; m < n && !seen; ++m)
-            seen = std::memcmp(show + HeaderBytes + RecordBytes * m, show + HeaderBytes + RecordBytes * n,
-                               RecordBytes) == 0;
-        if (seen && RandomLaunch == 0) continue;
-        CurrentNo = int16_t(n);
-        LaunchFirework();
-        CheckLaunch();
-        PlayBurst();
+        CheckLaunch(n);
+        PlayFirework(n);
+        // Twenty fireworks on each sky size (a new image costs more than a whole firework).
+        const int size = (n + 1) * int(std::size(SkySizes)) / FireworkCount;
+        if (n + 1 < FireworkCount && size != n * int(std::size(SkySizes)) / FireworkCount)
+            SkyResize(Sky, SkySizes[size][0], SkySizes[size][1]);
     }
+    SetTimerEnabled(Timer1, false);
+    SetTimerEnabled(Timer2, false);
+    UseRecordingWavePlayer(false);
 }
