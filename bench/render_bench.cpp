@@ -1,8 +1,10 @@
 // velmora-render's speed on the whole standard show at 800 x 600: the frames themselves (every
 // design, every turn, drawn by the night sky's ticks) against the show's real playing time, and
-// the encoders' share apart: PNG frames and one animated WebP.
+// the encoders' share apart: PNG frames (in memory, and to a folder as --frames writes them) and
+// one animated WebP.
 //     render_bench [--benchmark_filter=...] [SHOW.tov]
 #include "firework_frames.h"
+#include "frame_folder.h"
 #include "globals.h"
 #include "png_write.h"
 #include "show_file.h"
@@ -77,6 +79,28 @@ void BM_ShowToPngFrames(benchmark::State& state) {
     state.counters["png_kB"] = double(total) / 1000;
 }
 
+// What --frames does: PNG files written to a folder by the worker threads.
+void BM_ShowToPngFolder(benchmark::State& state) {
+    double showSeconds = 0;
+    long frames = 0;
+    const QString dir = QDir::temp().filePath("velmora-render-bench-frames");
+    QDir().mkpath(dir);
+    for (auto _ : state) {
+        FrameFolder folder;
+        FrameFolderOpen(folder, dir.toStdString());
+        frames = 0;
+        showSeconds = PlayShow([&](const QImage& sky, const FrameInfo& info) {
+            FrameFolderAdd(folder, sky, info);
+            ++frames;
+        });
+        std::string error;
+        if (!FrameFolderClose(folder, error)) state.SkipWithError(error.c_str());
+    }
+    Report(state, showSeconds, frames);
+    state.counters["threads"] = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    QDir(dir).removeRecursively();
+}
+
 void BM_ShowToAnimatedWebP(benchmark::State& state) {
     double showSeconds = 0;
     long frames = 0;
@@ -100,9 +124,10 @@ void BM_ShowToAnimatedWebP(benchmark::State& state) {
     std::remove(out.c_str());
 }
 
-BENCHMARK(BM_ShowFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShowToPngFrames)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ShowToAnimatedWebP)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ShowFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShowToPngFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ShowToPngFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ShowToAnimatedWebP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

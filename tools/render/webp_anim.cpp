@@ -38,6 +38,8 @@ bool WebPAnimBegin(WebPAnim& anim, int width, int height) {
     options.anim_params.bgcolor = 0xFF000000;
     options.allow_mixed = 0;
     options.minimize_size = 0;
+    options.kmin = 0;
+    options.kmax = 0;
     anim.encoder = WebPAnimEncoderNew(width, height, &options);
     if (!anim.encoder) {
         anim.error = "the WebP encoder could not start (out of memory?)";
