@@ -18,7 +18,8 @@ is needed; several may be given and are made in one pass.
 Outputs:
   -a, --anim FILE.webp   an animated WebP (lossless, full colour) that loops: one frame per turn,
                          each shown as long as the program's timer would show it (the firework's
-                         Wait rounded up to whole ticks of the classic 18.2 Hz clock)
+                         Wait rounded up to whole ticks of the classic 18.2 Hz clock); turns
+                         that look the same in a row are stored once, for their time together
   -f, --frames DIR       PNG frames 00000.png, 00001.png, ... in DIR (made if missing; frames of
                          the same names are replaced), with frames.ffconcat giving every frame's
                          duration, e.g. for: ffmpeg -f concat -i DIR/frames.ffconcat show.mp4
