@@ -1,0 +1,158 @@
+// The Debian package built by CPack, unpacked into a scratch root with dpkg-deb: a complete
+// installation under /usr, dependencies on the runtime packages only, and a program that starts
+// from the package's launcher and shows its night sky on a real X server.
+#include "installation.h"
+#include "process.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DebianPackage : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        scratch = new QTemporaryDir();
+        log = new QString();
+        deb = new QString();
+        const QString out = scratch->filePath(QStringLiteral("out"));
+        RunResult built =
+            RunCommand(QStringLiteral(CPACK_COMMAND_PATH),
+                       {QStringLiteral("--config"), QStringLiteral(VELMORA_BUILD_DIR "/CPackConfig.cmake"),
+                        QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out});
+        *log = Describe(built);
+        const QStringList debs = QDir(out).entryList({QStringLiteral("velmora_*.deb")}, QDir::Files);
+        if (built.exitCode != 0 || debs.size() != 1) return;
+        *deb = out + QLatin1Char('/') + debs.first();
+        RunResult unpacked = RunCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), *deb, Root()});
+        *log += Describe(unpacked);
+        ready = unpacked.exitCode == 0;
+    }
+    static void TearDownTestSuite() {
+        delete scratch;
+        delete log;
+        delete deb;
+    }
+    void SetUp() override { ASSERT_TRUE(ready) << log->toStdString(); }
+
+    static QString Root() { return scratch->filePath(QStringLiteral("root")); }
+    static QString Field(const char* name) {
+        return RunCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), *deb, QLatin1String(name)})
+            .out.trimmed();
+    }
+
+    static QTemporaryDir* scratch;
+    static QString* log;
+    static QString* deb;
+    static bool ready;
+};
+QTemporaryDir* DebianPackage::scratch = nullptr;
+QString* DebianPackage::log = nullptr;
+QString* DebianPackage::deb = nullptr;
+bool DebianPackage::ready = false;
+
+TEST_F(DebianPackage, HoldsACompleteInstallationUnderUsrAndNothingElse) {
+    ExpectCompleteInstallation(Root() + QStringLiteral("/usr"));
+    RunResult listing = RunCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), *deb});
+    for (const QString& line : listing.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QString path = line.section(QLatin1Char(' '), -1);
+        EXPECT_TRUE(path == QLatin1String("./") || path.startsWith(QLatin1String("./usr/")))
+            << line.toStdString();
+    }
+}
+
+TEST_F(DebianPackage, DependsOnTheRuntimePackagesThatTheArchiveOffers) {
+    EXPECT_EQ(Field("Package"), QLatin1String("velmora"));
+    EXPECT_EQ(Field("Version"), QLatin1String(VELMORA_VERSION));
+    const QString depends = Field("Depends");
+    QStringList names;
+    for (const QString& item : depends.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        names << item.trimmed().section(QLatin1Char(' '), 0, 0);
+    for (const char* wanted : {"libqt6widgets6", "libqt6gui6", "libsdl2-2.0-0", "qt6-qpa-plugins",
+                               "qt6-translations-l10n", "fonts-ipafont-gothic"})
+        EXPECT_TRUE(names.contains(QLatin1String(wanted)))
+            << wanted << " missing from: " << depends.toStdString();
+    // Each is known to apt, so `apt install ./velmora_*.deb` can fetch what a machine lacks.
+    RunResult known =
+        RunCommand(QStringLiteral("apt-cache"),
+                   QStringList({QStringLiteral("show"), QStringLiteral("--no-all-versions")}) + names);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(name.endsWith(QLatin1String("-dev"))) << "a build package is no runtime dependency";
+        EXPECT_TRUE(known.out.contains(QStringLiteral("Package: ") + name + QLatin1Char('\n')))
+            << Describe(known).toStdString();
+    }
+}
+
+// Waits for a condition, polling; the limit only ends a hopeless wait and measures nothing.
+template <typename Condition> bool WaitFor(Condition condition, int limitMs = 30000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > limitMs) return false;
+        QThread::msleep(200);
+    }
+    return true;
+}
+
+TEST_F(DebianPackage, ProgramStartsFromThePackagesLauncherAndShowsTheNightSky) {
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"),
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp")});
+    ASSERT_TRUE(xvfb.waitForStarted()) << "Xvfb is not installed";
+    QString display;
+    ASSERT_TRUE(WaitFor([&] {
+        xvfb.waitForReadyRead(100);
+        display += QString::fromLatin1(xvfb.readAllStandardOutput());
+        return display.contains(QLatin1Char('\n'));
+    })) << "Xvfb gave no display number";
+    display = QLatin1Char(':') + display.trimmed();
+
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("LANG"),
+               QStringLiteral("C.UTF-8")); // as a desktop session has; the caption is not ASCII
+    QProcess velmora;
+    velmora.setProcessEnvironment(env);
+    velmora.setProcessChannelMode(QProcess::MergedChannels);
+    velmora.start(Root() + QStringLiteral("/usr/bin/velmora"), {});
+    ASSERT_TRUE(velmora.waitForStarted());
+
+    QProcessEnvironment xenv = env;
+    const QString caption = QStringLiteral("Velmora　(400x300)dots");
+    const QString pattern =
+        QStringLiteral("^Velmora　\\(400x300\\)dots$"); // xdotool takes a regular expression
+    RunResult found;
+    bool shown = WaitFor([&] {
+        if (velmora.state() == QProcess::NotRunning) return true;
+        found = RunCommand(QStringLiteral("xdotool"),
+                           {QStringLiteral("search"), QStringLiteral("--name"), pattern}, xenv);
+        return found.exitCode == 0 && !found.out.trimmed().isEmpty();
+    });
+    const bool running = velmora.state() == QProcess::Running;
+    velmora.terminate(); // a session ending sends SIGTERM: the program must go
+    const bool ended = velmora.waitForFinished(30000);
+    if (!ended) velmora.kill(), velmora.waitForFinished();
+    const QString output = QString::fromUtf8(velmora.readAll());
+    xvfb.terminate();
+    xvfb.waitForFinished();
+
+    EXPECT_TRUE(shown && running) << "no window captioned " << caption.toStdString() << " on "
+                                  << display.toStdString() << "; output:\n"
+                                  << output.toStdString() << Describe(found).toStdString();
+    EXPECT_TRUE(ended) << "the program outlived SIGTERM";
+    EXPECT_EQ(ReadBytes(home.filePath(QStringLiteral(".local/share/velmora/Zandrel.tov"))),
+              ReadBytes(Root() + QStringLiteral("/usr/share/velmora/Zandrel.tov")));
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+// The launcher in a scratch prefix with a scratch home: it makes and fills the show folder, refreshes
+// the standard files, never touches a user's own show, and starts the program there with no
+// arguments. The program is a stand-in that records where and how it was started.
+#include "process.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const StandardFiles[] = {"Zandrel.tov", "tovani.std", "bomb_1.wav", "ball1.wav", "ball2.wav",
+                                     "ball3.wav",   "ball4.wav",  "ball5.wav",  "ball6.wav", "ball7.wav",
+                                     "ball8.wav",   "ball9.wav",  "ball10.wav"};
+
+class Launcher : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch.isValid());
+        prefix = scratch.filePath(QStringLiteral("prefix"));
+        home = scratch.filePath(QStringLiteral("home"));
+        record = scratch.filePath(QStringLiteral("started"));
+        ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+        ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/libexec/velmora")));
+        ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/velmora")));
+        ASSERT_TRUE(QDir().mkpath(home));
+        launcher = prefix + QStringLiteral("/bin/velmora");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_INSTALL_LAUNCHER), launcher));
+        QFile::setPermissions(launcher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const char* name : StandardFiles)
+            ASSERT_TRUE(
+                QFile::copy(QStringLiteral(VELMORA_SHARE_DIR "/") + QLatin1String(name), Shared(name)))
+                << name;
+        const QString program = prefix + QStringLiteral("/libexec/velmora/velmora");
+        ASSERT_TRUE(WriteBytes(program, "#!/bin/sh\n{ pwd; echo \"$#\"; } > '" + record.toUtf8() + "'\n"));
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env = QProcessEnvironment();
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("HOME"), home);
+    }
+
+    QString Shared(const char* name) const {
+        return prefix + QStringLiteral("/share/velmora/") + QLatin1String(name);
+    }
+    QString DefaultShows() const { return home + QStringLiteral("/.local/share/velmora"); }
+    RunResult Start(const QStringList& args = {}) { return RunCommand(launcher, args, env, scratch.path()); }
+    // The folder and argument count the program was started with; empty when it never ran.
+    QStringList Started() const {
+        QString text = QString::fromUtf8(ReadBytes(record));
+        return text.isEmpty() ? QStringList() : text.trimmed().split(QLatin1Char('\n'));
+    }
+    void ExpectStandardFilesIn(const QString& shows) const {
+        for (const char* name : StandardFiles) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(ReadBytes(shows + QLatin1Char('/') + QLatin1String(name)), ReadBytes(Shared(name)));
+        }
+        EXPECT_TRUE(QDir(shows).entryList({QStringLiteral(".*.*")}, QDir::Files | QDir::Hidden).isEmpty())
+            << "a temporary copy was left behind";
+    }
+
+    QTemporaryDir scratch;
+    QString prefix, home, record, launcher;
+    QProcessEnvironment env;
+};
+
+struct FolderCase {
+    const char* name;
+    const char* xdgDataHome; // nullptr: unset; "@" stands for the scratch folder
+    const char* showsUnder;  // where the show folder must be made, relative to the scratch folder
+};
+
+const FolderCase FolderCases[] = {
+    {"HomeDefault", nullptr, "home/.local/share/velmora"},
+    {"XdgDataHome", "@/data", "data/velmora"},
+    {"EmptyXdgDataHomeMeansHome", "", "home/.local/share/velmora"},
+    {"RelativeXdgDataHomeIsIgnored", "relative/data", "home/.local/share/velmora"},
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LauncherFolder : public Launcher, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(LauncherFolder, MakesTheShowFolderFillsItAndStartsTheProgramThereWithoutArguments) {
+    const FolderCase& c = GetParam();
+    if (c.xdgDataHome)
+        env.insert(QStringLiteral("XDG_DATA_HOME"),
+                   QString::fromUtf8(c.xdgDataHome).replace(QLatin1Char('@'), scratch.path()));
+    RunResult r = Start();
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    const QString shows = scratch.filePath(QLatin1String(c.showsUnder));
+    ExpectStandardFilesIn(shows);
+    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("0")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherFolder, ::testing::ValuesIn(FolderCases),
+                         [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
+
+TEST_F(Launcher, RefreshesTheStandardFilesAndNeverTouchesTheUsersShows) {
+    const QString shows = DefaultShows();
+    ASSERT_TRUE(QDir().mkpath(shows));
+    // An old standard show (made read-only by its user), an old sound, two shows of the user's own,
+    // one of them named like a show the installation also carries.
+    ASSERT_TRUE(WriteBytes(shows + QStringLiteral("/Zandrel.tov"), "old standard show"));
+    QFile::setPermissions(shows + QStringLiteral("/Zandrel.tov"), QFile::ReadOwner);
+    ASSERT_TRUE(WriteBytes(shows + QStringLiteral("/ball3.wav"), "old sound"));
+    ASSERT_TRUE(WriteBytes(shows + QStringLiteral("/mine.tov"), "my show"));
+    ASSERT_TRUE(WriteBytes(shows + QStringLiteral("/extra.tov"), "my extra show"));
+    ASSERT_TRUE(WriteBytes(Shared("extra.tov"), "extra show of the installation"));
+    ASSERT_TRUE(WriteBytes(Shared("second.tov"), "second show of the installation"));
+
+    RunResult r = Start();
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    ExpectStandardFilesIn(shows);
+    EXPECT_EQ(ReadBytes(shows + QStringLiteral("/mine.tov")), QByteArray("my show"));
+    EXPECT_EQ(ReadBytes(shows + QStringLiteral("/extra.tov")), QByteArray("my extra show"));
+    EXPECT_EQ(ReadBytes(shows + QStringLiteral("/second.tov")), QByteArray("second show of the installation"))
+        << "a show that is not there yet is copied in";
+    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("0")}));
+
+    // A second start with nothing to refresh rewrites nothing.
+    const QString zandrel = shows + QStringLiteral("/Zandrel.tov");
+    ASSERT_EQ(RunCommand(QStringLiteral("touch"), {QStringLiteral("-m"), QStringLiteral("-d"),
+                                                   QStringLiteral("2000-01-01 00:00"), zandrel})
+                  .exitCode,
+              0);
+    const QDateTime before = QFileInfo(zandrel).lastModified();
+    ASSERT_EQ(Start().exitCode, 0);
+    EXPECT_EQ(QFileInfo(zandrel).lastModified(), before);
+}
+
+TEST_F(Launcher, KeepsThePreviousCopyAndStartsWhenAStandardFileCannotBeRefreshed) {
+    const QString shows = DefaultShows();
+    ASSERT_TRUE(QDir().mkpath(shows + QStringLiteral("/ball1.wav"))); // a folder where a sound should be
+    RunResult r = Start();
+    EXPECT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("ball1.wav"))) << Describe(r).toStdString();
+    EXPECT_TRUE(QFileInfo(shows + QStringLiteral("/ball1.wav")).isDir());
+    EXPECT_EQ(ReadBytes(shows + QStringLiteral("/Zandrel.tov")), ReadBytes(Shared("Zandrel.tov")));
+    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("0")}));
+}
+
+TEST_F(Launcher, FollowsASymlinkToFindItsInstallation) {
+    const QString link = home + QStringLiteral("/bin/velmora");
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/bin")));
+    ASSERT_TRUE(QFile::link(launcher, link));
+    RunResult r = RunCommand(link, {}, env, scratch.path());
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    ExpectStandardFilesIn(DefaultShows());
+    EXPECT_EQ(Started(), QStringList({DefaultShows(), QStringLiteral("0")}));
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* xdgDataHome;  // "@" stands for the scratch folder
+    const char* breakInstall; // "share" or "program": that part of the installation is removed
+    QStringList args;
+    int exitCode;
+    const char* message;
+};
+
+const RefusalCase RefusalCases[] = {
+    {"ShowFolderUnderAFile", "@/file", nullptr, {}, 1, "cannot create or write the show folder"},
+    {"StandardFilesMissing", nullptr, "share", {}, 1, "the standard files are missing"},
+    {"ProgramMissing", nullptr, "program", {}, 1, "the program is missing"},
+    {"AShowFileAsArgument", nullptr, nullptr, {QStringLiteral("mine.tov")}, 2, "takes no arguments"},
+    {"UnknownOption", nullptr, nullptr, {QStringLiteral("--fullscreen")}, 2, "takes no arguments"},
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LauncherRefusal : public Launcher, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(LauncherRefusal, SaysWhyAndDoesNotStartTheProgram) {
+    const RefusalCase& c = GetParam();
+    ASSERT_TRUE(WriteBytes(scratch.filePath(QStringLiteral("file")), "a file, not a folder"));
+    if (c.xdgDataHome)
+        env.insert(QStringLiteral("XDG_DATA_HOME"),
+                   QString::fromUtf8(c.xdgDataHome).replace(QLatin1Char('@'), scratch.path()));
+    const QString broken = QString::fromLatin1(c.breakInstall ? c.breakInstall : "");
+    if (broken == QLatin1String("share")) {
+        ASSERT_TRUE(QDir(prefix + QStringLiteral("/share/velmora")).removeRecursively());
+    } else if (broken == QLatin1String("program")) {
+        ASSERT_TRUE(QFile::remove(prefix + QStringLiteral("/libexec/velmora/velmora")));
+    }
+    RunResult r = Start(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << Describe(r).toStdString();
+    EXPECT_TRUE(r.err.startsWith(QLatin1String("velmora: "))) << Describe(r).toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << Describe(r).toStdString();
+    EXPECT_TRUE(Started().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherRefusal, ::testing::ValuesIn(RefusalCases),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+TEST_F(Launcher, ExplainsItselfWithoutStartingTheProgram) {
+    RunResult help = Start({QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QLatin1String("${XDG_DATA_HOME:-$HOME/.local/share}/velmora")))
+        << Describe(help).toStdString();
+    EXPECT_TRUE(help.out.contains(prefix + QStringLiteral("/share/velmora"))) << Describe(help).toStdString();
+    EXPECT_TRUE(Started().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(DefaultShows())) << "--help made the show folder";
+}
+
+} // namespace
