@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Makes the README pictures from the real program under its own Xvfb: the night sky at 800 x 600
+# during a burst (docs/sky.png) and edit mode with the editor, the sky and the list (docs/editor.png).
+# Usage: scripts/screenshots.sh [BUILD_DIR [OUT_DIR]]   (defaults: build, docs)
+# The program runs with a scratch show folder, so the user's own folder is never touched.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+out=${2:-docs}
+tries=${VELMORA_SHOT_TRIES:-30} # shots taken for each picture; the brightest one is kept
+
+launcher=$build/packaging/velmora
+[ -x "$launcher" ] || { echo "screenshots: no $launcher; build first (cmake --build $build)" >&2; exit 1; }
+for tool in Xvfb xdotool import convert; do
+    command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (bash scripts/install-deps.sh)" >&2; exit 1; }
+done
+mkdir -p "$out"
+
+work=$(mktemp -d)
+xvfb_pid= app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "screenshots: $*" >&2
+    [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+    exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+
+mkdir -p "$work/home"
+HOME=$work/home XDG_DATA_HOME=$work/data LANG=C.UTF-8 SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb \
+    "$launcher" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+# The window whose name is exactly $1, after waiting for it.
+window_named() {
+    for _ in $(seq 100); do
+        for id in $(xdotool search --name "$2" 2>/dev/null || true); do
+            [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+        done
+        kill -0 "$app_pid" 2>/dev/null || return 1
+        sleep 0.2
+    done
+    return 1
+}
+
+# Menus by keyboard, as a user without a mouse would: Alt opens the menu bar, the arrows walk it.
+keys() {
+    xdotool windowfocus --sync "$sky" 2>/dev/null || true
+    xdotool key --delay 120 "$@"
+    sleep 0.6
+}
+
+# Lit pixels in a rectangle of the screen shot $1: WxH+X+Y.
+lit() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 6% -format '%[fx:round(mean*w*h)]' info:; }
+
+# Takes $tries shots of the window $2 into $1 and keeps the one with the most lit pixels in the
+# rectangle $3 of it (the sky below the menu bar).
+brightest() {
+    local target=$1 id=$2 area=$3 best=-1 n
+    for _ in $(seq "$tries"); do
+        import -window "$id" "$work/shot.png"
+        n=$(lit "$work/shot.png" "$area")
+        if [ "$n" -gt "$best" ]; then
+            best=$n
+            cp "$work/shot.png" "$work/best.png"
+        fi
+        sleep 0.35
+    done
+    [ "$best" -gt 200 ] || fail "the sky stayed dark in every shot for $target"
+    mv "$work/best.png" "$target"
+    echo "$(basename "$target"): $best lit pixels"
+}
+
+sky=$(window_named 'Velmora　(400x300)dots' '^Velmora') || fail "the night sky did not open"
+
+# サイズ > リアル (800x600).
+keys alt Right Down Down Down Return
+window_named 'Velmora　(800x600)dots' '^Velmora' >/dev/null || fail "the size menu did not give 800 x 600"
+xdotool windowmove --sync "$sky" 0 0
+brightest "$work/sky.png" "$sky" "800x560+1+40"
+convert "$work/sky.png" -strip "$out/sky.png"
+
+# サイズ > １／２ (400x300), then プレイモード > エディットモード(リピート再生).
+keys alt Right Down Down Return
+window_named 'Velmora　(400x300)dots' '^Velmora' >/dev/null || fail "the size menu did not give 400 x 300"
+keys alt Down Down Return
+editor=$(window_named '花火設定' '花火設定') || fail "edit mode did not open the editor"
+list=$(window_named '花火リスト' '花火リスト') || fail "edit mode did not open the list"
+
+# Side by side on a quiet desktop: the editor, the sky, the list, each shot on its own.
+x=0
+for id in "$editor" "$sky" "$list"; do
+    xdotool windowmove --sync "$id" "$x" 0
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    x=$((x + WIDTH + 12))
+done
+sleep 0.5
+import -window "$editor" "$work/editor.png"
+import -window "$list" "$work/list.png"
+brightest "$work/edit-sky.png" "$sky" "400x280+1+20"
+convert -background '#4b5563' -gravity north "$work/editor.png" "$work/edit-sky.png" "$work/list.png" \
+    +smush 12 -bordercolor '#4b5563' -border 12 -strip "$out/editor.png"
+echo "pictures written to $out/"
