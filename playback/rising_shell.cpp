@@ -38,7 +38,10 @@ void Timer2_Timer() {
     ShellY = ShellY - Rise;
     const float newX = TrailX(f.PosX, ShellY);
 
-    if (ShellY - f.PosY <= NearBand) {
+    // A burst point no shell can reach (not a number, or far above the sky, from a damaged file)
+    // counts as reached once the shell is a sky's height above the top, so the show goes on.
+    const bool unreachable = !std::isfinite(f.PosY) || ShellY < -float(SkyUnitsY);
+    if (ShellY - f.PosY <= NearBand || unreachable) {
         ShellNearCount = int16_t(ShellNearCount + 1);
         if (ShellNearCount >= NearTicks) {
             ShellNearCount = 0;

@@ -32,6 +32,24 @@ TEST_F(RisingShellTest, HandsOverAfterSevenTicksNearTheBurstHeight) {
     }
 }
 
+TEST_F(RisingShellTest, ABurstPointNoShellCanReachStillHandsOver) {
+    // Damaged files: the show must go on rather than rise for ever.
+    const struct {
+        float posY;
+        int handOverTick;
+    } cases[] = {{NAN, 7}, {-INFINITY, 7}, {INFINITY, 7}, {-1e30f, 127}, {-300, 93}};
+    for (const auto& c : cases) {
+        SetUp();
+        F() = BrightFirework();
+        F().PosY = c.posY;
+        LaunchFirework();
+        int tick = 0;
+        while (Timer2.Enabled && tick < 1000) Timer2_Timer(), ++tick;
+        EXPECT_EQ(tick, c.handOverTick) << "PosY " << c.posY;
+        EXPECT_TRUE(Timer1.Enabled);
+    }
+}
+
 TEST_F(RisingShellTest, TrailShowsAtMostSixStrokesAndNoneCloseToTheTop) {
     F() = BrightFirework();
     F().PosY = 560;
