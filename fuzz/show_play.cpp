@@ -164,11 +164,9 @@ int SoundsLike(const char* prefix, size_t from) {
 constexpr int SkySizes[][2] = {{400, 300}, {200, 150}, {800, 600}, {1, 1}, {1001, 751}};
 
 // A shell rises 10 units a tick from the bottom edge and spends 7 ticks near the burst height:
-// from anywhere in the sky it hands over within 68 ticks, from one sky height above it within 128.
+// from anywhere in the sky it hands over within 68 ticks; a burst point beyond one sky height
+// above the top, or not a number, counts as reached there, within 128.
 constexpr int ShellTickLimit = 130;
-bool ReachableBurstPoint(float posY) {
-    return posY >= -600;
-}
 
 // The strokes of one burst the fuzzer plays (see TickCost): enough for every firework the editor
 // can make, a part of one whose sparks are hundreds of units wide.
@@ -183,16 +181,7 @@ void PlayFirework(int n) {
 
     int shellTicks = 0;
     while (Timer2.Enabled && LaunchCount == launches) {
-        if (++shellTicks > ShellTickLimit) {
-            CHECK(!ReachableBurstPoint(Fireworks[n].PosY));
-            // A shell that would climb for ever: the fuzzer hands over as the shell would have.
-            SetTimerEnabled(Timer2, false);
-            SetTimerEnabled(Timer1, true);
-            ShellTick = 0;
-            ShellNearCount = 0;
-            SkyClear(Sky);
-            break;
-        }
+        CHECK(++shellTicks <= ShellTickLimit);
         Timer2_Timer();
     }
     CHECK(Timer1.Enabled && !Timer2.Enabled);

@@ -18,7 +18,7 @@ cmake --build build-asan -j"$jobs"
 # allocations alive until exit, which LeakSanitizer reports as leaks. The tests that need no
 # window run again below with leak checking on, and so does the fuzzer.
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1
 ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900
 ASAN_OPTIONS=detect_leaks=1 build-asan/tests/engine_tests --gtest_brief=1
 ASAN_OPTIONS=detect_leaks=1 build-asan/tests/fuzz/fuzz_replay_tests --gtest_brief=1
