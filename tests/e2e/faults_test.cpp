@@ -183,6 +183,9 @@ class Faults : public ::testing::Test {
         fs::create_directories(home);
         for (const auto& entry : fs::directory_iterator(VELMORA_SHARE_DIR))
             fs::copy_file(entry.path(), folder / entry.path().filename());
+        // The program runs from a copy beside its folder: an ordinary user may not reach the build tree.
+        program_copy = root / "velmora";
+        fs::copy_file(VELMORA_PROGRAM, program_copy);
         ::chmod(home.c_str(), 0777);
         ::chmod(root.c_str(), 0755);
     }
@@ -222,7 +225,7 @@ class Faults : public ::testing::Test {
                     ::_exit(125);
             }
             std::freopen((home / "program.log").c_str(), "w", stderr);
-            ::execl(VELMORA_PROGRAM, VELMORA_PROGRAM, static_cast<char*>(nullptr));
+            ::execl(program_copy.c_str(), "velmora", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ASSERT_GT(program, 0);
@@ -262,7 +265,7 @@ class Faults : public ::testing::Test {
         return true;
     }
 
-    fs::path root, folder, home;
+    fs::path root, folder, home, program_copy;
     pid_t program = -1;
 };
 
