@@ -190,6 +190,8 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("花火設定"));
     // The outer width is held at 3630 twips: the client is that less a thin tool-window border.
     setFixedWidth(EditorWidthTwips / TwipsPerPixel - 8);
+    // Any height, but not so low that the name row, a frame and the column's scroll bar vanish.
+    setMinimumHeight(100);
     resize(width(), EditorFirstHeightTwips / TwipsPerPixel - 25);
     move(EditorFirstLeftTwips / TwipsPerPixel, EditorFirstTopTwips / TwipsPerPixel);
 

@@ -1,0 +1,80 @@
+// The windows as a desktop sees them, on a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2):
+// the editor and the list are tool windows owned by the sky, they keep usable minimum sizes, and
+// the sky keeps its logical size.
+#include "globals.h"
+#include "platform/dialogs.h"
+#include "platform/wave_player.h"
+#include "playback/form1.h"
+#include "show/mode_switch.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DesktopWindows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetGlobals();
+        UseRecordingWavePlayer(true);
+        oldDir = QDir::currentPath();
+        for (const QString& name : QDir(QStringLiteral(VELMORA_SHARE_DIR)).entryList(QDir::Files))
+            QFile::copy(QStringLiteral(VELMORA_SHARE_DIR "/") + name, dir.filePath(name));
+        QDir::setCurrent(dir.path());
+        MsgBoxHook = [](const QString&, const QString&, MsgButtons) { return MsgResult::Ok; };
+        EndProgram = [] {};
+        sky = CreateForm1();
+        sky->show();
+        menuplay_Click(3); // edit mode opens the editor and the list
+    }
+    void TearDown() override {
+        delete sky;
+        MsgBoxHook = nullptr;
+        QDir::setCurrent(oldDir);
+        UseRecordingWavePlayer(false);
+    }
+    static QWidget* Window(const char* className) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String(className))
+                return w;
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    QString oldDir;
+    Form1* sky = nullptr;
+};
+
+TEST_F(DesktopWindows, EditorAndListAreToolWindowsThatStayAboveTheSky) {
+    for (const char* name : {"FrmCmd", "FrmList"}) {
+        SCOPED_TRACE(name);
+        QWidget* w = Window(name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowType(), Qt::Tool) << "a tool window: above its owner, no task-bar entry";
+        ASSERT_NE(w->parentWidget(), nullptr);
+        EXPECT_EQ(w->parentWidget()->window(), sky)
+            << "owned by the sky, so the desktop keeps it above the sky";
+    }
+}
+
+TEST_F(DesktopWindows, EditorAndListCannotShrinkBelowAUsableSize) {
+    QWidget* editor = Window("FrmCmd");
+    ASSERT_NE(editor, nullptr);
+    // The name row, a frame caption with a row of bars, and the column's scroll bar with its arrows.
+    EXPECT_GE(editor->minimumHeight(), 100);
+    EXPECT_EQ(editor->minimumWidth(), editor->maximumWidth()) << "the editor's width is fixed";
+    QWidget* list = Window("FrmList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->minimumSize(), list->maximumSize()) << "the list has one size";
+    EXPECT_GE(list->minimumHeight(), 400);
+}
+
+TEST_F(DesktopWindows, SkyKeepsItsLogicalSizeAtDevicePixelRatioTwo) {
+    ASSERT_DOUBLE_EQ(sky->devicePixelRatioF(), 2.0) << "QT_SCALE_FACTOR=2 is set by main";
+    EXPECT_EQ(sky->windowTitle(), QStringLiteral("Velmora　(400x300)dots"));
+}
+
+} // namespace
