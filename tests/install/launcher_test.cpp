@@ -164,7 +164,7 @@ struct RefusalCase {
 };
 
 const RefusalCase RefusalCases[] = {
-    {"ShowFolderUnderAFile", "@/file", nullptr, {}, 1, "cannot create or write the show folder"},
+    {"ShowFolderUnderAFile", "@/file", nullptr, {}, 1, "cannot create the show folder"},
     {"StandardFilesMissing", nullptr, "share", {}, 1, "the standard files are missing"},
     {"ProgramMissing", nullptr, "program", {}, 1, "the program is missing"},
     {"AShowFileAsArgument", nullptr, nullptr, {QStringLiteral("mine.tov")}, 2, "takes no arguments"},
@@ -194,6 +194,7 @@ TEST_P(LauncherRefusal, SaysWhyAndDoesNotStartTheProgram) {
     EXPECT_TRUE(r.err.startsWith(QLatin1String("velmora: "))) << Describe(r).toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << Describe(r).toStdString();
     EXPECT_TRUE(Started().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(DefaultShows())) << "a refused start touched the home folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherRefusal, ::testing::ValuesIn(RefusalCases),
