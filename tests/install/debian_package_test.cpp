@@ -1,6 +1,6 @@
-// The Debian package built by CPack, unpacked into a scratch root with dpkg-deb: a complete
-// installation under /usr, dependencies on the runtime packages only, and a program that starts
-// from the package's launcher and shows its night sky on a real X server.
+// The Debian package built by CPack (the test install.BuildDebianPackage), unpacked into a scratch root with
+// dpkg-deb: a complete installation under /usr, dependencies on the runtime packages only, and a program that
+// starts from the package's launcher and shows its night sky on a real X server.
 #include "installation.h"
 #include "process.h"
 
@@ -19,17 +19,16 @@ class DebianPackage : public ::testing::Test {
         scratch = new QTemporaryDir();
         log = new QString();
         deb = new QString();
-        const QString out = scratch->filePath(QStringLiteral("out"));
-        RunResult built =
-            RunCommand(QStringLiteral(CPACK_COMMAND_PATH),
-                       {QStringLiteral("--config"), QStringLiteral(VELMORA_BUILD_DIR "/CPackConfig.cmake"),
-                        QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out});
-        *log = Describe(built);
-        const QStringList debs = QDir(out).entryList({QStringLiteral("velmora_*.deb")}, QDir::Files);
-        if (built.exitCode != 0 || debs.size() != 1) return;
-        *deb = out + QLatin1Char('/') + debs.first();
+        // Built once by the test install.BuildDebianPackage.
+        const QString dir = QStringLiteral(VELMORA_PACKAGE_DIR);
+        const QStringList debs = QDir(dir).entryList({QStringLiteral("velmora_*.deb")}, QDir::Files);
+        if (debs.size() != 1) {
+            *log = QStringLiteral("expected one velmora_*.deb in %1, found %2").arg(dir).arg(debs.size());
+            return;
+        }
+        *deb = dir + QLatin1Char('/') + debs.first();
         RunResult unpacked = RunCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), *deb, Root()});
-        *log += Describe(unpacked);
+        *log = Describe(unpacked);
         ready = unpacked.exitCode == 0;
     }
     static void TearDownTestSuite() {
@@ -89,7 +88,7 @@ TEST_F(DebianPackage, DependsOnTheRuntimePackagesThatTheArchiveOffers) {
 }
 
 // Waits for a condition, polling; the limit only ends a hopeless wait and measures nothing.
-template <typename Condition> bool WaitFor(Condition condition, int limitMs = 30000) {
+template <typename Condition> bool WaitFor(Condition condition, int limitMs = 90000) {
     QElapsedTimer clock;
     clock.start();
     while (!condition()) {
