@@ -6,6 +6,7 @@
 // here measures speed.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -71,14 +72,24 @@ class XServer {
             ::_exit(127);
         }
         ::close(fds[1]);
-        char buf[32] = {};
-        ssize_t n = ::read(fds[0], buf, sizeof buf - 1); // the number once it is ready; nothing if it died
-        ::close(fds[0]);
-        if (n <= 0) {
+        // The number comes, with its line end, once the server is ready; nothing if it died. The read
+        // end stays open for the server's life: a server whose write fails gives up at once.
+        std::string line;
+        char c;
+        for (;;) {
+            ssize_t n = ::read(fds[0], &c, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || c == '\n') break;
+            line += c;
+        }
+        if (line.empty()) {
+            ::close(fds[0]);
+            ::kill(pid, SIGTERM);
             ::waitpid(pid, nullptr, 0);
             pid = -1;
             return false;
         }
+        readEnd = fds[0];
         ::setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
         return true;
     }
@@ -87,9 +98,12 @@ class XServer {
             ::kill(pid, SIGTERM);
             ::waitpid(pid, nullptr, 0);
         }
+        if (readEnd >= 0) ::close(readEnd);
         pid = -1;
+        readEnd = -1;
     }
     static inline pid_t pid = -1;
+    static inline int readEnd = -1;
 };
 
 class XEnvironment : public ::testing::Environment {
