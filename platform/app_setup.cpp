@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -12,6 +14,10 @@ void SetUpApplication(QApplication& app) {
     QFont font(ipa);
     font.setPointSize(9);
     app.setFont(font);
+
+    // The desktop matches the windows to the menu entry and its icon by these.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("velmora")));
 
     static QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -120,6 +120,7 @@ Form1::Form1() : QWidget(nullptr) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     move(1800 / TwipsPerPixel, 1830 / TwipsPerPixel);
+    setMinimumSize(120, 100); // never so small that the sky cannot be seen or clicked
 
     menuBar = new QMenuBar(this);
     client = new Form1Client(this);
