@@ -1,0 +1,60 @@
+// Burst points that only a damaged show file holds: the rising shell still hands over to the
+// burst, and leaves no piece of its trail behind on the sky.
+#include "globals.h"
+#include "platform/sky_surface.h"
+#include "platform/wave_player.h"
+#include "playback/sky_ticks.h"
+#include "spark_launch.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+bool SkyBlack() {
+    for (int y = 0; y < Sky.image.height(); ++y)
+        for (int x = 0; x < Sky.image.width(); ++x)
+            if ((Sky.image.pixel(x, y) & 0xFFFFFFu) != 0) return false;
+    return true;
+}
+
+class UnreachableBurstPoint : public ::testing::TestWithParam<float> {
+  protected:
+    void SetUp() override {
+        ResetGlobals();
+        UseRecordingWavePlayer(true);
+        InstallSkyTimers();
+        SetTimerEnabled(Timer1, false);
+        SetTimerEnabled(Timer2, false);
+        SkyResize(Sky, 800, 600);
+        PlayMode = 3;
+    }
+    void TearDown() override {
+        SetTimerEnabled(Timer1, false);
+        SetTimerEnabled(Timer2, false);
+        UseRecordingWavePlayer(false);
+    }
+};
+
+TEST_P(UnreachableBurstPoint, ShellHandsOverAndLeavesTheSkyBlack) {
+    Fireworks[0].PosX = 400;
+    Fireworks[0].PosY = GetParam();
+    LaunchFirework();
+    int ticks = 0;
+    while (Timer2.Enabled && ticks < 200) {
+        Timer2_Timer();
+        ++ticks;
+    }
+    EXPECT_FALSE(Timer2.Enabled);
+    EXPECT_TRUE(Timer1.Enabled);
+    EXPECT_LE(ticks, 128); // a sky's height above the top, then the seven near ticks
+    EXPECT_TRUE(SkyBlack());
+}
+
+constexpr float Inf = std::numeric_limits<float>::infinity();
+INSTANTIATE_TEST_SUITE_P(DamagedFile, UnreachableBurstPoint,
+                         ::testing::Values(Inf, std::numeric_limits<float>::quiet_NaN(), -1e9f, -3.4e38f,
+                                           -601.0f, 1e9f));
+
+} // namespace
