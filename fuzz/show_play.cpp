@@ -14,6 +14,7 @@
 #include "spark_motion.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,14 +141,22 @@ bool SkyAllBlack() {
     return true;
 }
 
-// What the next burst tick will cost, roughly: one line per unit of width, a band never wider
-// than the sky, for every spark still alive in either set.
-long TickCost() {
-    long cost = 0;
+// What the next burst tick will cost, roughly, in pixels: a band of one line per unit of width
+// (never wider than the sky), each line about as long as the spark's move, clipped to the sky.
+double TickCost() {
+    const double longest = std::max(Sky.width, Sky.height) + 2.0;
+    const double scale = std::max(Sky.scaleX, Sky.scaleY);
+    double cost = 0;
     for (int set : {LiveSet, EraserSet})
         for (int i = 0; i <= SparkMax[set]; ++i) {
             const Spark& s = Sparks[set][i];
-            if (SparkAlive(s)) cost += 1 + long(std::min(double(s.Width), double(SkyUnitsX + 2)));
+            if (!SparkAlive(s)) continue;
+            const double lines = 1 + std::min(double(s.Width), double(SkyUnitsX + 2));
+            const double move = std::fabs(s.VelX) + std::fabs(s.VelY) + std::fabs(s.WindX) +
+                                std::fabs(s.WindY) + std::fabs(s.JitterX) + std::fabs(s.JitterY) +
+                                std::fabs(s.GravX) + std::fabs(s.GravY) + std::fabs(s.Centripetal);
+            const double length = 2 + (move * scale < longest ? move * scale : longest); // also NaN
+            cost += (lines > 1 ? lines : 1) * length;
         }
     return cost;
 }
@@ -168,9 +177,9 @@ constexpr int SkySizes[][2] = {{400, 300}, {200, 150}, {800, 600}, {1, 1}, {1001
 // above the top, or not a number, counts as reached there, within 128.
 constexpr int ShellTickLimit = 130;
 
-// The strokes of one burst the fuzzer plays (see TickCost): enough for every firework the editor
-// can make, a part of one whose sparks are hundreds of units wide.
-constexpr long BurstWorkBudget = 100000;
+// The pixels one burst may cost the fuzzer (see TickCost): enough for every firework the editor
+// can make; of one whose sparks are hundreds of units wide and cross the sky in a turn, a part.
+constexpr double BurstWorkBudget = 4e6;
 
 // The rising shell and the burst of firework n, through the night sky's own two ticks, the real
 // colours and strokes and the recording wave player. The burst ends by itself or at its forced end,
@@ -191,7 +200,7 @@ void PlayFirework(int n) {
     // The forced end caps every burst at 1000 turns; the fuzzer plays a burst of many long-lived
     // sparks only part of the way, then puts it out as a relaunch would.
     const int forceOut = ForceOutTurn;
-    long work = 0;
+    double work = 0;
     int ticks = 0;
     while (LaunchCount == launches) {
         CHECK(Timer1.Enabled);
