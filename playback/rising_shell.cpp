@@ -52,7 +52,10 @@ void Timer2_Timer() {
     }
 
     SkyBeginDraw(Sky);
-    if (ShellY - f.PosY >= NearBand) SkyLine(Sky, ShellX, ShellPrevY, newX, ShellY, QBColor(6));
+    // No trail toward a burst point taken as reached: at minus infinity the trail test would hold
+    // through the near ticks too, and those strokes would outlast the cutting.
+    if (ShellY - f.PosY >= NearBand && !unreachable)
+        SkyLine(Sky, ShellX, ShellPrevY, newX, ShellY, QBColor(6));
     ShellX = newX;
     ShellPrevY = ShellY;
     // The stroke drawn six ticks ago, now in black: the trail never grows past 60 units.

@@ -54,7 +54,7 @@ TEST_P(UnreachableBurstPoint, ShellHandsOverAndLeavesTheSkyBlack) {
 
 constexpr float Inf = std::numeric_limits<float>::infinity();
 INSTANTIATE_TEST_SUITE_P(DamagedFile, UnreachableBurstPoint,
-                         ::testing::Values(Inf, std::numeric_limits<float>::quiet_NaN(), -1e9f, -3.4e38f,
-                                           -601.0f, 1e9f));
+                         ::testing::Values(-Inf, Inf, std::numeric_limits<float>::quiet_NaN(), -1e9f,
+                                           -3.4e38f, -601.0f, 1e9f));
 
 } // namespace
