@@ -155,7 +155,8 @@ double TickCost() {
             const double move = std::fabs(s.VelX) + std::fabs(s.VelY) + std::fabs(s.WindX) +
                                 std::fabs(s.WindY) + std::fabs(s.JitterX) + std::fabs(s.JitterY) +
                                 std::fabs(s.GravX) + std::fabs(s.GravY) + std::fabs(s.Centripetal);
-            const double length = 2 + (move * scale < longest ? move * scale : longest); // also NaN
+            // Each line costs its setup, worth some ten pixels, even when it lies outside the sky.
+            const double length = 10 + (move * scale < longest ? move * scale : longest); // also NaN
             cost += (lines > 1 ? lines : 1) * length;
         }
     return cost;
@@ -179,7 +180,7 @@ constexpr int ShellTickLimit = 130;
 
 // The pixels one burst may cost the fuzzer (see TickCost): enough for every firework the editor
 // can make; of one whose sparks are hundreds of units wide and cross the sky in a turn, a part.
-constexpr double BurstWorkBudget = 4e6;
+constexpr double BurstWorkBudget = 3e6;
 
 // The rising shell and the burst of firework n, through the night sky's own two ticks, the real
 // colours and strokes and the recording wave player. The burst ends by itself or at its forced end,
