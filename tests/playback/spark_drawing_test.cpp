@@ -99,6 +99,29 @@ TEST_F(SparkDrawingTest, StrokeModeDrawsOneLinePerUnitOfWidth) {
     }
 }
 
+TEST_F(SparkDrawingTest, ABandPaintingMuchOfTheSkyInOneTurnIsSkipped) {
+    SkyResize(Sky, 800, 600);
+    EraserTurn = 3;
+    const struct {
+        float width, fromX, fromY, toX, toY;
+        bool drawn;
+    } cases[] = {
+        {10, 100, 100, 300, 500, true},          // an ordinary fast spark
+        {700, 100, 300, 150, 330, true},         // very wide but slow: 700 lines of 50 units
+        {32767, -60000, 300, 70000, 310, false}, // damaged: as wide as the sky, crossing it at once
+        {800, 0, 0, 400, 500, false},            // 800 lines of 500 units
+    };
+    for (const auto& c : cases) {
+        SkyClear(Sky);
+        Spark s{};
+        s.X = c.toX, s.Y = c.toY, s.Width = c.width;
+        DrawLiveSpark(Sky, s, c.fromX, c.fromY, 0xFFFFFF);
+        EXPECT_EQ(LitPixels() > 0, c.drawn) << "width " << c.width;
+        DrawEraserSpark(Sky, s, c.fromX, c.fromY);
+        EXPECT_TRUE(SkyIsBlack()) << "width " << c.width;
+    }
+}
+
 TEST_F(SparkDrawingTest, BoxModeDrawsTheOutlineOfTheWidthSquare) {
     SkyResize(Sky, 800, 600);
     EraserTurn = 2;
