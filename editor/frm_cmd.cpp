@@ -104,25 +104,25 @@ const FrameSpec Frames[7] = {
 };
 constexpr int FrameWidth = 209;
 
-struct OptionSpec {
+struct OptionButton {
     int index;
     const char* caption;
     int x, y, w, h;
 };
 // Screen order left to right; the index is what the record stores.
-const OptionSpec SpreadOptions[4] = {{0, "整射", 8, 16, 49, 12},
-                                     {3, "乱射", 56, 16, 49, 12},
-                                     {2, "十字", 104, 16, 49, 12},
-                                     {1, "四角", 152, 16, 49, 12}};
-const OptionSpec ArrangeOptions[4] = {{0, "整円", 8, 16, 49, 12},
-                                      {3, "乱円", 56, 16, 49, 12},
-                                      {2, "十字", 104, 16, 49, 12},
-                                      {1, "四角", 152, 16, 49, 12}};
-const OptionSpec ColourOptions[6] = {{0, "イン", 56, 32, 65, 17}, {1, "アウト", 120, 32, 73, 17},
-                                     {2, "単色", 56, 48, 65, 17}, {3, "マーブル", 120, 48, 73, 17},
-                                     {4, "多色", 56, 64, 65, 17}, {5, "乱色", 120, 64, 73, 17}};
-const OptionSpec SoundOptions[2] = {{0, "火花を止めない", 96, 56, 105, 17},
-                                    {1, "火花を止める", 96, 72, 105, 17}};
+const OptionButton SpreadOptions[4] = {{0, "整射", 8, 16, 49, 12},
+                                       {3, "乱射", 56, 16, 49, 12},
+                                       {2, "十字", 104, 16, 49, 12},
+                                       {1, "四角", 152, 16, 49, 12}};
+const OptionButton ArrangeOptions[4] = {{0, "整円", 8, 16, 49, 12},
+                                        {3, "乱円", 56, 16, 49, 12},
+                                        {2, "十字", 104, 16, 49, 12},
+                                        {1, "四角", 152, 16, 49, 12}};
+const OptionButton ColourOptions[6] = {{0, "イン", 56, 32, 65, 17}, {1, "アウト", 120, 32, 73, 17},
+                                       {2, "単色", 56, 48, 65, 17}, {3, "マーブル", 120, 48, 73, 17},
+                                       {4, "多色", 56, 64, 65, 17}, {5, "乱色", 120, 64, 73, 17}};
+const OptionButton SoundOptions[2] = {{0, "火花を止めない", 96, 56, 105, 17},
+                                      {1, "火花を止める", 96, 72, 105, 17}};
 
 // Colours 9 to 15 of the standard 16-colour palette; the rest for a damaged record.
 QColor PaletteColour(int32_t n) {
@@ -262,12 +262,12 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     Label6[SwatchBar]->setFrameStyle(QFrame::Box | QFrame::Plain);
     SetBackground(Label6[SwatchBar], PaletteColour(Hsc1[SwatchBar]->value()));
 
-    auto buildGroup = [this](QGroupBox* frame, const OptionSpec* specs, int count, QRadioButton** buttons,
+    auto buildGroup = [this](QGroupBox* frame, const OptionButton* table, int count, QRadioButton** buttons,
                              void (FrmCmd::*click)(int)) {
         QButtonGroup* group = new QButtonGroup(this);
         group->setExclusive(true);
         for (int n = 0; n < count; ++n) {
-            const OptionSpec& s = specs[n];
+            const OptionButton& s = table[n];
             QRadioButton* b = new QRadioButton(QString::fromUtf8(s.caption), frame);
             b->setGeometry(s.x, s.y, s.w, s.h);
             group->addButton(b, s.index);
