@@ -58,13 +58,13 @@ const std::vector<uint8_t>* Load(const std::string& name) {
     for (CachedSound& c : cache)
         if (c.name == name && c.modified == st.st_mtime && c.size == st.st_size) return &c.data;
 
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec fileFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(name.c_str(), &spec, &buffer, &length)) return nullptr;
+    if (!SDL_LoadWAV(name.c_str(), &fileFormat, &buffer, &length)) return nullptr;
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, deviceSpec.format,
-                                  deviceSpec.channels, deviceSpec.freq);
+    int built = SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq,
+                                  deviceSpec.format, deviceSpec.channels, deviceSpec.freq);
     if (built < 0) {
         SDL_FreeWAV(buffer);
         return nullptr;
