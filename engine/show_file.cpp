@@ -17,6 +17,7 @@
 //                               48  SpreadX f32
 #include "show_file.h"
 #include "cp932.h"
+#include "file_replace.h"
 #include "globals.h"
 
 #include <cerrno>
@@ -78,7 +79,44 @@ struct Reader {
     }
 };
 
-FileError FromErrno(int e, bool writing) {
+// Reads up to `want` bytes from the start of the file; `got` tells how many came. Only a regular
+// file is read: a FIFO or a device could block for ever or never end, so it is named and refused.
+// The open itself does not block (a FIFO with no writer would hold it for ever).
+FileResult ReadPrefix(const std::string& path, uint8_t* buf, size_t want, size_t& got) {
+    got = 0;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return FileFailure(S_ISDIR(st.st_mode)                          ? FileError::IsDirectory
+                           : S_ISFIFO(st.st_mode)                       ? FileError::NamedPipe
+                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? FileError::Device
+                                                                        : FileError::NotRegular);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return FileFailure(FileErrorFromErrno(errno, false), errno);
+    // The name may have changed between the look and the open.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileFailure(S_ISDIR(st.st_mode) ? FileError::IsDirectory : FileError::NotRegular);
+    }
+    while (got < want) {
+        ssize_t n = ::read(fd, buf + got, want - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int e = errno;
+            ::close(fd);
+            return FileFailure(e == EISDIR ? FileError::IsDirectory : FileError::NotReadable, e);
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    if (got < want)
+        return FileResult{FileError::TooShort, std::to_string(got) + " / " + std::to_string(want)};
+    return {};
+}
+
+} // namespace
+
+FileError FileErrorFromErrno(int e, bool writing) {
     switch (e) {
     case ENOENT:
         return writing ? FileError::NotWritable : FileError::Missing;
@@ -91,43 +129,18 @@ FileError FromErrno(int e, bool writing) {
     case ENOSPC:
     case EDQUOT:
         return FileError::DiskFull;
+    case EFBIG:
+        return FileError::TooLarge;
+    case ENXIO: // a FIFO with no reader, a device that is not there
+        return FileError::Device;
     default:
         return FileError::Other;
     }
 }
 
-FileResult Fail(FileError e, int err = 0) {
-    return FileResult{e, err ? std::string(std::strerror(err)) : std::string()};
+FileResult FileFailure(FileError error, int e) {
+    return FileResult{error, e ? std::string(std::strerror(e)) : std::string()};
 }
-
-// Reads up to `want` bytes from the start of the file; `got` tells how many came.
-FileResult ReadPrefix(const std::string& path, uint8_t* buf, size_t want, size_t& got) {
-    got = 0;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Fail(FromErrno(errno, false), errno);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return Fail(FileError::IsDirectory);
-    }
-    while (got < want) {
-        ssize_t n = ::read(fd, buf + got, want - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            return Fail(e == EISDIR ? FileError::IsDirectory : FileError::NotReadable, e);
-        }
-        if (n == 0) break;
-        got += size_t(n);
-    }
-    ::close(fd);
-    if (got < want)
-        return FileResult{FileError::TooShort, std::to_string(got) + " / " + std::to_string(want)};
-    return {};
-}
-
-} // namespace
 
 void EncodeRecord(const FireworkData& f, uint8_t* out) {
     Writer w{out};
@@ -267,55 +280,10 @@ FileResult WriteShowFile(const std::string& path) {
     static uint8_t buf[ShowFileBytes];
     EncodeShow(ShowHeader, Fireworks, buf);
 
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(FileError::IsDirectory);
-
-    std::string dir = ".";
-    std::string base = path;
-    if (size_t slash = path.rfind('/'); slash != std::string::npos) {
-        dir = slash == 0 ? "/" : path.substr(0, slash);
-        base = path.substr(slash + 1);
-    }
-    std::string tmp = dir + "/." + base + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return Fail(FromErrno(errno, true), errno);
-
-    auto abandon = [&](int e) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return Fail(FromErrno(e, true), e);
-    };
-    size_t done = 0;
-    while (done < sizeof buf) {
-        ssize_t n = ::write(fd, buf + done, sizeof buf - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon(errno);
-        }
-        done += size_t(n);
-    }
-    // A replaced file keeps its permissions; a new one gets the usual ones.
-    mode_t mode = 0666;
-    if (::stat(path.c_str(), &st) == 0)
-        mode = st.st_mode & 07777;
-    else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
-    }
-    ::fchmod(fd, mode);
-    if (::fsync(fd) != 0) return abandon(errno);
-    if (::close(fd) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        return Fail(FromErrno(e, true), e);
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        return Fail(FromErrno(e, true), e);
-    }
-    return {};
+    ReplaceTarget target;
+    if (FileResult r = FindReplaceTarget(path, target, false); !r.ok()) return r;
+    // The file that was there stays whole until the new bytes are complete on disk.
+    return ReplaceFileWith(target, buf, sizeof buf);
 }
 
 std::string FileErrorText(FileError error) {
@@ -334,6 +302,18 @@ std::string FileErrorText(FileError error) {
         return "ファイルに書き込めません（フォルダへの書き込みが許可されていません）。";
     case FileError::DiskFull:
         return "ディスクの空きが足りません。";
+    case FileError::ReadOnly:
+        return "ファイルが読み取り専用なので、何も書き込んでいません。";
+    case FileError::DanglingLink:
+        return "リンク先のファイルがありません（壊れたリンクです）。何も書き込んでいません。";
+    case FileError::TooLarge:
+        return "ファイルの大きさの上限を超えるため書き込めません。";
+    case FileError::NamedPipe:
+        return "名前付きパイプ（FIFO）で、花火データファイルではありません。";
+    case FileError::Device:
+        return "デバイスファイルで、花火データファイルではありません。";
+    case FileError::NotRegular:
+        return "通常のファイルではありません。";
     case FileError::Other:
         return "ファイルの操作に失敗しました。";
     }

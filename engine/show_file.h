@@ -7,13 +7,19 @@
 
 enum class FileError {
     None,
-    Missing,     // no such file
-    IsDirectory, // the name is a folder
-    NotReadable, // no permission or a read error
-    TooShort,    // fewer bytes than the format needs
-    NotWritable, // no permission to create or replace the file
-    DiskFull,    // the disk or quota is full
-    Other,       // any other system error
+    Missing,      // no such file
+    IsDirectory,  // the name is a folder
+    NotReadable,  // no permission or a read error
+    TooShort,     // fewer bytes than the format needs
+    NotWritable,  // no permission to create or replace the file
+    DiskFull,     // the disk or quota is full
+    ReadOnly,     // the file itself may not be written (its mode says so); nothing was written
+    DanglingLink, // a symbolic link whose target does not exist
+    TooLarge,     // past the file size limit of the process (ulimit -f)
+    NamedPipe,    // a FIFO, not a file
+    Device,       // a device node, not a file
+    NotRegular,   // a socket or another kind of special file
+    Other,        // any other system error
 };
 
 struct FileResult {
@@ -22,13 +28,20 @@ struct FileResult {
     bool ok() const { return error == FileError::None; }
 };
 
+// The error for a failed system call (`e` is errno), as reading or as writing.
+FileError FileErrorFromErrno(int e, bool writing);
+// A failed result whose detail is the system's text for `e` (none when 0).
+FileResult FileFailure(FileError error, int e = 0);
+
 // A short Japanese reason (UTF-8) for a message box, e.g. "ファイルが見つかりません".
 std::string FileErrorText(FileError error);
 
 // Fills ShowHeader and Fireworks from the file. On any failure both stay exactly as they were.
 FileResult ReadShowFile(const std::string& path);
 // Sets ShowHeader.LastNo, then writes the show to a temporary file beside `path` and renames it
-// over `path`, so a failed save never damages the file that was there.
+// over `path`, so a failed save never damages the file that was there. A link is saved through
+// (its final target is replaced, the link stays); a read-only file, a dangling link and anything
+// but a regular file are refused with nothing written.
 FileResult WriteShowFile(const std::string& path);
 // Reads only the header into PreviewHeader.
 FileResult ReadShowHeader(const std::string& path);

@@ -1,4 +1,5 @@
 // Velmora's entry point: the application's font and texts, then the main window and its start-up.
+#include "file_replace.h"
 #include "form1.h"
 #include "platform/app_setup.h"
 #include "platform/wave_player.h"
@@ -8,6 +9,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpApplication(app);
+    // A save killed before its rename may have left a temporary file in the show folder.
+    RemoveStaleTemporaries(".");
     Form1* form = CreateForm1();
     form->show();
     int result = app.exec();

@@ -366,6 +366,9 @@ TEST_F(ListWindowTest, FailedLoadSaveAndClearChangeNothingAndSayWhy) {
         {"save unwritable", true, FileError::NotWritable},
         {"new save over folder", false, FileError::IsDirectory},
         {"new save unwritable", true, FileError::NotWritable},
+        // A file nobody may write is refused by its mode, so these hold for root too.
+        {"save read-only", false, FileError::ReadOnly},
+        {"new save read-only", false, FileError::ReadOnly},
     };
     for (const auto& c : cases) {
         const QString kind = QString::fromUtf8(c.name);
@@ -393,6 +396,9 @@ TEST_F(ListWindowTest, FailedLoadSaveAndClearChangeNothingAndSayWhy) {
             QFile::setPermissions(".", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
             if (kind == "new save unwritable") file = "fresh.tov";
         }
+        if (kind.endsWith("read-only"))
+            QFile::setPermissions("victim.tov", QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                    QFileDevice::ReadOther);
         const QByteArray memory = MemoryBytes();
         const auto disk = Snapshot();
         boxes.clear();

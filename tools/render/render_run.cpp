@@ -35,6 +35,18 @@ const char* ReadReason(FileError e) {
         return "cannot be written";
     case FileError::DiskFull:
         return "the disk is full";
+    case FileError::ReadOnly:
+        return "the file is read-only";
+    case FileError::DanglingLink:
+        return "a link whose target does not exist";
+    case FileError::TooLarge:
+        return "past the file size limit";
+    case FileError::NamedPipe:
+        return "a named pipe (FIFO), not a show file";
+    case FileError::Device:
+        return "a device, not a show file";
+    case FileError::NotRegular:
+        return "not a regular file";
     case FileError::Other:
         return "the system refused to read it";
     }

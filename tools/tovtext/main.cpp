@@ -73,6 +73,18 @@ const char* EnglishReason(FileError e) {
         return "cannot be written";
     case FileError::DiskFull:
         return "the disk is full";
+    case FileError::ReadOnly:
+        return "the file is read-only; nothing was written";
+    case FileError::DanglingLink:
+        return "a link whose target does not exist; nothing was written";
+    case FileError::TooLarge:
+        return "past the file size limit";
+    case FileError::NamedPipe:
+        return "a named pipe (FIFO), not a file";
+    case FileError::Device:
+        return "a device, not a file";
+    case FileError::NotRegular:
+        return "not a regular file";
     case FileError::Other:
         return "the system refused";
     }

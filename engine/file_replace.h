@@ -1,0 +1,57 @@
+// Replacing a file whole or not at all: the show saves and the tools' outputs all go through here,
+// so a full disk, a size limit, a kill or a power cut never leaves a file half-written.
+#pragma once
+
+#include "show_file.h"
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+// Where a write to a name really lands. A symbolic link is followed to its final target, which is
+// the file replaced; the link itself stays.
+struct ReplaceTarget {
+    std::string path;      // the file to replace: the given name, or the final target of its link
+    std::string dir;       // the target's folder, where the temporary file is made
+    bool exists = false;   // false: a new file is made
+    bool stream = false;   // a character device, a FIFO or an open descriptor: written in place
+    int streamFd = -1;     // for "/dev/stdout", "/dev/fd/N" and the like: the descriptor itself
+    mode_t mode = 0666;    // the new file's permissions: the old file's, or 0666 less the umask
+    uid_t uid = uid_t(-1); // the old file's owner, kept when the system lets us
+    gid_t gid = gid_t(-1);
+    dev_t device = 0; // what is replaced or streamed into (when it exists), to compare with inputs
+    ino_t inode = 0;
+};
+
+// Works out the target of a write to `path` and refuses what must not be replaced: a folder, a
+// dangling link, a read-only file (refused even for root, who could replace it), and anything
+// that is not a regular file unless `allowStreams` lets character devices and FIFOs through.
+FileResult FindReplaceTarget(const std::string& path, ReplaceTarget& target, bool allowStreams);
+
+// An output being written. For a regular file the bytes go to a temporary file beside the target
+// (an unnamed one where the file system allows, so a kill cannot leave it behind) and replace the
+// target at ReplaceCommit; a stream is written straight into.
+struct ReplaceWriter {
+    ReplaceTarget target;
+    int fd = -1;
+    bool anonymous = false; // made with O_TMPFILE: has no name until it is committed
+    std::string tmpPath;    // the named temporary file, when it has one
+};
+
+FileResult ReplaceBegin(const ReplaceTarget& target, ReplaceWriter& writer);
+FileResult ReplaceWrite(ReplaceWriter& writer, const void* bytes, size_t size);
+// Flushes to the disk, renames over the target and flushes the folder, so that a save reported
+// done survives a power cut. On failure the old file is left as it was.
+FileResult ReplaceCommit(ReplaceWriter& writer);
+// Drops a write that is not to be finished; the old file stays. Safe to call twice.
+void ReplaceAbandon(ReplaceWriter& writer);
+
+// The whole of `bytes` in one go: Begin, Write, Commit, and Abandon on any failure.
+FileResult ReplaceFileWith(const ReplaceTarget& target, const void* bytes, size_t size);
+
+// True for names this program gives its temporary files. They are short whatever the target's
+// name, so a target of 255 bytes can still be saved.
+bool IsOwnTemporaryName(const std::string& name);
+// Removes temporary files of this program in `dir` that no running process of it is writing
+// (left by a kill or a power cut). Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& dir);

@@ -1,0 +1,295 @@
+// Saves and reads against a hostile machine: read-only files, links, FIFOs, devices, long names,
+// a full disk, a file size limit and a kill in the middle of a save.
+#include "file_replace.h"
+#include "fixture.h"
+#include "show_file.h"
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The exit code a child uses to say that the machine cannot make its case.
+constexpr int ChildSkip = 77;
+
+class FileReplaceTest : public EngineTest {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir = fs::temp_directory_path() / ("velmora-replace-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // A read that blocks in open() would otherwise hang the suite instead of failing it.
+        ::alarm(60);
+    }
+    void TearDown() override {
+        ::alarm(0);
+        fs::remove_all(dir);
+    }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    // Names in the folder other than those given.
+    std::vector<std::string> Others(std::initializer_list<std::string> known) const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (std::find(known.begin(), known.end(), name) == known.end()) out.push_back(name);
+        }
+        return out;
+    }
+};
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> OldShow() {
+    return std::vector<uint8_t>(ShowFileBytes, 0x5A);
+}
+
+// Runs `body` in a child process; its exit code, or 128 + the signal that ended it.
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = body();
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace
+
+// Each of these must be refused with its own reason, with nothing written anywhere.
+TEST_F(FileReplaceTest, SavesThatMustBeRefusedWriteNothing) {
+    WriteBytes(Path("old.tov"), OldShow());
+    ASSERT_EQ(::mkfifo(Path("pipe.tov").c_str(), 0644), 0);
+    fs::create_directories(dir / "folder.tov");
+    fs::create_symlink("gone.tov", dir / "dangling.tov");
+    fs::create_symlink("/dev/null", dir / "device.tov");
+    fs::create_symlink("folder.tov", dir / "folderlink.tov");
+    const struct {
+        const char* name;
+        mode_t mode; // of old.tov for this case
+        FileError error;
+    } cases[] = {
+        // Root could replace it: the mode is checked, not only the system's permission.
+        {"old.tov", 0444, FileError::ReadOnly},
+        {"old.tov", 0400, FileError::ReadOnly},
+        {"dangling.tov", 0644, FileError::DanglingLink},
+        {"pipe.tov", 0644, FileError::NamedPipe},
+        {"device.tov", 0644, FileError::Device},
+        {"folder.tov", 0644, FileError::IsDirectory},
+        {"folderlink.tov", 0644, FileError::IsDirectory},
+        {"no-such-folder/x.tov", 0644, FileError::NotWritable},
+    };
+    const std::initializer_list<std::string> present = {"old.tov",      "pipe.tov",   "folder.tov",
+                                                        "dangling.tov", "device.tov", "folderlink.tov"};
+    Fireworks[3].Name.Assign(u"新しい花火");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(c.mode));
+        fs::permissions(Path("old.tov"), fs::perms(c.mode));
+        const FileResult r = WriteShowFile(Path(c.name));
+        EXPECT_EQ(r.error, c.error) << r.detail;
+        EXPECT_FALSE(FileErrorText(r.error).empty());
+        EXPECT_EQ(Bytes(Path("old.tov")), OldShow());
+        EXPECT_EQ(fs::status(Path("old.tov")).permissions(), fs::perms(c.mode));
+        EXPECT_TRUE(Others(present).empty()) << "left behind: " << Others(present).front();
+        EXPECT_TRUE(fs::is_symlink(dir / "dangling.tov"));
+        EXPECT_FALSE(fs::exists(dir / "gone.tov"));
+        EXPECT_TRUE(fs::is_character_file("/dev/null"));
+        EXPECT_TRUE(fs::is_fifo(dir / "pipe.tov"));
+    }
+    fs::permissions(Path("old.tov"), fs::perms(0644));
+    EXPECT_TRUE(WriteShowFile(Path("old.tov")).ok()) << "a writable file is saved again";
+    EXPECT_NE(Bytes(Path("old.tov")), OldShow());
+}
+
+// A link is saved through: its final target gets the show and keeps its permissions, the link stays.
+TEST_F(FileReplaceTest, SavesThroughLinksReplaceTheFinalTarget) {
+    fs::create_directories(dir / "elsewhere");
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // name, what it points at
+        std::string saved;                                      // the name saved under
+        std::string target;                                     // the file that must get the show
+    } cases[] = {
+        {"link beside its target", {{"link.tov", "real.tov"}}, "link.tov", "real.tov"},
+        {"link into another folder", {{"link.tov", "elsewhere/real.tov"}}, "link.tov", "elsewhere/real.tov"},
+        {"absolute link", {{"link.tov", Path("elsewhere/real.tov")}}, "link.tov", "elsewhere/real.tov"},
+        {"chain of links",
+         {{"b.tov", "elsewhere/real.tov"}, {"a.tov", "b.tov"}},
+         "a.tov",
+         "elsewhere/real.tov"},
+    };
+    Fireworks[7].Name.Assign(u"リンク越し");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Path(c.target), OldShow());
+        fs::permissions(Path(c.target), fs::perms(0640));
+        for (const auto& [name, to] : c.links) fs::create_symlink(to, dir / name);
+
+        ASSERT_TRUE(WriteShowFile(Path(c.saved)).ok());
+        for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(dir / link.first)) << link.first;
+        EXPECT_EQ(fs::status(Path(c.target)).permissions(), fs::perms(0640));
+        ASSERT_EQ(Bytes(Path(c.target)).size(), size_t(ShowFileBytes));
+        EXPECT_NE(Bytes(Path(c.target)), OldShow());
+        ResetGlobals();
+        ASSERT_TRUE(ReadShowFile(Path(c.saved)).ok());
+        EXPECT_EQ(Fireworks[7].Name.Text().substr(0, 5), u"リンク越し");
+
+        for (const auto& link : c.links) fs::remove(dir / link.first);
+        fs::remove(Path(c.target));
+        EXPECT_TRUE(Others({"elsewhere"}).empty());
+        EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+        Fireworks[7].Name.Assign(u"リンク越し");
+    }
+}
+
+// The temporary name does not grow with the target's, so names up to the system's limit save.
+TEST_F(FileReplaceTest, LongestNamesSaveAndReadBack) {
+    for (size_t length : {200u, 224u, 225u, 244u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".tov";
+        Fireworks[1].Name.Assign(u"長い名前");
+        const FileResult r = WriteShowFile(Path(name));
+        ASSERT_TRUE(r.ok()) << FileErrorText(r.error) << " " << r.detail;
+        ASSERT_TRUE(WriteShowFile(Path(name)).ok()) << "replacing it, too";
+        ResetGlobals();
+        ASSERT_TRUE(ReadShowFile(Path(name)).ok());
+        EXPECT_EQ(Fireworks[1].Name.Text().substr(0, 4), u"長い名前");
+        EXPECT_TRUE(Others({name}).empty());
+        fs::remove(Path(name));
+    }
+}
+
+// Reading never blocks on a FIFO (with no writer, open() would wait for ever) and says what it is.
+TEST_F(FileReplaceTest, ReadsOfFifosAndDevicesReturnAtOnceAndSayWhatTheyAre) {
+    ASSERT_EQ(::mkfifo(Path("pipe.tov").c_str(), 0644), 0);
+    fs::create_symlink("pipe.tov", dir / "pipelink.tov");
+    fs::create_symlink("/dev/zero", dir / "zero.tov");
+    fs::create_symlink("gone.tov", dir / "dangling.tov");
+    const struct {
+        const char* name;
+        FileError error;
+    } cases[] = {
+        {"pipe.tov", FileError::NamedPipe},
+        {"pipelink.tov", FileError::NamedPipe},
+        {"zero.tov", FileError::Device}, // endless: must not be read as a show
+        {"dangling.tov", FileError::Missing},
+    };
+    Fireworks[2].Name.Assign(u"残る");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadShowFile(Path(c.name)).error, c.error);
+        EXPECT_EQ(ReadShowHeader(Path(c.name)).error, c.error);
+        EXPECT_EQ(Fireworks[2].Name.Text().substr(0, 2), u"残る");
+        EXPECT_FALSE(FileErrorText(c.error).empty());
+    }
+}
+
+// Past a file size limit the save fails with a reason and the program lives on (no SIGXFSZ).
+TEST_F(FileReplaceTest, FileSizeLimitFailsTheSaveWithoutKillingTheProgram) {
+    WriteBytes(Path("old.tov"), OldShow());
+    const int code = InChild([&] {
+        struct rlimit limit {
+            4096, 4096
+        };
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return ChildSkip;
+        const FileResult r = WriteShowFile(Path("old.tov"));
+        if (r.ok()) return 1;
+        return r.error == FileError::TooLarge ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << (code > 128 ? "killed by signal " + std::to_string(code - 128) : "wrong result");
+    EXPECT_EQ(Bytes(Path("old.tov")), OldShow());
+    EXPECT_TRUE(Others({"old.tov"}).empty());
+}
+
+// A full disk: a small tmpfs in a mount namespace of a child of its own (needs root, or skipped).
+TEST_F(FileReplaceTest, FullDiskFailsTheSaveAndKeepsTheOldShow) {
+    const std::string mountPoint = Path("disk");
+    fs::create_directories(mountPoint);
+    const int code = InChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0) return ChildSkip;
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return ChildSkip;
+        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) return ChildSkip;
+        const std::string show = mountPoint + "/old.tov";
+        WriteBytes(show, OldShow());
+        // Fill what is left of the disk.
+        int fill = ::open((mountPoint + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        std::vector<char> block(4096, 'f');
+        while (::write(fill, block.data(), block.size()) > 0) {
+        }
+        while (::write(fill, block.data(), 1) > 0) {
+        }
+        ::close(fill);
+        const FileResult r = WriteShowFile(show);
+        if (r.ok()) return 1;
+        if (r.error != FileError::DiskFull) return 2;
+        if (Bytes(show) != OldShow()) return 3;
+        int entries = 0;
+        for (const auto& e : fs::directory_iterator(mountPoint)) (void)e, ++entries;
+        return entries == 2 ? 0 : 4;
+    });
+    if (code == ChildSkip)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root and mount namespaces)";
+    EXPECT_EQ(code, 0);
+}
+
+// A save killed between its writes and its rename leaves no temporary file behind, and one left by
+// an older kind of save is removed by the next start; one of a running save is not.
+TEST_F(FileReplaceTest, KilledSavesLeaveNoTemporaryFiles) {
+    WriteBytes(Path("old.tov"), OldShow());
+    const int code = InChild([&] {
+        ReplaceTarget target;
+        if (!FindReplaceTarget(Path("old.tov"), target, false).ok()) return 1;
+        ReplaceWriter writer;
+        if (!ReplaceBegin(target, writer).ok()) return 2;
+        std::vector<uint8_t> half(ShowFileBytes / 2, 1);
+        if (!ReplaceWrite(writer, half.data(), half.size()).ok()) return 3;
+        ::raise(SIGKILL);
+        return 4;
+    });
+    EXPECT_EQ(code, 128 + SIGKILL);
+    EXPECT_EQ(Bytes(Path("old.tov")), OldShow());
+    const auto left = Others({"old.tov"});
+    EXPECT_TRUE(left.empty()) << "left behind: " << left.front();
+
+    // Temporaries as a save on a file system without unnamed files would leave them.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = ".velmora-" + std::to_string(gone) + "-0a1b2c.tmp";
+    const std::string live = ".velmora-" + std::to_string(::getppid()) + "-0a1b2c.tmp";
+    for (const std::string& name : {stale, live, std::string(".velmora-notes.txt"), std::string("x.tmp")})
+        WriteBytes(Path(name), {1, 2, 3});
+    EXPECT_TRUE(IsOwnTemporaryName(stale));
+    EXPECT_FALSE(IsOwnTemporaryName(".velmora-notes.txt"));
+    EXPECT_FALSE(IsOwnTemporaryName("show.tov"));
+    EXPECT_EQ(RemoveStaleTemporaries(dir.string()), 1);
+    EXPECT_FALSE(fs::exists(Path(stale)));
+    EXPECT_TRUE(fs::exists(Path(live)));
+    EXPECT_TRUE(fs::exists(Path(".velmora-notes.txt")));
+    EXPECT_TRUE(fs::exists(Path("x.tmp")));
+}
