@@ -98,6 +98,10 @@ FrmP::FrmP(QWidget* parent) : QWidget(parent) {
     Label4 = TextLabel(this, ContactLine, QRect(24, 136, 265, 17), pale);
     Label3 = TextLabel(this, "", QRect(16, 160, 265, 33), pale);
     Label3->setWordWrap(true);
+    // The labels only paint text; the picture and the button that answer clicks stand above them,
+    // where the notice and the credit line would otherwise take their clicks.
+    Picture2->raise();
+    Command1->raise();
 
     // Opening: the notice, a fresh animation and its clock.
     Label3->setText(Shown(NoticeText));

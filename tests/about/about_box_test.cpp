@@ -217,6 +217,32 @@ TEST_F(AboutBoxTest, DetailsOpensOneModelessInformationDialog) {
     EXPECT_EQ(InformationWindow(), info);
 }
 
+// What a click at a control's centre reaches: the control itself (or a part of it), not a
+// label that happens to lie over it.
+TEST_F(AboutBoxTest, EveryControlIsTopmostAtItsCentre) {
+    FrmP* about = OpenStill();
+    ASSERT_NE(about, nullptr);
+    for (QWidget* control : about->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control == about->Picture3 || !control->isVisible()) continue; // the picture lies under all
+        const QPoint centre = control->geometry().center();
+        QWidget* hit = about->childAt(centre);
+        EXPECT_TRUE(hit == control || control->isAncestorOf(hit))
+            << control->metaObject()->className() << " at " << centre.x() << "," << centre.y() << " is under "
+            << (hit ? hit->metaObject()->className() : "nothing");
+    }
+}
+
+TEST_F(AboutBoxTest, AClickAtTheCentreOfDetailsOnTheWindowOpensTheInformationDialog) {
+    FrmP* about = OpenStill();
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    // Through the window, as the window system delivers it: the widget under the point gets it.
+    QTest::mouseClick(about->windowHandle(), Qt::LeftButton, {}, about->Command1->geometry().center());
+    FrmCmp* info = InformationWindow();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isVisible());
+}
+
 TEST(AboutArtwork, IsDrawnAtItsFixedSizesTheSameEveryTime) {
     QImage picture = DrawAboutPicture();
     QImage strip = DrawAnimationStrip();
