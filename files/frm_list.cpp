@@ -402,7 +402,9 @@ bool IsStandardShowName(const QString& fileName) {
 QString NewFileNameProblem(const QString& answer, const QString& fileName) {
     if (answer.contains(QLatin1Char('/')) || answer.contains(QLatin1Char('\\')))
         return QStringLiteral("フォルダの区切り（/ や \\）は使えません。");
-    if (answer.contains(QStringLiteral(".."))) return QStringLiteral("「..」は使えません。");
+    // With no separator allowed, ".." can only climb out of the folder as the whole name; "a..b" is
+    // a plain file name.
+    if (answer == QStringLiteral("..")) return QStringLiteral("「..」は使えません。");
     if (answer.startsWith(QLatin1Char('.')))
         return QStringLiteral("先頭に「.」は使えません（隠しファイルになります）。");
     for (QChar c : answer)

@@ -304,8 +304,8 @@ TEST_F(ListWindowTest, TypedNamesThatAreNotPlainFileNamesAreRefusedAndWriteNothi
     FrmList* w = Open();
     const QString longName(300, u'x');
     for (const QString& answer :
-         {QString("../x"), QString("a/b"), QString("a\\b"), QString(".."), QString("x..y"),
-          QString(".hidden"), QString("tab\there"), QString("line\rbreak"), longName}) {
+         {QString("../x"), QString("a/b"), QString("a\\b"), QString(".."), QString(".hidden"),
+          QString("tab\there"), QString("line\rbreak"), longName}) {
         SCOPED_TRACE(answer.toStdString());
         const auto disk = Snapshot();
         boxes.clear();
@@ -320,10 +320,16 @@ TEST_F(ListWindowTest, TypedNamesThatAreNotPlainFileNamesAreRefusedAndWriteNothi
         EXPECT_EQ(ShowPath, "Zandrel.tov");
     }
     EXPECT_FALSE(QFile::exists(root.path() + "/x.tov"));
-    // Japanese names and spaces are ordinary names.
-    typed = "夏の 花火";
-    w->Command3_Click();
-    EXPECT_TRUE(QFile::exists("夏の 花火.tov"));
+    // Japanese names, spaces and dots inside a name are ordinary names.
+    for (const QString& answer : {QString("夏の 花火"), QString("a..b"), QString("x.."), QString("v1...2")}) {
+        SCOPED_TRACE(answer.toStdString());
+        boxes.clear();
+        typed = answer;
+        w->Command3_Click();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(QFile::exists(answer + ".tov"));
+        EXPECT_EQ(ShowPath, (answer + ".tov").toStdString());
+    }
 }
 
 TEST_F(ListWindowTest, EmptyFileListOrNoSelectionMakesLoadAndSaveSaySo) {
