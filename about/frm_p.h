@@ -2,7 +2,7 @@
 // the button that opens the information dialog. It exists only while open.
 #pragma once
 
-#include "platform/tick_timer.h"
+#include "platform/tick_clock.h"
 
 #include <QImage>
 #include <QWidget>

@@ -133,11 +133,11 @@ void CheckLaunch(int n) {
 
 bool SkyAllBlack() {
     static uint32_t black[4096];
-    const int w = Sky.image.width(), h = Sky.image.height();
-    CHECK(w <= int(std::size(black)));
+    const int w = Sky.width, h = Sky.height;
+    CHECK(w <= int(std::size(black)) && Sky.pixels);
     if (black[0] == 0) std::fill(std::begin(black), std::end(black), QBColor(0) | 0xFF000000u);
     for (int y = 0; y < h; ++y)
-        if (std::memcmp(Sky.image.constScanLine(y), black, size_t(w) * 4) != 0) return false;
+        if (std::memcmp(Sky.pixels + size_t(y) * size_t(w), black, size_t(w) * 4) != 0) return false;
     return true;
 }
 

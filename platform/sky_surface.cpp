@@ -1,9 +1,11 @@
 // The sky surface: unit-to-pixel mapping, the clipped line routine and the changed-area record.
+// Standard C++ only: the desktop, the renderer, the fuzzer and the web page share this code.
 #include "sky_surface.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -101,8 +103,16 @@ uint32_t QBColor(int index) {
 void SkyResize(SkySurface& sky, int widthPixels, int heightPixels) {
     widthPixels = std::max(widthPixels, 1);
     heightPixels = std::max(heightPixels, 1);
-    if (sky.image.width() != widthPixels || sky.image.height() != heightPixels)
-        sky.image = QImage(widthPixels, heightPixels, QImage::Format_RGB32);
+    const size_t count = size_t(widthPixels) * size_t(heightPixels);
+    if (sky.buffer.size() != count) {
+        try {
+            sky.buffer.assign(count, 0xFF000000u);
+        } catch (const std::bad_alloc&) {
+            sky.buffer = {};
+        } catch (const std::length_error&) {
+            sky.buffer = {}; // no pixels: every stroke draws nothing, as on a window too large to paint
+        }
+    }
     sky.width = widthPixels;
     sky.height = heightPixels;
     sky.scaleX = double(widthPixels) / SkyUnitsX;
@@ -111,13 +121,13 @@ void SkyResize(SkySurface& sky, int widthPixels, int heightPixels) {
 }
 
 void SkyBeginDraw(SkySurface& sky) {
-    sky.pixels = sky.image.isNull() ? nullptr : reinterpret_cast<uint32_t*>(sky.image.bits());
+    sky.pixels = sky.buffer.empty() ? nullptr : sky.buffer.data();
 }
 
 void SkyClear(SkySurface& sky) {
-    if (sky.image.isNull()) return;
-    sky.image.fill(0xFF000000u);
     SkyBeginDraw(sky);
+    if (!sky.pixels) return;
+    std::fill(sky.buffer.begin(), sky.buffer.end(), 0xFF000000u);
     MarkAll(sky);
 }
 
@@ -143,24 +153,7 @@ void SkyBox(SkySurface& sky, float x1, float y1, float x2, float y2, uint32_t rg
     PixelLine(sky, px1, py2, px1, py1, argb);
 }
 
-QRect SkyDirtyRect(const SkySurface& sky) {
-    if (sky.dirtyRight < sky.dirtyLeft) return QRect();
-    return QRect(QPoint(sky.dirtyLeft, sky.dirtyTop), QPoint(sky.dirtyRight, sky.dirtyBottom));
-}
-
 void SkyClearDirty(SkySurface& sky) {
     sky.dirtyLeft = sky.dirtyTop = 0;
     sky.dirtyRight = sky.dirtyBottom = -1;
-}
-
-void BlockCopy(QImage& target, const QImage& source, int sx, int sy, int w, int h) {
-    QPainter painter(&target);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), source, QRect(sx, sy, w, h));
-}
-
-void StretchCopy(QImage& target, const QRect& targetRect, const QImage& source, const QRect& sourceRect) {
-    QPainter painter(&target);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(targetRect, source, sourceRect);
 }

@@ -1,23 +1,12 @@
-// The classic clock: every timer fires on whole multiples of the PC clock's tick.
+// The classic clock's arithmetic: intervals in whole ticks of the PC clock and the shared beat.
+// Standard C++ only; whatever drives the ticks reaches a timer through its TickClock.
 #include "tick_timer.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
-#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr double TickNs = ClassicTickMs * 1e6;
-
-int64_t NowNs() {
-    static QElapsedTimer epoch = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return epoch.nsecsElapsed();
-}
 
 int64_t PeriodNs(const TickTimer& timer) {
     return int64_t(std::llround(ClassicTicksFor(timer.Interval) * TickNs));
@@ -26,30 +15,6 @@ int64_t PeriodNs(const TickTimer& timer) {
 // The first boundary of the clock at or after `ns`, so that all timers share one beat.
 int64_t OnTheBeat(int64_t ns) {
     return int64_t(std::llround(std::ceil(double(ns) / TickNs) * TickNs));
-}
-
-void Arm(TickTimer& timer) {
-    int64_t waitNs = std::max<int64_t>(0, timer.dueNs - NowNs());
-    timer.clock->start(int((waitNs + 999999) / 1000000));
-}
-
-void Start(TickTimer& timer) {
-    if (!timer.clock) return;
-    timer.dueNs = OnTheBeat(NowNs() + PeriodNs(timer) - int64_t(TickNs / 2));
-    Arm(timer);
-}
-
-void Fire(TickTimer& timer) {
-    if (!timer.Enabled) return;
-    int64_t now = NowNs();
-    if (now + 500000 < timer.dueNs) { // woke early: wait for the beat
-        Arm(timer);
-        return;
-    }
-    timer.dueNs += PeriodNs(timer);
-    if (timer.dueNs <= now) timer.dueNs = OnTheBeat(now + 1); // missed beats are not made up
-    Arm(timer);
-    if (timer.Tick) timer.Tick(); // may switch this very timer off or change its interval
 }
 
 } // namespace
@@ -66,30 +31,23 @@ void SetTimerEnabled(TickTimer& timer, bool enabled) {
     timer.Enabled = enabled;
     if (!timer.clock) return;
     if (enabled)
-        Start(timer);
+        timer.clock->start(timer);
     else
-        timer.clock->stop();
+        timer.clock->stop(timer);
 }
 
 void SetTimerInterval(TickTimer& timer, int milliseconds) {
     timer.Interval = milliseconds;
-    if (timer.Enabled) Start(timer);
+    if (timer.Enabled && timer.clock) timer.clock->start(timer);
 }
 
-void AttachClock(TickTimer& timer, QObject* owner) {
-    DetachClock(timer);
-    timer.clock = new QTimer(owner);
-    timer.clock->setSingleShot(true);
-    timer.clock->setTimerType(Qt::PreciseTimer);
-    TickTimer* t = &timer;
-    QObject::connect(timer.clock, &QTimer::timeout, timer.clock, [t] { Fire(*t); });
-    QObject::connect(timer.clock, &QObject::destroyed, [t] { t->clock = nullptr; });
-    if (timer.Enabled) Start(timer);
+void StartOnTheBeat(TickTimer& timer, int64_t nowNs) {
+    timer.dueNs = OnTheBeat(nowNs + PeriodNs(timer) - int64_t(TickNs / 2));
 }
 
-void DetachClock(TickTimer& timer) {
-    if (!timer.clock) return;
-    QTimer* c = timer.clock;
-    timer.clock = nullptr;
-    delete c;
+bool TickFallsDue(TickTimer& timer, int64_t nowNs) {
+    if (nowNs + 500000 < timer.dueNs) return false; // woke early: wait for the beat
+    timer.dueNs += PeriodNs(timer);
+    if (timer.dueNs <= nowNs) timer.dueNs = OnTheBeat(nowNs + 1); // missed beats are not made up
+    return true;
 }

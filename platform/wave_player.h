@@ -1,5 +1,5 @@
-// The wave player: one sound at a time from a file in the working directory, through SDL2 audio,
-// or through a recording fake that tests switch on.
+// The wave player: one sound at a time by file name, through the output the program sets (SDL2 audio
+// on the desktop, Web Audio in the page), or through a recording fake that tests switch on.
 #pragma once
 
 #include <string>
@@ -18,12 +18,22 @@ bool WaveStillPlaying();
 void StopWave();
 void ShutDownWavePlayer(); // closes the audio device (the next play opens it again)
 
+// ---- The output ----
+// What plays the sounds. With no output set every play is silence and counts as played.
+struct WaveOutput {
+    bool (*play)(const std::string& fileName, unsigned flags); // the rules above
+    bool (*stillPlaying)();
+    void (*stop)();
+    void (*shutDown)();
+};
+void SetWaveOutput(const WaveOutput* output); // null: silence
+
 // ---- The recording fake ----
 struct WavePlay {
     std::string file;
     unsigned flags;
     bool played; // false: refused because a sound was still playing
 };
-void UseRecordingWavePlayer(bool on); // off: back to the SDL player
+void UseRecordingWavePlayer(bool on); // off: back to the output set
 extern std::vector<WavePlay> RecordedWaves;
 extern bool FakeWavePlaying; // the fake pretends a sound is still playing while this is set

@@ -9,7 +9,9 @@
 #include "globals.h"
 #include "night_sky.h"
 #include "platform/dialogs.h"
+#include "platform/sky_image.h"
 #include "platform/texture.h"
+#include "platform/tick_clock.h"
 #include "random.h"
 #include "show/mode_switch.h"
 #include "show_file.h"
@@ -57,6 +59,11 @@ constexpr int SkyBorder = 2; // the strip of the window's own surface right of a
 
 Form1* theForm = nullptr;
 
+// What the ticks ask of the window (sky_window.h), set while the form exists.
+void WindowShowShellTitles();
+void WindowFlushSky();
+void WindowRefreshSky();
+
 void DefaultEndProgram() {
     QCoreApplication::exit(0);
 }
@@ -96,7 +103,7 @@ SkyPicture::SkyPicture(QWidget* parent) : QWidget(parent) {
 void SkyPicture::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect r = event->rect();
-    p.drawImage(r.topLeft(), Sky.image, r);
+    p.drawImage(r.topLeft(), SkyImage(Sky), r);
 }
 
 void SkyPicture::mouseReleaseEvent(QMouseEvent* event) {
@@ -159,6 +166,9 @@ Form1::Form1() : QWidget(nullptr) {
     BuildMenus();
 
     InstallSkyTimers();
+    ShowShellTitles = WindowShowShellTitles;
+    FlushSky = WindowFlushSky;
+    RefreshSky = WindowRefreshSky;
     AttachClock(Timer1, this);
     AttachClock(Timer2, this);
 }
@@ -170,6 +180,7 @@ Form1::~Form1() {
     DetachClock(Timer2);
     SetBurstInterval = nullptr;
     EnableShellTimer = nullptr;
+    UseNoSkyWindow();
     if (theForm == this) theForm = nullptr;
 }
 
@@ -402,7 +413,9 @@ Form1* CreateForm1() {
 
 // ---------------- What the ticks ask of the window ----------------
 
-void ShowShellTitles() {
+namespace {
+
+void WindowShowShellTitles() {
     if (!theForm) return;
     const FireworkData& f = Fireworks[CurrentNo];
     theForm->LbTitle->setText(Text20(f.Name));
@@ -410,19 +423,21 @@ void ShowShellTitles() {
     theForm->Label1->adjustSize();
 }
 
-void FlushSky() {
+void WindowFlushSky() {
     if (!theForm) return;
     QRect r = SkyDirtyRect(Sky);
     SkyClearDirty(Sky);
     if (!r.isEmpty()) theForm->Pm->repaint(r);
 }
 
-void RefreshSky() {
+void WindowRefreshSky() {
     if (!theForm) return;
     QRect r = SkyDirtyRect(Sky);
     SkyClearDirty(Sky);
     if (!r.isEmpty()) theForm->Pm->update(r);
 }
+
+} // namespace
 
 // ---------------- What the other windows may do to the sky ----------------
 

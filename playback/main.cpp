@@ -2,13 +2,14 @@
 #include "file_replace.h"
 #include "form1.h"
 #include "platform/app_setup.h"
-#include "platform/wave_player.h"
+#include "platform/sdl_wave.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpApplication(app);
+    SetWaveOutput(&SdlWaveOutput);
     // A save killed before its rename may have left a temporary file in the show folder.
     RemoveStaleTemporaries(".");
     Form1* form = CreateForm1();

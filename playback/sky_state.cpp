@@ -1,10 +1,28 @@
-// The sky surface and the two timers of the night sky, and how the launch reaches them.
+// The sky surface and the two timers of the night sky, how the launch reaches them, and the
+// window hooks the ticks call.
 #include "sky_ticks.h"
 
 #include "globals.h"
+#include "sky_window.h"
 
 SkySurface Sky;
 TickTimer Timer1, Timer2;
+
+namespace {
+
+void NoWindow() {}
+
+} // namespace
+
+void (*ShowShellTitles)() = NoWindow;
+void (*FlushSky)() = NoWindow;
+void (*RefreshSky)() = NoWindow;
+
+void UseNoSkyWindow() {
+    ShowShellTitles = NoWindow;
+    FlushSky = NoWindow;
+    RefreshSky = NoWindow;
+}
 
 void InstallSkyTimers() {
     Timer1.Tick = Timer1_Timer;

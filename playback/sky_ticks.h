@@ -10,7 +10,7 @@
 //     InstallSkyTimers();              // the launch now switches Timer1 and Timer2
 //     CurrentNo = 3; LaunchFirework();
 //     while (...) { if (Timer2.Enabled) Timer2_Timer(); else if (Timer1.Enabled) Timer1_Timer(); }
-//     ... read Sky.image ...
+//     ... read Sky.pixels (Sky.width x Sky.height) ...
 // Sounds go through the wave player (platform/wave_player.h); the recording fake keeps them silent.
 extern SkySurface Sky;           // the pixels of Pm
 extern TickTimer Timer1, Timer2; // burst tick every Wait ms; rising-shell tick every 10 ms

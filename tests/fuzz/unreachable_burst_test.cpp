@@ -13,9 +13,8 @@
 namespace {
 
 bool SkyBlack() {
-    for (int y = 0; y < Sky.image.height(); ++y)
-        for (int x = 0; x < Sky.image.width(); ++x)
-            if ((Sky.image.pixel(x, y) & 0xFFFFFFu) != 0) return false;
+    for (uint32_t p : Sky.buffer)
+        if ((p & 0xFFFFFFu) != 0) return false;
     return true;
 }
 

@@ -1,6 +1,8 @@
 // The sky surface: the line routine's pixels, clipping, the eraser's exact cover, the changed area.
+#include "platform/sky_image.h"
 #include "platform/sky_surface.h"
 
+#include <QPainter>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -17,7 +19,7 @@ PixelSet Lit(const SkySurface& sky) {
     PixelSet lit;
     for (int y = 0; y < sky.height; ++y)
         for (int x = 0; x < sky.width; ++x)
-            if ((sky.image.pixel(x, y) & 0xFFFFFF) != 0) lit.insert({x, y});
+            if ((sky.pixels[size_t(y) * size_t(sky.width) + size_t(x)] & 0xFFFFFF) != 0) lit.insert({x, y});
     return lit;
 }
 
@@ -121,12 +123,30 @@ TEST_F(SkySurfaceTest, ChangedAreaCoversEveryChangedPixelAndIsEmptyAfterClearing
     EXPECT_TRUE(SkyDirtyRect(sky).isEmpty());
 }
 
-TEST_F(SkySurfaceTest, ImageCopiedBeforeDrawingKeepsItsOwnPixels) {
-    QImage before = sky.image;
-    SkyBeginDraw(sky);
+TEST_F(SkySurfaceTest, QtViewSharesThePixelsAndPaintingOnItLeavesTheSkyAlone) {
+    QImage view = SkyImage(sky);
+    ASSERT_EQ(view.size(), QSize(800, 600));
+    EXPECT_EQ(view.constBits(), reinterpret_cast<const uchar*>(sky.buffer.data())); // no copy
     SkyLine(sky, 0, 0, 799, 599, 0xFFFFFF);
-    EXPECT_EQ(before.pixel(0, 0) & 0xFFFFFF, 0u);
-    EXPECT_EQ(sky.image.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(view.pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(view.pixel(799, 599), 0xFFFFFFFFu);
+    {
+        QPainter painter(&view);
+        painter.fillRect(0, 0, 10, 10, Qt::red);
+    }
+    EXPECT_EQ(sky.pixels[0], 0xFFFFFFFFu);
+    EXPECT_EQ(view.pixel(0, 0), qRgb(255, 0, 0));
+}
+
+TEST(SkySurfaceSize, TooLargeToAllocateDrawsNothingAndComesBack) {
+    SkySurface sky;
+    SkyResize(sky, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
+    EXPECT_EQ(sky.pixels, nullptr);
+    SkyLine(sky, 0, 0, 799, 599, 0xFFFFFF);
+    EXPECT_TRUE(SkyImage(sky).isNull());
+    SkyResize(sky, 40, 30);
+    SkyLine(sky, 0, 0, 799, 599, 0xFFFFFF);
+    EXPECT_EQ(Lit(sky).size(), 40u);
 }
 
 TEST(Palette, HoldsTheClassicSixteenColours) {

@@ -1,6 +1,6 @@
 // The wave player: silence for what cannot be played, refusal only while a sound still plays,
 // and the recording fake that window tests use.
-#include "platform/wave_player.h"
+#include "platform/sdl_wave.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -44,10 +44,12 @@ class SdlWavePlayerTest : public ::testing::Test {
         oldDir = QDir::currentPath();
         QDir::setCurrent(dir.path());
         UseRecordingWavePlayer(false);
+        SetWaveOutput(&SdlWaveOutput);
     }
     void TearDown() override {
         StopWave();
         ShutDownWavePlayer();
+        SetWaveOutput(nullptr);
         QDir::setCurrent(oldDir);
     }
 };

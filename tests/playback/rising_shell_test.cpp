@@ -1,6 +1,8 @@
 // The rising shell: when it hands over, its trail, and how it waits for a sound still playing.
 #include "sky_fixture.h"
 
+#include <cmath>
+
 namespace {
 
 class RisingShellTest : public SkyTest {};

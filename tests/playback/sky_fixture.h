@@ -49,18 +49,14 @@ class SkyTest : public ::testing::Test {
     }
 
     static bool SkyIsBlack() {
-        for (int y = 0; y < Sky.image.height(); ++y) {
-            const QRgb* row = reinterpret_cast<const QRgb*>(Sky.image.constScanLine(y));
-            for (int x = 0; x < Sky.image.width(); ++x)
-                if ((row[x] & 0xFFFFFF) != 0) return false;
-        }
+        for (uint32_t p : Sky.buffer)
+            if ((p & 0xFFFFFF) != 0) return false;
         return true;
     }
 
     static int LitPixels() {
         int lit = 0;
-        for (int y = 0; y < Sky.image.height(); ++y)
-            for (int x = 0; x < Sky.image.width(); ++x) lit += (Sky.image.pixel(x, y) & 0xFFFFFF) != 0;
+        for (uint32_t p : Sky.buffer) lit += (p & 0xFFFFFF) != 0;
         return lit;
     }
 };

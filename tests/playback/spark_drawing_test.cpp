@@ -1,4 +1,5 @@
 // Spark colours (the six effects, their rounding and limits) and the geometry of a stroke.
+#include "platform/sky_image.h"
 #include "sky_fixture.h"
 #include "spark_drawing.h"
 
@@ -92,7 +93,7 @@ TEST_F(SparkDrawingTest, StrokeModeDrawsOneLinePerUnitOfWidth) {
         DrawLiveSpark(Sky, s, 100, 100, 0xFFFFFF);
         EXPECT_EQ(LitPixels(), 11 * c.lines) << "width " << c.width;
         if (c.lines) {
-            EXPECT_NE(Sky.image.pixel(100 + c.lines - 1, 105) & 0xFFFFFF, 0u);
+            EXPECT_NE(SkyImage(Sky).pixel(100 + c.lines - 1, 105) & 0xFFFFFF, 0u);
         }
         DrawEraserSpark(Sky, s, 100, 100);
         EXPECT_TRUE(SkyIsBlack());
@@ -129,9 +130,9 @@ TEST_F(SparkDrawingTest, BoxModeDrawsTheOutlineOfTheWidthSquare) {
     s.X = 50, s.Y = 60, s.Width = 4;
     DrawLiveSpark(Sky, s, 0, 0, 0x00FF00);
     EXPECT_EQ(LitPixels(), 16);
-    EXPECT_EQ(Sky.image.pixel(50, 60) & 0xFFFFFF, 0x00FF00u);
-    EXPECT_EQ(Sky.image.pixel(54, 64) & 0xFFFFFF, 0x00FF00u);
-    EXPECT_EQ(Sky.image.pixel(52, 62) & 0xFFFFFF, 0u);
+    EXPECT_EQ(SkyImage(Sky).pixel(50, 60) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(SkyImage(Sky).pixel(54, 64) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(SkyImage(Sky).pixel(52, 62) & 0xFFFFFF, 0u);
 }
 
 } // namespace

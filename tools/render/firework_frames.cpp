@@ -2,6 +2,7 @@
 #include "firework_frames.h"
 
 #include "globals.h"
+#include "platform/sky_image.h"
 #include "platform/tick_timer.h"
 #include "platform/wave_player.h"
 #include "playback/sky_ticks.h"
@@ -59,7 +60,7 @@ PlayOutcome PlayFirework(int number, int width, int height, uint32_t seed, bool 
         info.turn = tick;
         info.durationMs = TickDurationMs(Timer2);
         Timer2_Timer();
-        if (withShell && !sink(Sky.image, info)) return PlayOutcome::Stopped;
+        if (withShell && !sink(SkyImage(Sky), info)) return PlayOutcome::Stopped;
     }
 
     // Turns are bounded: the launch clamps the forced end to 1000 turns at most.
@@ -69,7 +70,7 @@ PlayOutcome PlayFirework(int number, int width, int height, uint32_t seed, bool 
         info.durationMs = TickDurationMs(Timer1); // the interval this tick was waited for
         Timer1_Timer();
         info.last = !Timer1.Enabled;
-        if (!sink(Sky.image, info)) return PlayOutcome::Stopped;
+        if (!sink(SkyImage(Sky), info)) return PlayOutcome::Stopped;
     }
     RecordedWaves.clear();
     return PlayOutcome::Ended;
