@@ -1,7 +1,8 @@
 // velmora-render's speed on the whole standard show at 800 x 600: the frames themselves (every
 // design, every turn, drawn by the night sky's ticks) against the show's real playing time, and
 // the encoders' share apart: PNG frames (in memory, and to a folder as --frames writes them) and
-// one animated WebP.
+// one animated WebP, as --anim writes it on worker threads and, for comparison in the same run, as
+// libwebp's own animation encoder writes it on one thread (how --anim worked before).
 //     render_bench [--benchmark_filter=...] [SHOW.tov]
 #include "firework_frames.h"
 #include "frame_folder.h"
@@ -12,9 +13,13 @@
 
 #include <QDir>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 namespace {
 
@@ -45,6 +50,16 @@ void Report(benchmark::State& state, double showSeconds, long frames) {
         benchmark::Counter(showSeconds, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["frames_per_s"] =
         benchmark::Counter(double(frames), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+double FileKilobytes(const std::string& path) {
+    double kB = 0;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fseek(f, 0, SEEK_END);
+        kB = double(std::ftell(f)) / 1000;
+        std::fclose(f);
+    }
+    return kB;
 }
 
 void BM_ShowFrames(benchmark::State& state) {
@@ -116,17 +131,67 @@ void BM_ShowToAnimatedWebP(benchmark::State& state) {
         WebPAnimFinish(anim, out);
     }
     Report(state, showSeconds, frames);
-    if (FILE* f = std::fopen(out.c_str(), "rb")) {
-        std::fseek(f, 0, SEEK_END);
-        state.counters["webp_kB"] = double(std::ftell(f)) / 1000;
-        std::fclose(f);
+    state.counters["webp_kB"] = FileKilobytes(out);
+    state.counters["threads"] = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    std::remove(out.c_str());
+}
+
+// The reference: libwebp's WebPAnimEncoder with the settings --anim used before, every frame
+// encoded on the playing thread.
+void BM_ShowToAnimatedWebPOneThreadBefore(benchmark::State& state) {
+    double showSeconds = 0;
+    long frames = 0;
+    const std::string out = QDir::temp().filePath("velmora-render-bench-before.webp").toStdString();
+    for (auto _ : state) {
+        WebPAnimEncoderOptions options;
+        WebPAnimEncoderOptionsInit(&options);
+        options.anim_params.loop_count = 0;
+        options.anim_params.bgcolor = 0xFF000000;
+        options.allow_mixed = 0;
+        options.minimize_size = 0;
+        options.kmin = 0;
+        options.kmax = 0;
+        WebPAnimEncoder* encoder = WebPAnimEncoderNew(Width, Height, &options);
+        WebPConfig config;
+        WebPConfigInit(&config);
+        config.lossless = 1;
+        config.quality = 0;
+        config.method = 0;
+        config.exact = 1;
+        double elapsedMs = 0;
+        frames = 0;
+        showSeconds = PlayShow([&](const QImage& sky, const FrameInfo& info) {
+            WebPPicture picture;
+            WebPPictureInit(&picture);
+            picture.use_argb = 1;
+            picture.width = Width;
+            picture.height = Height;
+            WebPPictureImportBGRX(&picture, sky.constBits(), int(sky.bytesPerLine()));
+            WebPAnimEncoderAdd(encoder, &picture, int(std::llround(elapsedMs)), &config);
+            WebPPictureFree(&picture);
+            elapsedMs += info.durationMs;
+            ++frames;
+        });
+        WebPAnimEncoderAdd(encoder, nullptr, int(std::llround(elapsedMs)), nullptr);
+        WebPData data;
+        WebPDataInit(&data);
+        WebPAnimEncoderAssemble(encoder, &data);
+        if (FILE* f = std::fopen(out.c_str(), "wb")) {
+            std::fwrite(data.bytes, 1, data.size, f);
+            std::fclose(f);
+        }
+        WebPDataClear(&data);
+        WebPAnimEncoderDelete(encoder);
     }
+    Report(state, showSeconds, frames);
+    state.counters["webp_kB"] = FileKilobytes(out);
     std::remove(out.c_str());
 }
 
 BENCHMARK(BM_ShowFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShowToPngFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ShowToPngFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ShowToAnimatedWebPOneThreadBefore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ShowToAnimatedWebP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -1,11 +1,54 @@
-// Animated WebP through libwebp's WebPAnimEncoder.
+// Animated WebP: each frame is stored as the rectangle that changed since the frame before, its
+// unchanged pixels transparent, so that it depends on nothing but those two frames. That lets
+// worker threads encode frames in any order; libwebp's mux then strings them together in order.
 #include "webp_anim.h"
 
 #include "output_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <webp/encode.h>
 #include <webp/mux.h>
+
+namespace {
+
+struct FrameJob {
+    long index = 0;
+    QImage previous, current; // previous is null for the first frame
+};
+
+// One frame as stored; `same` frames are not stored but lengthen the stored frame before them.
+struct EncodedFrame {
+    bool done = false;
+    bool same = false;
+    int x = 0, y = 0;
+    std::vector<uint8_t> bytes;
+};
+
+// A few frames deep per thread, and never more than this much sky waiting in memory.
+constexpr size_t MaxQueuedBytes = size_t(512) << 20;
+
+} // namespace
+
+struct WebPAnimWork {
+    std::vector<std::thread> encoders;
+    std::mutex lock;
+    std::condition_variable jobReady, jobTaken;
+    std::deque<FrameJob> jobs;
+    size_t depth = 1;
+    bool closing = false;
+    bool failed = false;
+    std::string error;                // the first failure
+    std::deque<EncodedFrame> encoded; // by frame index; a deque, so that growing it moves nothing
+    std::vector<double> startMs;      // by frame index
+    QImage last;                      // the frame handed in last
+};
 
 namespace {
 
@@ -14,84 +57,238 @@ int RoundMs(double ms) {
 }
 
 // Fastest lossless effort: the frames are black skies with thin strokes, which compress well at
-// any effort, and the encoder already stores only the rectangle that changed from frame to frame.
+// any effort. One thread per frame, so the bytes never depend on the machine.
 void SetUpConfig(WebPConfig& config) {
     WebPConfigInit(&config);
     config.lossless = 1;
     config.quality = 0;
     config.method = 0;
     config.exact = 1;
-    config.thread_level = 0; // one thread: the same bytes on every run
+    config.thread_level = 0;
 }
 
-} // namespace
-
-bool WebPAnimBegin(WebPAnim& anim, int width, int height) {
-    WebPAnimDiscard(anim);
-    anim = WebPAnim{};
-    WebPAnimEncoderOptions options;
-    if (!WebPAnimEncoderOptionsInit(&options)) {
-        anim.error = "this libwebp does not match the one the tool was built with";
-        return false;
+// The smallest rectangle holding every pixel that differs, with its left and top edges on even
+// pixels as the format stores them. False when the frames are the same.
+bool ChangedRect(const QImage& a, const QImage& b, QRect& rect) {
+    const int w = a.width(), h = a.height();
+    const size_t rowBytes = size_t(w) * 4;
+    int top = 0;
+    while (top < h && std::memcmp(a.constScanLine(top), b.constScanLine(top), rowBytes) == 0) ++top;
+    if (top == h) return false;
+    int bottom = h - 1;
+    while (std::memcmp(a.constScanLine(bottom), b.constScanLine(bottom), rowBytes) == 0) --bottom;
+    int left = w, right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        const uint32_t* ra = reinterpret_cast<const uint32_t*>(a.constScanLine(y));
+        const uint32_t* rb = reinterpret_cast<const uint32_t*>(b.constScanLine(y));
+        int x = 0;
+        while (x < left && ra[x] == rb[x]) ++x;
+        left = std::min(left, x);
+        int r = w - 1;
+        while (r > right && ra[r] == rb[r]) --r;
+        right = std::max(right, r);
     }
-    options.anim_params.loop_count = 0; // forever
-    options.anim_params.bgcolor = 0xFF000000;
-    options.allow_mixed = 0;
-    options.minimize_size = 0;
-    options.kmin = 0;
-    options.kmax = 0;
-    anim.encoder = WebPAnimEncoderNew(width, height, &options);
-    if (!anim.encoder) {
-        anim.error = "the WebP encoder could not start (out of memory?)";
-        return false;
-    }
-    anim.width = width;
-    anim.height = height;
+    left &= ~1;
+    top &= ~1;
+    rect = QRect(left, top, right - left + 1, bottom - top + 1);
     return true;
 }
 
-bool WebPAnimAdd(WebPAnim& anim, const QImage& frame, double durationMs) {
-    if (!anim.encoder) return false;
+bool EncodeFrame(const FrameJob& job, EncodedFrame& out) {
+    QRect rect(0, 0, job.current.width(), job.current.height());
+    if (!job.previous.isNull() && !ChangedRect(job.previous, job.current, rect)) {
+        out.same = true;
+        return true;
+    }
+    // Unchanged pixels transparent: the frame is blended over the one before, which shows there.
+    std::vector<uint32_t> argb(size_t(rect.width()) * size_t(rect.height()));
+    for (int y = 0; y < rect.height(); ++y) {
+        const uint32_t* cur =
+            reinterpret_cast<const uint32_t*>(job.current.constScanLine(rect.y() + y)) + rect.x();
+        uint32_t* row = argb.data() + size_t(y) * size_t(rect.width());
+        if (job.previous.isNull()) {
+            for (int x = 0; x < rect.width(); ++x) row[x] = cur[x] | 0xFF000000u;
+        } else {
+            const uint32_t* prev =
+                reinterpret_cast<const uint32_t*>(job.previous.constScanLine(rect.y() + y)) + rect.x();
+            for (int x = 0; x < rect.width(); ++x) row[x] = prev[x] == cur[x] ? 0 : cur[x] | 0xFF000000u;
+        }
+    }
+
     WebPConfig config;
     SetUpConfig(config);
     WebPPicture picture;
     if (!WebPPictureInit(&picture)) return false;
     picture.use_argb = 1;
-    picture.width = anim.width;
-    picture.height = anim.height;
-    // Format_RGB32 is 0xFFRRGGBB per pixel: B, G, R, X in memory on a little-endian machine.
-    bool ok = frame.width() == anim.width && frame.height() == anim.height &&
-              frame.format() == QImage::Format_RGB32 &&
-              WebPPictureImportBGRX(&picture, frame.constBits(), int(frame.bytesPerLine()));
-    ok = ok && WebPAnimEncoderAdd(anim.encoder, &picture, RoundMs(anim.elapsedMs), &config);
-    if (!ok) {
-        const char* why = WebPAnimEncoderGetError(anim.encoder);
-        anim.error = why && *why ? why : "a frame could not be encoded";
-    }
+    picture.width = rect.width();
+    picture.height = rect.height();
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    // 0xAARRGGBB per pixel is B, G, R, A in memory on a little-endian machine.
+    bool ok =
+        WebPPictureImportBGRA(&picture, reinterpret_cast<const uint8_t*>(argb.data()), rect.width() * 4) &&
+        WebPEncode(&config, &picture);
+    if (ok) out.bytes.assign(writer.mem, writer.mem + writer.size);
+    WebPMemoryWriterClear(&writer);
     WebPPictureFree(&picture);
-    anim.elapsedMs += durationMs;
-    anim.frames += ok;
+    out.x = rect.x();
+    out.y = rect.y();
     return ok;
 }
 
+void EncodeFrames(WebPAnimWork& work) {
+    std::unique_lock<std::mutex> hold(work.lock);
+    for (;;) {
+        work.jobReady.wait(hold, [&] { return work.closing || !work.jobs.empty(); });
+        if (work.jobs.empty()) return; // closing, and nothing left
+        FrameJob job = std::move(work.jobs.front());
+        work.jobs.pop_front();
+        work.jobTaken.notify_all();
+        const bool skip = work.failed;
+        hold.unlock();
+        EncodedFrame frame;
+        const bool ok = skip || EncodeFrame(job, frame);
+        const size_t index = size_t(job.index);
+        job = FrameJob{}; // let the skies go before waiting for the lock
+        hold.lock();
+        if (!ok && !work.failed) {
+            work.failed = true;
+            work.error = "a frame could not be encoded (out of memory?)";
+        }
+        frame.done = true;
+        work.encoded[index] = std::move(frame);
+    }
+}
+
+// Waits for every frame handed in; false if any failed.
+bool StopEncoders(WebPAnimWork& work) {
+    {
+        std::lock_guard<std::mutex> hold(work.lock);
+        work.closing = true;
+    }
+    work.jobReady.notify_all();
+    for (std::thread& t : work.encoders) t.join();
+    work.encoders.clear();
+    return !work.failed;
+}
+
+} // namespace
+
+WebPAnim::~WebPAnim() {
+    WebPAnimDiscard(*this);
+}
+
+bool WebPAnimBegin(WebPAnim& anim, int width, int height, int threads) {
+    WebPAnimDiscard(anim);
+    anim.width = width;
+    anim.height = height;
+    anim.elapsedMs = 0;
+    anim.frames = 0;
+    anim.error.clear();
+    if (WebPGetEncoderVersion() < 0x000500 || WebPGetMuxVersion() < 0x000500) {
+        anim.error = "this libwebp is older than the one the tool was built with";
+        return false;
+    }
+    anim.work = new WebPAnimWork;
+    const size_t frameBytes = size_t(width) * size_t(height) * 4;
+    const size_t fit = std::max<size_t>(1, MaxQueuedBytes / std::max<size_t>(frameBytes, 1));
+    if (threads <= 0) threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    threads = int(std::min<size_t>(size_t(threads), fit));
+    anim.work->depth = std::min<size_t>(2 * size_t(threads), fit);
+    for (int i = 0; i < threads; ++i) anim.work->encoders.emplace_back(EncodeFrames, std::ref(*anim.work));
+    return true;
+}
+
+bool WebPAnimAdd(WebPAnim& anim, const QImage& frame, double durationMs) {
+    WebPAnimWork* work = anim.work;
+    if (!work) return false;
+    if (frame.width() != anim.width || frame.height() != anim.height ||
+        frame.format() != QImage::Format_RGB32) {
+        anim.error = "a frame of the wrong size or format";
+        return false;
+    }
+    FrameJob job;
+    job.index = anim.frames;
+    job.previous = work->last;
+    job.current = frame.copy(); // a deep copy: the sky is drawn on again at the next tick
+    if (job.current.isNull()) {
+        anim.error = "out of memory for a frame";
+        return false;
+    }
+    work->last = job.current;
+
+    std::unique_lock<std::mutex> hold(work->lock);
+    work->jobTaken.wait(hold, [&] { return work->failed || work->jobs.size() < work->depth; });
+    if (work->failed) {
+        anim.error = work->error;
+        return false;
+    }
+    work->encoded.emplace_back();
+    work->startMs.push_back(anim.elapsedMs);
+    work->jobs.push_back(std::move(job));
+    work->jobReady.notify_one();
+    hold.unlock();
+    anim.elapsedMs += durationMs;
+    ++anim.frames;
+    return true;
+}
+
 bool WebPAnimFinish(WebPAnim& anim, const std::string& path) {
-    if (!anim.encoder) return false;
-    bool ok = WebPAnimEncoderAdd(anim.encoder, nullptr, RoundMs(anim.elapsedMs), nullptr);
+    WebPAnimWork* work = anim.work;
+    if (!work) return false;
+    if (!StopEncoders(*work)) {
+        anim.error = work->error;
+        WebPAnimDiscard(anim);
+        return false;
+    }
+
+    WebPMux* mux = WebPMuxNew();
+    bool ok = mux && WebPMuxSetCanvasSize(mux, anim.width, anim.height) == WEBP_MUX_OK;
+    WebPMuxAnimParams params;
+    params.bgcolor = 0xFF000000;
+    params.loop_count = 0; // forever
+    ok = ok && WebPMuxSetAnimationParams(mux, &params) == WEBP_MUX_OK;
+    const size_t count = work->encoded.size();
+    for (size_t k = 0; ok && k < count;) {
+        size_t next = k + 1;
+        while (next < count && work->encoded[next].same) ++next;
+        const double endMs = next < count ? work->startMs[next] : anim.elapsedMs;
+        const EncodedFrame& f = work->encoded[k];
+        WebPMuxFrameInfo info;
+        std::memset(&info, 0, sizeof info);
+        info.bitstream.bytes = f.bytes.data();
+        info.bitstream.size = f.bytes.size();
+        info.x_offset = f.x;
+        info.y_offset = f.y;
+        info.duration = RoundMs(endMs) - RoundMs(work->startMs[k]);
+        info.id = WEBP_CHUNK_ANMF;
+        info.dispose_method = WEBP_MUX_DISPOSE_NONE;
+        info.blend_method = k == 0 ? WEBP_MUX_NO_BLEND : WEBP_MUX_BLEND;
+        ok = WebPMuxPushFrame(mux, &info, 0) == WEBP_MUX_OK; // the bytes stay ours until assembled
+        k = next;
+    }
     WebPData data;
     WebPDataInit(&data);
-    ok = ok && WebPAnimEncoderAssemble(anim.encoder, &data);
-    if (!ok) {
-        const char* why = WebPAnimEncoderGetError(anim.encoder);
-        anim.error = why && *why ? why : "the animation could not be assembled";
-    } else {
+    ok = ok && count > 0 && WebPMuxAssemble(mux, &data) == WEBP_MUX_OK;
+    if (!ok)
+        anim.error = "the animation could not be assembled (out of memory?)";
+    else
         ok = WriteWholeFile(path, data.bytes, data.size, anim.error);
-    }
     WebPDataClear(&data);
+    if (mux) WebPMuxDelete(mux);
     WebPAnimDiscard(anim);
     return ok;
 }
 
 void WebPAnimDiscard(WebPAnim& anim) {
-    if (anim.encoder) WebPAnimEncoderDelete(anim.encoder);
-    anim.encoder = nullptr;
+    if (!anim.work) return;
+    {
+        std::lock_guard<std::mutex> hold(anim.work->lock);
+        anim.work->failed = true; // the frames still queued are not wanted
+    }
+    StopEncoders(*anim.work);
+    delete anim.work;
+    anim.work = nullptr;
 }
