@@ -2,6 +2,7 @@
 // comes back bit for bit; a text field whose bytes would not survive decoding is written as hex bytes.
 #include "show_text.h"
 #include "cp932.h"
+#include "show_layout.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,74 +13,6 @@
 #include <vector>
 
 namespace {
-
-enum class Kind { F32, I16, I32, Text20 };
-
-struct Field {
-    const char* name;
-    Kind kind;
-    float FireworkData::*f = nullptr;
-    int16_t FireworkData::*s = nullptr;
-    int32_t FireworkData::*i = nullptr;
-};
-
-#define F32(n)                                                                                               \
-    Field {                                                                                                  \
-#n, Kind::F32, &FireworkData::n, nullptr, nullptr                                                    \
-    }
-#define I16(n)                                                                                               \
-    Field {                                                                                                  \
-#n, Kind::I16, nullptr, &FireworkData::n, nullptr                                                    \
-    }
-#define I32(n)                                                                                               \
-    Field {                                                                                                  \
-#n, Kind::I32, nullptr, nullptr, &FireworkData::n                                                    \
-    }
-
-// In the order of the record on disk.
-const Field Fields[] = {
-    F32(PosX),
-    F32(PosY),
-    F32(VelX),
-    F32(VelY),
-    I32(BaseColor),
-    F32(GravX),
-    F32(GravY),
-    F32(Centripetal),
-    I16(TailTurns),
-    I16(SoundDistance),
-    F32(WindX),
-    F32(WindY),
-    F32(SpreadY),
-    F32(SpreadX),
-    F32(ShapeHeight),
-    F32(ShapeWidth),
-    F32(JitterX),
-    F32(JitterY),
-    I16(SparkCount),
-    I16(SpreadMode),
-    I16(Arrangement),
-    I16(ArrangeMinRadius),
-    I16(SpreadMinRadius),
-    F32(ResistX),
-    F32(ResistY),
-    F32(ColorEffect),
-    I16(WidthFirst),
-    I16(WidthLast),
-    F32(WidthRate),
-    F32(Rotation),
-    I16(ForceOutTurns),
-    Field{"Name", Kind::Text20},
-    I16(Wait),
-    I16(SoundNo),
-    I16(StopSparks),
-};
-constexpr int FieldCount = int(sizeof Fields / sizeof Fields[0]);
-static_assert(FieldCount == 35); // every field of the 130-byte record
-
-#undef F32
-#undef I16
-#undef I32
 
 // ---- Writing ----
 
@@ -100,10 +33,7 @@ std::string FloatText(float v) {
 // The field's bytes as they go to disk.
 template <int N> std::vector<uint8_t> FieldBytes(const FixedText<N>& t) {
     std::vector<uint8_t> b(N);
-    if (t.rawValid)
-        std::memcpy(b.data(), t.raw.data(), N);
-    else
-        EncodeCp932(t.Text(), b.data(), N);
+    PutField(b.data(), t);
     return b;
 }
 
@@ -133,6 +63,19 @@ std::string TextValue(const std::vector<uint8_t>& bytes) {
         out += buf;
     }
     return out;
+}
+
+std::string ValueText(float v) {
+    return FloatText(v);
+}
+std::string ValueText(int32_t v) {
+    return std::to_string(v);
+}
+std::string ValueText(int16_t v) {
+    return std::to_string(v);
+}
+template <int N> std::string ValueText(const FixedText<N>& t) {
+    return TextValue(FieldBytes(t));
 }
 
 void Line(std::string& out, const char* name, const std::string& value) {
@@ -233,9 +176,7 @@ template <int N> bool ParseText(std::string_view v, FixedText<N>& out, Cursor& c
             return c.Fail(field, "bytes: gives " + std::to_string(bytes.size()) +
                                      " bytes, the field holds exactly " + std::to_string(N));
         out = FixedText<N>{};
-        out.Assign(DecodeCp932(bytes.data(), N));
-        std::memcpy(out.raw.data(), bytes.data(), N);
-        out.rawValid = true;
+        GetField(bytes.data(), out);
         return true;
     }
     if (v.size() < 2 || v.front() != '"' || v.back() != '"')
@@ -274,18 +215,33 @@ template <int N> bool ParseText(std::string_view v, FixedText<N>& out, Cursor& c
     return true;
 }
 
-bool ParseFireworkField(const Field& fd, std::string_view v, FireworkData& f, Cursor& c) {
-    switch (fd.kind) {
-    case Kind::F32:
-        return ParseFloat(v, f.*fd.f, c, fd.name);
-    case Kind::I16:
-        return ParseInt(v, f.*fd.s, c, fd.name);
-    case Kind::I32:
-        return ParseInt(v, f.*fd.i, c, fd.name);
-    case Kind::Text20:
-        return ParseText(v, f.Name, c, fd.name);
-    }
-    return false;
+bool ParseValue(std::string_view v, float& out, Cursor& c, const char* field) {
+    return ParseFloat(v, out, c, field);
+}
+bool ParseValue(std::string_view v, int16_t& out, Cursor& c, const char* field) {
+    return ParseInt(v, out, c, field);
+}
+bool ParseValue(std::string_view v, int32_t& out, Cursor& c, const char* field) {
+    return ParseInt(v, out, c, field);
+}
+template <int N> bool ParseValue(std::string_view v, FixedText<N>& out, Cursor& c, const char* field) {
+    return ParseText(v, out, c, field);
+}
+
+// The index of the field called `name`, or -1.
+template <typename Record, size_t Count>
+int FieldIndex(const FieldLayout<Record> (&fields)[Count], std::string_view name) {
+    for (size_t k = 0; k < Count; ++k)
+        if (name == fields[k].name) return int(k);
+    return -1;
+}
+
+// Parses `value` into field k of `r`.
+template <typename Record, size_t Count>
+bool ParseField(const FieldLayout<Record> (&fields)[Count], int k, std::string_view value, Record& r,
+                Cursor& c) {
+    const FieldLayout<Record>& fd = fields[k];
+    return std::visit([&](auto m) { return ParseValue(value, r.*m, c, fd.name); }, fd.member);
 }
 
 // Strips a # comment that is not inside double quotes.
@@ -302,31 +258,40 @@ std::string_view StripComment(std::string_view s) {
     return s;
 }
 
-const char* const HeaderFields[] = {"Title", "LastNo", "Author", "Comment"};
+// The header's one field that the text may leave out: the writer works it out.
+constexpr int LastNoField = 1;
+static_assert(std::string_view(HeaderFields[LastNoField].name) == "LastNo");
+
+// "Title, LastNo, Author, Comment"
+std::string HeaderFieldNames() {
+    std::string names;
+    for (const auto& fd : HeaderFields) names += (names.empty() ? "" : ", ") + std::string(fd.name);
+    return names;
+}
 
 // Which block the parser is filling.
 struct Block {
     enum { None, Header, Fireworks } type = None;
     int first = 0, last = 0; // firework numbers
     int line = 0;
-    bool seen[FieldCount] = {};
+    bool seen[RecordFieldCount] = {};
     FireworkData record{};
-    bool headerSeen[4] = {};
+    bool headerSeen[HeaderFieldCount] = {};
 };
 
 bool CloseBlock(Block& b, ShowText& show, bool* filled, Cursor& c) {
     int saved = c.line;
     c.line = b.line;
     if (b.type == Block::Header) {
-        for (int k = 0; k < 4; ++k)
-            if (!b.headerSeen[k] && k != 1)
-                return c.Fail("", std::string("[show] has no ") + HeaderFields[k]);
-        show.lastNoGiven = b.headerSeen[1];
+        for (int k = 0; k < HeaderFieldCount; ++k)
+            if (!b.headerSeen[k] && k != LastNoField)
+                return c.Fail("", std::string("[show] has no ") + HeaderFields[k].name);
+        show.lastNoGiven = b.headerSeen[LastNoField];
     } else if (b.type == Block::Fireworks) {
-        for (int k = 0; k < FieldCount; ++k)
+        for (int k = 0; k < RecordFieldCount; ++k)
             if (!b.seen[k])
-                return c.Fail("",
-                              "the block has no " + std::string(Fields[k].name) + " (every field is needed)");
+                return c.Fail("", "the block has no " + std::string(RecordFields[k].name) +
+                                      " (every field is needed)");
         for (int n = b.first; n <= b.last; ++n) show.fireworks[n] = b.record;
         for (int n = b.first; n <= b.last; ++n) filled[n] = true;
     }
@@ -373,29 +338,11 @@ std::string FormatShowText(const ShowHeaderData& header, const FireworkData* fir
     std::string out;
     out += "# Velmora show, text form. Convert with: velmora-tov to-show THIS.txt SHOW.tov\n";
     out += "[show]\n";
-    Line(out, "Title", TextValue(FieldBytes(header.Title)));
-    Line(out, "LastNo", std::to_string(header.LastNo));
-    Line(out, "Author", TextValue(FieldBytes(header.Author)));
-    Line(out, "Comment", TextValue(FieldBytes(header.Comment)));
+    auto line = [&out](const auto& fd, const auto& v) { Line(out, fd.name, ValueText(v)); };
+    ForEachField(HeaderFields, header, line);
     for (int n = 0; n < FireworkCount; ++n) {
-        const FireworkData& f = fireworks[n];
         out += "\n[firework " + std::to_string(n) + "]\n";
-        for (const Field& fd : Fields) {
-            switch (fd.kind) {
-            case Kind::F32:
-                Line(out, fd.name, FloatText(f.*fd.f));
-                break;
-            case Kind::I16:
-                Line(out, fd.name, std::to_string(f.*fd.s));
-                break;
-            case Kind::I32:
-                Line(out, fd.name, std::to_string(f.*fd.i));
-                break;
-            case Kind::Text20:
-                Line(out, fd.name, TextValue(FieldBytes(f.Name)));
-                break;
-            }
-        }
+        ForEachField(RecordFields, fireworks[n], line);
     }
     return out;
 }
@@ -430,24 +377,18 @@ bool ParseShowText(std::string_view text, ShowText& show, std::string& error) {
         if (value.empty()) return c.Fail(name, "no value after =");
         if (b.type == Block::None) return c.Fail(name, "comes before any [show] or [firework N] block");
         if (b.type == Block::Header) {
-            int k = 0;
-            while (k < 4 && name != HeaderFields[k]) ++k;
-            if (k == 4) return c.Fail(name, "unknown in [show] (Title, LastNo, Author, Comment)");
+            const int k = FieldIndex(HeaderFields, name);
+            if (k < 0) return c.Fail(name, "unknown in [show] (" + HeaderFieldNames() + ")");
             if (b.headerSeen[k]) return c.Fail(name, "given twice in this block");
             b.headerSeen[k] = true;
-            bool ok = k == 0   ? ParseText(value, show.header.Title, c, "Title")
-                      : k == 1 ? ParseInt(value, show.header.LastNo, c, "LastNo")
-                      : k == 2 ? ParseText(value, show.header.Author, c, "Author")
-                               : ParseText(value, show.header.Comment, c, "Comment");
-            if (!ok) return false;
+            if (!ParseField(HeaderFields, k, value, show.header, c)) return false;
             continue;
         }
-        int k = 0;
-        while (k < FieldCount && name != Fields[k].name) ++k;
-        if (k == FieldCount) return c.Fail(name, "not a field of a firework");
+        const int k = FieldIndex(RecordFields, name);
+        if (k < 0) return c.Fail(name, "not a field of a firework");
         if (b.seen[k]) return c.Fail(name, "given twice in this block");
         b.seen[k] = true;
-        if (!ParseFireworkField(Fields[k], value, b.record, c)) return false;
+        if (!ParseField(RecordFields, k, value, b.record, c)) return false;
     }
     if (!CloseBlock(b, show, filled, c)) return false;
     if (!headerDone) return c.Fail("", "the text has no [show] block");
