@@ -188,11 +188,12 @@ int16_t ToShortTwips(int pixels) {
 FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("花火設定"));
-    // The outer width is held at 3630 twips: the client is that less a thin tool-window border.
-    setFixedWidth(EditorWidthTwips / TwipsPerPixel - 8);
+    // The outer size is given; the frame is not known until the window system has shown the window
+    // (none on a bare X server), so the client starts as the whole and FitFrame corrects it.
+    setFixedWidth(ClientWidth());
     // Any height, but not so low that the name row, a frame and the column's scroll bar vanish.
     setMinimumHeight(100);
-    resize(width(), EditorFirstHeightTwips / TwipsPerPixel - 25);
+    resize(ClientWidth(), FirstClientHeight());
     move(EditorFirstLeftTwips / TwipsPerPixel, EditorFirstTopTwips / TwipsPerPixel);
 
     QFont small = font();
@@ -434,8 +435,30 @@ void FrmCmd::StartUp() {
     Fill();
 }
 
+int FrmCmd::ClientWidth() const {
+    return EditorWidthTwips / TwipsPerPixel - frameExtra.width();
+}
+
+int FrmCmd::FirstClientHeight() const {
+    return EditorFirstHeightTwips / TwipsPerPixel - frameExtra.height();
+}
+
+void FrmCmd::FitFrame() {
+    // The window system reports its frame once the window is shown and again whenever it changes:
+    // the outer size stays what it was, the client gives way.
+    if (!isVisible()) return;
+    const QSize extra = frameGeometry().size() - size();
+    if (extra == frameExtra || extra.width() < 0 || extra.height() < 0) return;
+    const int outerHeight = height() + frameExtra.height();
+    frameExtra = extra;
+    setFixedWidth(ClientWidth());
+    resize(ClientWidth(), std::max(minimumHeight(), outerHeight - frameExtra.height()));
+}
+
 void FrmCmd::ResizeRule(int outerHeightTwips) {
-    // The width is fixed at construction; the client height is whatever the user made it.
+    // The width is held here too, not only by the size hints: a window system that ignores them
+    // (a bare X server, or another client) may make it any width.
+    if (width() != ClientWidth()) resize(ClientWidth(), height());
     const bool fits = outerHeightTwips > EditorScrollLimitTwips;
     if (!fits) VScroll1->setEnabled(true);
     VScroll1->setGeometry(216, 0, 17, height());
@@ -464,12 +487,20 @@ void FrmCmd::ScrollRule(int value) {
 
 void FrmCmd::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    FitFrame();
     ResizeRule(frameGeometry().height() * TwipsPerPixel);
+}
+
+void FrmCmd::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    FitFrame(); // a window manager that adds its frame moves the client into it
 }
 
 void FrmCmd::closeEvent(QCloseEvent* event) {
     EditorLeft = ToShortTwips(frameGeometry().x());
     EditorTop = ToShortTwips(frameGeometry().y());
+    // Closing unloads the form: only the position is remembered, the next opening has the first size.
+    resize(ClientWidth(), FirstClientHeight());
     event->accept();
 }
 
@@ -543,6 +574,7 @@ void ShowEditor() {
         if (QWidget* sky = SkyOwner()) w->setParent(sky, w->windowFlags());
     w->StartUp();
     w->show();
+    w->FitFrame(); // where the frame is known at once; others report it with a move
     // Every opening starts with the column at the top, as a fresh window's first resize would leave it.
     w->ResizeRule(w->frameGeometry().height() * TwipsPerPixel);
 }

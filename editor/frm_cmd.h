@@ -70,14 +70,20 @@ class FrmCmd : public QWidget {
     void StartUp();                        // every opening, before the window is drawn
     void ResizeRule(int outerHeightTwips); // the outer height decides whether the bar is needed
     void ScrollRule(int value);            // slides the column for a value of VScroll1
+    void FitFrame();                       // takes up a frame the window system has just reported
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    int ClientWidth() const;       // pixels inside a frame of frameExtra that make 3630 twips outside
+    int FirstClientHeight() const; // the same for the first height, 7740 twips
+
     QGroupBox* framePressed = nullptr; // the frame a left click began on, for the click topics
+    QSize frameExtra{0, 0};            // outer size less client size, as last reported (none at first)
 };
 
 // The editor window, created on first use; it is hidden, not destroyed, when closed.

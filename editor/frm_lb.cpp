@@ -30,17 +30,10 @@ QFont HelpFont() {
 }
 
 // Outer place and size in twips; the frame the window system adds is taken off the client size
-// once it is known, so that the whole window covers the given size.
+// once it is known (FitFrame), so that the whole window covers the given size.
 void PlaceFirstTime(QWidget* window) {
     window->move(HelpFirstLeftTwips / TwipsPerPixel, HelpFirstTopTwips / TwipsPerPixel);
     window->resize(HelpFirstWidthTwips / TwipsPerPixel, HelpFirstHeightTwips / TwipsPerPixel);
-}
-
-void FitFrameAfterShow(QWidget* window) {
-    QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
-    if (frameExtra.isEmpty()) return;
-    window->resize(HelpFirstWidthTwips / TwipsPerPixel - frameExtra.width(),
-                   HelpFirstHeightTwips / TwipsPerPixel - frameExtra.height());
 }
 
 } // namespace
@@ -83,10 +76,27 @@ void FrmLb::SetBody(const QString& text) {
     LbM->setText(shown);
 }
 
+void FrmLb::FitFrame() {
+    // The window system reports its frame after showing the window (a window manager moves the
+    // client into it), and again whenever it changes: the outer size stays, the client gives way.
+    if (!isVisible()) return;
+    const QSize extra = frameGeometry().size() - size();
+    if (extra == frameExtra || extra.width() < 0 || extra.height() < 0) return;
+    const QSize outer = size() + frameExtra;
+    frameExtra = extra;
+    resize(outer - frameExtra);
+}
+
+void FrmLb::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    FitFrame();
+}
+
 void FrmLb::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    FitFrame();
     // LbM fills the window below the title, leaving a 2-pixel margin; LbT keeps its size.
-    QSize client = event->size();
+    const QSize client = size(); // FitFrame may just have changed it
     LbM->resize(std::max(0, client.width() - 2), std::max(0, client.height() - LbT->height() - 2));
 }
 
@@ -102,8 +112,7 @@ void AppendHelpLine(const QString& line) {
 
 void ShowHelpTopic(HelpTopic topic) {
     const HelpTopicText& text = HelpTopicFor(topic);
-    bool firstOpening = openHelp.isNull();
-    if (firstOpening) {
+    if (openHelp.isNull()) {
         openHelp = new FrmLb(SkyOwner()); // owned by the sky, so it stays above it
         PlaceFirstTime(openHelp);
     }
@@ -114,5 +123,5 @@ void ShowHelpTopic(HelpTopic topic) {
     for (int i = 1; i < count; ++i) AppendHelpLine(QString::fromUtf8(text.Lines[i]));
     window->show();
     window->raise();
-    if (firstOpening) FitFrameAfterShow(window);
+    window->FitFrame(); // where the frame is known at once; others report it with a move
 }

@@ -17,9 +17,14 @@ class FrmLb : public QWidget {
     QString BodyText;
 
     void SetBody(const QString& text);
+    void FitFrame(); // takes up a frame the window system has just reported
 
   protected:
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QSize frameExtra{0, 0}; // outer size less client size, as last reported (none at first)
 };
 
 // The open help window, or null while it is closed.

@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
   googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick sox libx11-dev
+  xvfb xdotool x11-utils imagemagick sox libx11-dev openbox
   libwebp-dev libpng-dev
   desktop-file-utils dpkg-dev file groff-base
 )

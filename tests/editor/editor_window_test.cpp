@@ -372,6 +372,18 @@ TEST_F(EditorTest, ReopensWhereItWasClosedOrAtItsFirstPlaceAfterTheCorner) {
     EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(270 / 15, 1020 / 15));
 }
 
+TEST_F(EditorTest, ClosingForgetsTheSizeAndKeepsOnlyThePosition) {
+    const QSize first = w->size();
+    w->move(100, 200);
+    w->resize(w->width(), 300);
+    ASSERT_EQ(w->height(), 300);
+    CloseEditor();
+    ShowEditor();
+    EXPECT_EQ(w->size(), first) << "an unloaded form opens at its first size";
+    EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(100, 200));
+    EXPECT_EQ(w->VScroll1->value(), 0);
+}
+
 // ---- Frame clicks ----
 
 TEST_F(EditorTest, AClickOnAFrameItselfOpensItsTopic) {

@@ -1,0 +1,247 @@
+// The editor's outer geometry as the X server holds it: on a bare server, where no window manager
+// adds a frame or enforces size hints, and under openbox, which adds a real frame. Runs the
+// windows in this process on the xcb platform of an Xvfb of its own; sizes come from the X server.
+//
+// Waiting uses generous deadlines only to end a broken run; nothing here measures speed.
+#include "editor/editor.h"
+#include "editor/frm_cmd.h"
+#include "editor/frm_lb.h"
+#include "globals.h"
+#include "platform/wave_player.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+
+namespace {
+
+bool underWindowManager = false;
+Display* probe = nullptr; // a connection of the test's own, as any other X client
+
+// The window as the screen has it: the top-level X window that holds it (the manager's frame, or
+// the window itself on a bare server), with its border.
+QRect OuterOnScreen(QWidget* w) {
+    Window id = Window(w->winId()), root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    for (;;) {
+        if (!XQueryTree(probe, id, &root, &parent, &children, &count)) return {};
+        if (children) XFree(children);
+        if (parent == root || parent == 0) break;
+        id = parent;
+    }
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(probe, id, &a)) return {};
+    return QRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
+}
+
+// Lets the server, the manager and the program settle: the geometry has stopped changing.
+QRect SettledOuter(QWidget* w) {
+    QRect last = OuterOnScreen(w);
+    int still = 0;
+    for (int i = 0; i < 200 && still < 5; ++i) {
+        QTest::qWait(20);
+        XSync(probe, False);
+        const QRect now = OuterOnScreen(w);
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+// What another client (or the user, on a desktop whose manager ignores size hints) does to it.
+void ResizeFromOutside(QWidget* w, int width, int height) {
+    XResizeWindow(probe, Window(w->winId()), unsigned(width), unsigned(height));
+    XSync(probe, False);
+}
+
+class EditorOnScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        delete EditorWindow();
+        ResetGlobals();
+        OpenHelpTopic = [](HelpTopic) {};
+    }
+    void TearDown() override {
+        CloseEditor();
+        delete EditorWindow();
+        if (FrmLb* help = HelpWindow()) help->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OpenHelpTopic = ShowHelpTopic;
+    }
+    static FrmCmd* Open() {
+        ShowEditor();
+        FrmCmd* w = EditorWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+};
+
+TEST_F(EditorOnScreen, OpensAt3630By7740Twips) {
+    FrmCmd* w = Open();
+    const QRect outer = SettledOuter(w);
+    EXPECT_EQ(outer.width() * TwipsPerPixel, EditorWidthTwips);
+    EXPECT_EQ(outer.height() * TwipsPerPixel, EditorFirstHeightTwips);
+    // The program's own idea of its frame agrees with the screen.
+    EXPECT_EQ(w->frameGeometry().size(), outer.size());
+    if (underWindowManager) {
+        EXPECT_GT(outer.height(), w->height()) << "openbox gives the window a caption bar";
+    } else {
+        EXPECT_EQ(outer.size(), w->size()) << "nothing around the window on a bare server";
+    }
+}
+
+TEST_F(EditorOnScreen, TheWidthComesBackTo3630TwipsAfterAResizeTo400Pixels) {
+    FrmCmd* w = Open();
+    SettledOuter(w);
+    ResizeFromOutside(w, 400, 300);
+    const QRect outer = SettledOuter(w);
+    EXPECT_EQ(outer.width() * TwipsPerPixel, EditorWidthTwips);
+    if (!underWindowManager) {
+        EXPECT_EQ(w->height(), 300) << "the height is the user's";
+    }
+}
+
+TEST_F(EditorOnScreen, ReopensAtItsFirstHeightAfterBeingMadeLow) {
+    FrmCmd* w = Open();
+    SettledOuter(w);
+    w->resize(w->width(), 300);
+    SettledOuter(w);
+    CloseEditor();
+    QTest::qWait(50);
+    w = Open();
+    const QRect outer = SettledOuter(w);
+    EXPECT_EQ(outer.width() * TwipsPerPixel, EditorWidthTwips);
+    EXPECT_EQ(outer.height() * TwipsPerPixel, EditorFirstHeightTwips);
+}
+
+TEST_F(EditorOnScreen, TheHelpWindowOpensAtItsOuterSize) {
+    ShowHelpTopic(HelpTopic::Files);
+    FrmLb* help = HelpWindow();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    const QRect outer = SettledOuter(help);
+    EXPECT_EQ(outer.width() * TwipsPerPixel, HelpFirstWidthTwips);
+    EXPECT_EQ(outer.height() * TwipsPerPixel, HelpFirstHeightTwips);
+}
+
+// ---- The X server, and openbox on it when asked ----
+
+pid_t Spawn(const char* const argv[], int keepFd = -1) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (int fd = 3; fd < 256; ++fd)
+            if (fd != keepFd) ::close(fd);
+        ::execvp(argv[0], const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// Xvfb picks a free display and writes its number to the pipe once it is ready.
+pid_t StartXvfb(std::string& display, int& keepOpen) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const std::string fd = std::to_string(fds[1]);
+    const char* const argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
+                                "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+    const pid_t pid = Spawn(argv, fds[1]);
+    ::close(fds[1]);
+    std::string line;
+    char c;
+    for (;;) {
+        const ssize_t n = ::read(fds[0], &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || c == '\n') break;
+        line += c;
+    }
+    keepOpen = fds[0]; // a server whose write to the pipe fails gives up at once
+    if (line.empty()) {
+        Stop(pid);
+        return -1;
+    }
+    display = ":" + line;
+    return pid;
+}
+
+// The manager announces itself on the root window once it manages the screen.
+bool WaitForWindowManager() {
+    const Atom check = XInternAtom(probe, "_NET_SUPPORTING_WM_CHECK", False);
+    for (int i = 0; i < 500; ++i) {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(probe, DefaultRootWindow(probe), check, 0, 1, False, AnyPropertyType, &type,
+                               &format, &items, &after, &data) == Success &&
+            data) {
+            XFree(data);
+            if (items == 1) return true;
+        }
+        ::usleep(20000);
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--window-manager=openbox") == 0) underWindowManager = true;
+    std::string display;
+    int pipeEnd = -1;
+    const pid_t xvfb = StartXvfb(display, pipeEnd);
+    if (xvfb < 0) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    probe = XOpenDisplay(display.c_str());
+    pid_t openbox = -1;
+    char configHome[] = "/tmp/velmora-openbox-XXXXXX";
+    if (underWindowManager) {
+        // A config folder of its own, so no user's openbox settings change the frame.
+        if (!::mkdtemp(configHome)) return 1;
+        ::setenv("XDG_CONFIG_HOME", configHome, 1);
+        const char* const argv2[] = {"openbox", "--sm-disable", nullptr};
+        openbox = Spawn(argv2);
+        if (!probe || !WaitForWindowManager()) {
+            std::fprintf(stderr, "openbox did not start\n");
+            Stop(openbox);
+            Stop(xvfb);
+            return 1;
+        }
+    }
+    int result = 1;
+    {
+        UseRecordingWavePlayer(true);
+        QApplication app(argc, argv);
+        QApplication::setFont(QFont(QStringLiteral("IPAPGothic"), 9));
+        ::testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+        UseRecordingWavePlayer(false);
+    }
+    if (probe) XCloseDisplay(probe);
+    Stop(openbox);
+    Stop(xvfb);
+    if (pipeEnd >= 0) ::close(pipeEnd);
+    if (underWindowManager) ::rmdir(configHome);
+    return result;
+}
