@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs every Debian package Velmora needs to build, run and test; does nothing when all are present.
 # Works as root, or through sudo for an ordinary user.
+# Usage: scripts/install-deps.sh [--run] [--list]
+#   --run   only what building, running and packaging the program need (scripts/run.sh); without
+#           it the test tools too (scripts/test.sh, CI)
+#   --list  print the packages wanted, one a line, and install nothing
 set -euo pipefail
 
 packages=(
@@ -12,7 +16,34 @@ packages=(
   xvfb xdotool x11-utils imagemagick sox libx11-dev openbox
   libwebp-dev libpng-dev
   desktop-file-utils dpkg-dev file groff-base
+  lintian appstream shared-mime-info
 )
+
+# What only the tests and the screenshot script use (dpkg-dev stays: cpack needs it to package).
+test_only=(
+  clang libclang-rt-14-dev clang-format googletest libgtest-dev libbenchmark-dev
+  xvfb xdotool x11-utils imagemagick sox libx11-dev
+  desktop-file-utils groff-base lintian appstream shared-mime-info
+)
+run_only=false list_only=false
+for arg in "$@"; do
+  case "$arg" in
+  --run) run_only=true ;;
+  --list) list_only=true ;;
+  *) echo "install-deps: unknown argument $arg" >&2; exit 2 ;;
+  esac
+done
+if $run_only; then
+  wanted=()
+  for p in "${packages[@]}"; do
+    [[ " ${test_only[*]} " == *" $p "* ]] || wanted+=("$p")
+  done
+  packages=("${wanted[@]}")
+fi
+if $list_only; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

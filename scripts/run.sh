@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Builds Velmora and starts it in the per-user show folder. Installs missing system packages first.
+# Builds Velmora and starts it in the per-user show folder. Installs the missing system packages that
+# building and running need first; the test tools come with scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+bash scripts/install-deps.sh --run
+if [ -f build/CMakeCache.txt ]; then
+  cmake -S . -B build # as configured before (scripts/test.sh builds the tests there too)
+else
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCHMARKS=OFF
+fi
 cmake --build build -j"$(nproc)"
 
 # The same launcher as the installed `velmora` command, configured for the build tree: it makes the

@@ -238,7 +238,7 @@ class Faults : public ::testing::Test {
                 if (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
                     ::_exit(125);
             }
-            std::freopen((home / "program.log").c_str(), "w", stderr);
+            if (!std::freopen((home / "program.log").c_str(), "w", stderr)) ::_exit(124);
             ::execl(program_copy.c_str(), "velmora", static_cast<char*>(nullptr));
             ::_exit(127);
         }

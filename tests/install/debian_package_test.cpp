@@ -55,11 +55,32 @@ QString* DebianPackage::deb = nullptr;
 bool DebianPackage::ready = false;
 
 TEST_F(DebianPackage, HoldsACompleteInstallationUnderUsrAndNothingElse) {
-    ExpectCompleteInstallation(Root() + QStringLiteral("/usr"));
+    ExpectCompleteInstallation(Root() + QStringLiteral("/usr"), QStringLiteral("/usr"));
     RunResult listing = RunCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), *deb});
     for (const QString& line : listing.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         QString path = line.section(QLatin1Char(' '), -1);
         EXPECT_TRUE(path == QLatin1String("./") || path.startsWith(QLatin1String("./usr/")))
+            << line.toStdString();
+    }
+}
+
+// lintian as a Debian packager runs it: no error, no warning, and the hardening and stripping that
+// Debian's own builds have (those two are only told at the info level). Skipped where lintian is not
+// installed; scripts/install-deps.sh installs it, so CI runs it.
+TEST_F(DebianPackage, LintianFindsNoErrorNoWarningAndFullHardening) {
+    if (RunCommand(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v lintian")})
+            .exitCode != 0)
+        GTEST_SKIP() << "lintian is not installed";
+    RunResult r = RunCommand(QStringLiteral("lintian"),
+                             {QStringLiteral("--pedantic"), QStringLiteral("--display-info"), *deb});
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        EXPECT_FALSE(line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: ")))
+            << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String(" hardening-")) ||
+                     line.contains(QLatin1String(" binary-has-unneeded-section")) ||
+                     line.contains(QLatin1String(" unstripped-binary")))
             << line.toStdString();
     }
 }

@@ -4,5 +4,7 @@
 
 #include <QString>
 
-// Checks every file of the installation under prefix with gtest expectations.
-void ExpectCompleteInstallation(const QString& prefix);
+// Checks every file of the installation under prefix with gtest expectations. installedAs is the
+// prefix the files will live under once installed (the Debian package is unpacked elsewhere, but
+// its files name /usr); empty means prefix itself.
+void ExpectCompleteInstallation(const QString& prefix, const QString& installedAs = QString());

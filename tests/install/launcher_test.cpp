@@ -7,10 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr int ShowBytes = 13142;
+
+// A show file's worth of bytes; shows with different fill differ.
+QByteArray AShow(char fill) {
+    return QByteArray(ShowBytes, fill);
+}
 
 const char* const StandardFiles[] = {"Zandrel.tov", "tovani.std", "bomb_1.wav", "ball1.wav", "ball2.wav",
                                      "ball3.wav",   "ball4.wav",  "ball5.wav",  "ball6.wav", "ball7.wav",
@@ -167,8 +175,22 @@ const RefusalCase RefusalCases[] = {
     {"ShowFolderUnderAFile", "@/file", nullptr, {}, 1, "cannot create the show folder"},
     {"StandardFilesMissing", nullptr, "share", {}, 1, "the standard files are missing"},
     {"ProgramMissing", nullptr, "program", {}, 1, "the program is missing"},
-    {"AShowFileAsArgument", nullptr, nullptr, {QStringLiteral("mine.tov")}, 2, "takes no arguments"},
-    {"UnknownOption", nullptr, nullptr, {QStringLiteral("--fullscreen")}, 2, "takes no arguments"},
+    {"UnknownOption", nullptr, nullptr, {QStringLiteral("--fullscreen")}, 2, "unknown option --fullscreen"},
+    {"TwoShowFiles",
+     nullptr,
+     nullptr,
+     {QStringLiteral("@/a.tov"), QStringLiteral("@/b.tov")},
+     2,
+     "one show file at most"},
+    // A show to import is checked before anything is touched: a show file is a regular file of
+    // exactly 13,142 bytes.
+    {"MissingShowFile", nullptr, nullptr, {QStringLiteral("mine.tov")}, 1, "mine.tov: no such file"},
+    {"OneByteShort", nullptr, nullptr, {QStringLiteral("@/short.tov")}, 1, "short.tov is not a show file"},
+    {"OneByteLong", nullptr, nullptr, {QStringLiteral("@/long.tov")}, 1, "long.tov is not a show file"},
+    {"ATextFile", nullptr, nullptr, {QStringLiteral("@/file")}, 1, "file is not a show file"},
+    {"AFolderNamedLikeAShow", nullptr, nullptr, {QStringLiteral("@/folder.tov")}, 1, "not a regular file"},
+    {"APipeNamedLikeAShow", nullptr, nullptr, {QStringLiteral("@/pipe.tov")}, 1, "not a regular file"},
+    {"ShowFileButNoProgram", nullptr, "program", {QStringLiteral("@/a.tov")}, 1, "the program is missing"},
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
@@ -180,6 +202,13 @@ class LauncherRefusal : public Launcher, public ::testing::WithParamInterface<Re
 TEST_P(LauncherRefusal, SaysWhyAndDoesNotStartTheProgram) {
     const RefusalCase& c = GetParam();
     ASSERT_TRUE(WriteBytes(scratch.filePath(QStringLiteral("file")), "a file, not a folder"));
+    ASSERT_TRUE(WriteBytes(scratch.filePath(QStringLiteral("a.tov")), AShow('a')));
+    ASSERT_TRUE(WriteBytes(scratch.filePath(QStringLiteral("b.tov")), AShow('b')));
+    ASSERT_TRUE(WriteBytes(scratch.filePath(QStringLiteral("short.tov")), AShow('s').left(ShowBytes - 1)));
+    ASSERT_TRUE(WriteBytes(scratch.filePath(QStringLiteral("long.tov")), AShow('l') + '\0'));
+    ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("folder.tov"))));
+    ASSERT_EQ(RunCommand(QStringLiteral("mkfifo"), {scratch.filePath(QStringLiteral("pipe.tov"))}).exitCode,
+              0);
     if (c.xdgDataHome)
         env.insert(QStringLiteral("XDG_DATA_HOME"),
                    QString::fromUtf8(c.xdgDataHome).replace(QLatin1Char('@'), scratch.path()));
@@ -189,7 +218,9 @@ TEST_P(LauncherRefusal, SaysWhyAndDoesNotStartTheProgram) {
     } else if (broken == QLatin1String("program")) {
         ASSERT_TRUE(QFile::remove(prefix + QStringLiteral("/libexec/velmora/velmora")));
     }
-    RunResult r = Start(c.args);
+    QStringList args = c.args;
+    args.replaceInStrings(QStringLiteral("@"), scratch.path());
+    RunResult r = Start(args);
     EXPECT_EQ(r.exitCode, c.exitCode) << Describe(r).toStdString();
     EXPECT_TRUE(r.err.startsWith(QLatin1String("velmora: "))) << Describe(r).toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << Describe(r).toStdString();
@@ -199,6 +230,122 @@ TEST_P(LauncherRefusal, SaysWhyAndDoesNotStartTheProgram) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherRefusal, ::testing::ValuesIn(RefusalCases),
                          [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+struct ImportCase {
+    const char* name;
+    const char* source;       // the show given, under the scratch folder
+    QStringList alreadyThere; // files in the show folder before, each holding a show of its own
+    const char* sameBytesAs;  // nullptr, or a file already there with the very bytes of the source
+    const char* expected;     // the name the show lands under in the show folder
+    const char* message;      // what standard error must tell
+};
+
+const ImportCase ImportCases[] = {
+    {"FreeNameFromAPathWithSpaces",
+     "mail/Mail attachments/my show.tov",
+     {},
+     nullptr,
+     "my show.tov",
+     "as my show.tov"},
+    {"NameTaken",
+     "mail/mine.tov",
+     {QStringLiteral("mine.tov")},
+     nullptr,
+     "mine-2.tov",
+     "as mine-2.tov (mine.tov is taken there)"},
+    {"NameTakenInAnotherLetterCaseAndItsSecondName",
+     "mail/mine.tov",
+     {QStringLiteral("MINE.TOV"), QStringLiteral("mine-2.tov")},
+     nullptr,
+     "mine-3.tov",
+     "as mine-3.tov"},
+    {"TheStandardShowsName", "mail/zandrel.tov", {}, nullptr, "zandrel-2.tov", "as zandrel-2.tov"},
+    {"UpperCaseExtensionKept", "mail/OLD.TOV", {}, nullptr, "OLD.TOV", "as OLD.TOV"},
+    {"NoExtensionGetsOne",
+     "mail/show from a friend",
+     {},
+     nullptr,
+     "show from a friend.tov",
+     "as show from a friend.tov"},
+    {"HiddenNameMadeVisible", "mail/.secret.tov", {}, nullptr, "show.secret.tov", "as show.secret.tov"},
+    {"SameShowAlreadyThereIsNotCopiedAgain",
+     "mail/mine.tov",
+     {QStringLiteral("mine.tov")},
+     "mine.tov",
+     "mine.tov",
+     "already in the show folder as mine.tov"},
+    {"SameShowUnderItsSecondName",
+     "mail/mine.tov",
+     {QStringLiteral("mine.tov"), QStringLiteral("mine-2.tov")},
+     "mine-2.tov",
+     "mine-2.tov",
+     "already in the show folder as mine-2.tov"},
+};
+
+void PrintTo(const ImportCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LauncherImport : public Launcher, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(LauncherImport, CopiesTheShowUnderAFreeNameAndStartsTheProgramWithoutArguments) {
+    const ImportCase& c = GetParam();
+    const QString shows = DefaultShows();
+    ASSERT_TRUE(QDir().mkpath(shows));
+    const QString source = scratch.filePath(QLatin1String(c.source));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(source).path()));
+    const QByteArray show = AShow('s');
+    ASSERT_TRUE(WriteBytes(source, show));
+    char fill = 'a';
+    QMap<QString, QByteArray> before;
+    for (const QString& name : c.alreadyThere) {
+        before[name] = c.sameBytesAs && name == QLatin1String(c.sameBytesAs) ? show : AShow(fill++);
+        ASSERT_TRUE(WriteBytes(shows + QLatin1Char('/') + name, before[name]));
+    }
+    const QStringList entriesBefore = QDir(shows).entryList(QDir::Files | QDir::Hidden);
+
+    RunResult r = Start({source});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    EXPECT_TRUE(r.err.startsWith(QLatin1String("velmora: "))) << Describe(r).toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << Describe(r).toStdString();
+    EXPECT_EQ(ReadBytes(shows + QLatin1Char('/') + QLatin1String(c.expected)), show);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(ReadBytes(shows + QLatin1Char('/') + it.key()), it.value()) << it.key().toStdString();
+    EXPECT_EQ(ReadBytes(source), show) << "the show given is left where it was";
+    EXPECT_TRUE(QFileInfo(shows + QLatin1Char('/') + QLatin1String(c.expected)).permissions() &
+                QFile::ReadOther);
+    ExpectStandardFilesIn(shows);
+    // Exactly one new file, or none when the show was there already.
+    QStringList added = QDir(shows).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : entriesBefore) added.removeOne(name);
+    for (const char* name : StandardFiles) added.removeOne(QLatin1String(name));
+    EXPECT_EQ(added, c.sameBytesAs ? QStringList() : QStringList{QLatin1String(c.expected)});
+    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("0")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherImport, ::testing::ValuesIn(ImportCases),
+                         [](const ::testing::TestParamInfo<ImportCase>& info) { return info.param.name; });
+
+TEST_F(Launcher, AShowAlreadyInTheShowFolderIsOpenedWhereItIs) {
+    const QString shows = DefaultShows();
+    ASSERT_TRUE(QDir().mkpath(shows));
+    ASSERT_TRUE(WriteBytes(shows + QStringLiteral("/mine.tov"), AShow('m')));
+    RunResult r = Start({shows + QStringLiteral("/mine.tov")});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("mine.tov is already in the show folder")))
+        << Describe(r).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(shows + QStringLiteral("/mine-2.tov")));
+    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("0")}));
+}
+
+TEST_F(Launcher, ImportsIntoAShowFolderItMakesFirst) {
+    const QString source = scratch.filePath(QStringLiteral("first.tov"));
+    ASSERT_TRUE(WriteBytes(source, AShow('f')));
+    RunResult r = Start({source});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    ExpectStandardFilesIn(DefaultShows());
+    EXPECT_EQ(ReadBytes(DefaultShows() + QStringLiteral("/first.tov")), AShow('f'));
+}
 
 TEST_F(Launcher, ExplainsItselfWithoutStartingTheProgram) {
     RunResult help = Start({QStringLiteral("--help")});

@@ -47,6 +47,7 @@ QString Describe(const RunResult& r) {
 const InstalledFile ExpectedFiles[] = {
     {"bin/velmora", true},
     {"bin/velmora-tov", true},
+    {"bin/velmora-render", true},
     {"libexec/velmora/velmora", true},
     {"share/velmora/Zandrel.tov", false},
     {"share/velmora/tovani.std", false},
@@ -67,6 +68,11 @@ const InstalledFile ExpectedFiles[] = {
     {"share/icons/hicolor/128x128/apps/velmora.png", false},
     {"share/man/man1/velmora.1.gz", false},
     {"share/man/man1/velmora-tov.1.gz", false},
+    {"share/man/man1/velmora-render.1.gz", false},
     {"share/doc/velmora/README.md", false},
+    {"share/doc/velmora/copyright", false},
+    {"share/doc/velmora/changelog.gz", false},
+    {"share/metainfo/org.example.velmora.metainfo.xml", false},
+    {"share/mime/packages/velmora.xml", false},
 };
 const int ExpectedFileCount = sizeof(ExpectedFiles) / sizeof(ExpectedFiles[0]);

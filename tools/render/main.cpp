@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QtGlobal>
 #include <iostream>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +21,10 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "velmora-render " VELMORA_VERSION "\n";
+        return std::cout.flush() ? ExitDone : ExitFailed;
+    }
     RenderOptions options;
     std::string error;
     if (!ParseRenderArgs(argc, argv, options, error)) {

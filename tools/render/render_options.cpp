@@ -44,6 +44,7 @@ Contact sheet:
 Other:
   -q, --quiet            no progress bar (it is shown only when standard error is a terminal)
   -h, --help             this help
+      --version          the version
 
 Examples:
   velmora-render Zandrel.tov -n 7 --anim botan.webp

@@ -21,6 +21,7 @@ const char* const HelpText = R"(Usage:
   velmora-tov to-text SHOW.tov [TEXT.txt]   write the show as text (to standard output without TEXT)
   velmora-tov to-show TEXT.txt SHOW.tov     build a show file from its text
   velmora-tov --help                        show this help
+  velmora-tov --version                     show the version
 
 A show file is 13,142 bytes: a 142-byte header and 100 records of 130 bytes. Its text form is UTF-8,
 so it can be read, edited, compared and kept in version control; converting a show to text and back
@@ -206,6 +207,10 @@ int main(int argc, char** argv) {
     if (cmd == "--help" || cmd == "-h" || cmd == "help") {
         std::cout << HelpText;
         return 0;
+    }
+    if (cmd == "--version" && argc == 2) {
+        std::cout << "velmora-tov " VELMORA_VERSION "\n";
+        return std::cout.flush() ? 0 : 1;
     }
     if (cmd == "to-text" && (argc == 3 || argc == 4)) return ToText(argv[2], argc == 4 ? argv[3] : "");
     if (cmd == "to-show" && argc == 4) return ToShow(argv[2], argv[3]);
