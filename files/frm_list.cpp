@@ -157,6 +157,11 @@ FrmList::FrmList() : QWidget(SkyOwner()) {
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) { List1_Click(row); });
+    // A click on the entry that is already current changes no row, yet it is a click all the same.
+    List1->viewport()->installEventFilter(this);
+    connect(List1, &QListWidget::clicked, this, [this](const QModelIndex& index) {
+        if (index.row() == list1RowAtPress) List1_Click(index.row());
+    });
 
     Form_Load();
 }
@@ -320,19 +325,36 @@ void FrmList::closeEvent(QCloseEvent* event) {
 }
 
 bool FrmList::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == Label6) {
-            Label6_Click();
-            return true;
-        }
-        for (int i = 0; i < Label3Count; ++i)
-            if (Label3[i] && watched == Label3[i]) {
-                Label3_Click(i);
-                return true;
-            }
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const QMouseEvent* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return QWidget::eventFilter(watched, event);
+
+    // Seen before the list acts on the press: the row that was current when the click began.
+    if (watched == List1->viewport()) {
+        if (type != QEvent::MouseButtonRelease) list1RowAtPress = List1->currentRow();
+        return QWidget::eventFilter(watched, event);
     }
-    return QWidget::eventFilter(watched, event);
+
+    int label3 = -1;
+    for (int i = 0; i < Label3Count; ++i)
+        if (Label3[i] && watched == Label3[i]) label3 = i;
+    if (watched != Label6 && label3 < 0) return QWidget::eventFilter(watched, event);
+    // A click is a press and a release on the label; the release comes to the label the press was
+    // on wherever the mouse is let go.
+    QLabel* label = static_cast<QLabel*>(watched);
+    const bool onLabel = label->rect().contains(mouse->position().toPoint());
+    if (type != QEvent::MouseButtonRelease) {
+        labelPressed = onLabel ? label : nullptr;
+        return true;
+    }
+    const bool clicked = onLabel && labelPressed == label;
+    labelPressed = nullptr;
+    if (clicked && label3 >= 0) Label3_Click(label3);
+    if (clicked && watched == Label6) Label6_Click();
+    return true;
 }
 
 FrmList* ListWindow() {

@@ -54,6 +54,10 @@ class FrmList : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    int list1RowAtPress = -1;       // List1's current row when a left press on it began
+    QLabel* labelPressed = nullptr; // the help label a left press began on
 };
 
 FrmList* ListWindow(); // the open list window, or null

@@ -82,6 +82,25 @@ TEST_F(ListWindowTest, ClickingAnEntryMakesItCurrentAndRelaunches) {
     EXPECT_EQ(LaunchCount, before + 1);
 }
 
+// A user's click, through the list's viewport: the current entry too, and every entry only once.
+TEST_F(ListWindowTest, AClickOnAnyEntryEvenTheCurrentOneRelaunchesItOnce) {
+    FrmList* w = Open();
+    auto click = [w](int row) {
+        const QPoint at = w->List1->visualItemRect(w->List1->item(row)).center();
+        QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, at);
+    };
+    for (int row : {0, 3, 3, 0}) {
+        SCOPED_TRACE(row);
+        EditorWindow()->TextNam->setText("x"); // the editor shows something else than the record
+        Fireworks[row].Name.Assign(u"前の名前");
+        const long before = LaunchCount;
+        click(row);
+        EXPECT_EQ(CurrentNo, row);
+        EXPECT_EQ(LaunchCount, before + 1);
+        EXPECT_EQ(EditorWindow()->TextNam->text(), Name20("前の名前")) << "the editor is filled again";
+    }
+}
+
 TEST_F(ListWindowTest, ReplacingAnEntryKeepsTheSelectionAndDoesNotRelaunch) {
     FrmList* w = Open();
     w->List1->setCurrentRow(5);
@@ -403,8 +422,8 @@ TEST_F(ListWindowTest, FailedLoadSaveAndClearChangeNothingAndSayWhy) {
             if (kind == "new save unwritable") file = "fresh.tov";
         }
         if (kind.endsWith("read-only"))
-            QFile::setPermissions("victim.tov", QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                                    QFileDevice::ReadOther);
+            QFile::setPermissions("victim.tov",
+                                  QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         const QByteArray memory = MemoryBytes();
         const auto disk = Snapshot();
         boxes.clear();

@@ -107,6 +107,30 @@ TEST_F(HelpTriggerTest, TheListWindowsLabelsOpenTheFileAndWarehouseTopics) {
     CloseList();
 }
 
+// A click is a press and a release on the label; Qt hands the release to the label the press was
+// on wherever the mouse is let go, so a release outside it is no click.
+TEST_F(HelpTriggerTest, TheListWindowsLabelsOpenTheirTopicOnlyForAClickOnThem) {
+    ShowList();
+    FrmList* list = ListWindow();
+    ASSERT_NE(list, nullptr);
+    for (QLabel* label : {list->Label6, list->Label3[1], list->Label3[2], list->Label3[3]}) {
+        SCOPED_TRACE(label->text().toStdString());
+        CloseHelp();
+        const QPoint inside = label->rect().center();
+        const QPoint outside(label->width() + 20, label->height() + 20);
+        QTest::mousePress(label, Qt::LeftButton, {}, inside);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, outside);
+        EXPECT_EQ(HelpWindow(), nullptr) << "released off the label";
+        QTest::mouseRelease(label, Qt::LeftButton, {}, inside);
+        EXPECT_EQ(HelpWindow(), nullptr) << "a release with no press";
+        QTest::mouseClick(label, Qt::RightButton, {}, inside);
+        EXPECT_EQ(HelpWindow(), nullptr) << "the right button";
+        QTest::mouseClick(label, Qt::LeftButton, {}, inside);
+        EXPECT_NE(HelpWindow(), nullptr) << "a click";
+    }
+    CloseList();
+}
+
 TEST_F(HelpTriggerTest, TheMainWindowsMenuItemsOpenTheModeAndSizeTopics) {
     Form1 form; // the menus alone; the start-up is not needed for them
     form.MenuHelp->trigger();
