@@ -7,6 +7,7 @@ int16_t CurrentNo;
 FireworkData Warehouse;
 std::string ShowPath;
 ShowHeaderData PreviewHeader;
+int16_t ShowChanged;
 
 Spark Sparks[SparkSets][SparkCapacity];
 int16_t SparkMax[SparkSets];
@@ -37,6 +38,7 @@ void ResetGlobals() {
     Warehouse = ClearedFirework();
     ShowPath = "Zandrel.tov";
     PreviewHeader = ShowHeaderData{};
+    ShowChanged = 0;
 
     for (auto& set : Sparks)
         for (Spark& s : set) s = Spark{};

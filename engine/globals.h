@@ -14,6 +14,7 @@ extern int16_t CurrentNo;            // 0..99, the firework being edited or play
 extern FireworkData Warehouse;       // one firework kept aside for copying
 extern std::string ShowPath;         // plain file name of the show being edited (UTF-8)
 extern ShowHeaderData PreviewHeader; // header of the file chosen in the show setup dialog
+extern int16_t ShowChanged;          // 1 once the user changed the show since it was last read or written
 
 // ---- Sparks and the burst that is playing ----
 extern Spark Sparks[SparkSets][SparkCapacity];

@@ -119,6 +119,7 @@ FileResult ReadShowFile(const std::string& path) {
     DecodeShow(buf, header, fireworks);
     ShowHeader = header;
     for (int n = 0; n < FireworkCount; ++n) Fireworks[n] = fireworks[n];
+    ShowChanged = 0;
     return {};
 }
 
@@ -139,7 +140,9 @@ FileResult WriteShowFile(const std::string& path) {
     ReplaceTarget target;
     if (FileResult r = FindReplaceTarget(path, target, false); !r.ok()) return r;
     // The file that was there stays whole until the new bytes are complete on disk.
-    return ReplaceFileWith(target, buf, sizeof buf);
+    FileResult r = ReplaceFileWith(target, buf, sizeof buf);
+    if (r.ok()) ShowChanged = 0;
+    return r;
 }
 
 std::string FileErrorText(FileError error) {
