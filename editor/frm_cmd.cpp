@@ -4,7 +4,9 @@
 
 #include "editor/editor.h"
 #include "files/file_list.h"
+#include "files/unsaved_edits.h"
 #include "globals.h"
+#include "platform/text_fields.h"
 #include "playback/night_sky.h"
 #include "spark_launch.h"
 
@@ -213,6 +215,8 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     Label5->setGeometry(0, 3, 49, 17);
     TextNam = new QLineEdit(this);
     TextNam->setGeometry(48, 0, 161, 18);
+    LimitToFieldBytes(TextNam,
+                      decltype(FireworkData::Name)::Width); // the name shown is the name the file keeps
     connect(TextNam, &QLineEdit::textChanged, this, [this] { TextNam_Change(); });
 
     QGroupBox** frameOf[7] = {&Frame4, &Frame1, &Frame2, &Frame3, &Frame5, &Frame6, &Frame7};
@@ -316,21 +320,27 @@ void FrmCmd::Hsc1_Change(int i) {
     WriteBarValue(*r, f, v);
     if (i == SwatchBar) SetBackground(Label6[SwatchBar], PaletteColour(v));
     if (i == 22 || i == 23) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
-    if (Loading == 0) Relaunch();
+    if (Loading == 0) {
+        ShowEdited();
+        Relaunch();
+    }
 }
 
 void FrmCmd::Option1_Click(int k) {
     Fireworks[CurrentNo].SpreadMode = int16_t(k);
+    if (Loading == 0) ShowEdited();
     Relaunch();
 }
 
 void FrmCmd::Option2_Click(int k) {
     Fireworks[CurrentNo].Arrangement = int16_t(k);
+    if (Loading == 0) ShowEdited();
     Relaunch();
 }
 
 void FrmCmd::Option3_Click(int k) {
     Fireworks[CurrentNo].ColorEffect = float(k);
+    if (Loading == 0) ShowEdited();
     // Many-colour effects pick their own colours: the base colour has no say.
     const bool baseColour = k < 4;
     Label6[SwatchBar]->setVisible(baseColour);
@@ -340,12 +350,14 @@ void FrmCmd::Option3_Click(int k) {
 
 void FrmCmd::Option4_Click(int k) {
     Fireworks[CurrentNo].StopSparks = int16_t(k);
+    if (Loading == 0) ShowEdited();
 }
 
 void FrmCmd::TextNam_Change() {
     const QString text = TextNam->text();
     Fireworks[CurrentNo].Name.Assign(
         std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
+    if (Loading == 0) ShowEdited();
     if (IsListOpen()) ListReplaceEntry(CurrentNo, ListEntryText(CurrentNo));
 }
 
@@ -408,7 +420,7 @@ void FrmCmd::Fill() {
     if (TextNam->text() == text)
         TextNam_Change(); // setting the same text raises no change, but the list entry is still rewritten
     else
-        TextNam->setText(text);
+        SetFieldText(TextNam, text);
     Loading = 0;
 }
 

@@ -1,5 +1,6 @@
 // One iconv conversion per character keeps the byte budget exact and localises bad bytes.
 #include "cp932.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -72,6 +73,69 @@ void EncodeCp932(const std::u16string& text, uint8_t* out, int width) {
         for (int k = 0; k < n; ++k) out[pos++] = b[k];
     }
     while (pos < width) out[pos++] = ' ';
+}
+
+namespace {
+int CharBytes(char16_t c) {
+    uint8_t b[2];
+    const int n = EncodeOne(c, b);
+    return n > 0 ? n : 1;
+}
+} // namespace
+
+int Cp932FieldBytes(const std::u16string& text) {
+    size_t end = text.size();
+    while (end > 0 && text[end - 1] == u' ') --end;
+    int bytes = 0;
+    for (size_t i = 0; i < end; ++i) bytes += CharBytes(text[i]);
+    return bytes;
+}
+
+bool HasCp932Form(char16_t c) {
+    uint8_t b[2];
+    return EncodeOne(c, b) > 0;
+}
+
+bool FitFieldEdit(const std::u16string& before, std::u16string& after, int& cursor, int width) {
+    // The inserted part lies between what the edit left of the old text at the start and at the end.
+    // Typing and pasting leave the cursor at its end; other edits are found by comparing both ends.
+    const size_t cur = std::min(size_t(std::max(cursor, 0)), after.size());
+    size_t tail = after.size() - cur;
+    if (tail > before.size() || after.compare(cur, tail, before, before.size() - tail, tail) != 0) {
+        tail = 0;
+        while (tail < before.size() && tail < after.size() &&
+               before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+            ++tail;
+    }
+    const size_t end = after.size() - tail;
+    size_t start = 0;
+    while (start < end && start + tail < before.size() && before[start] == after[start]) ++start;
+
+    const std::u16string head = after.substr(0, start), rest = after.substr(end);
+    const bool restHasText = rest.find_first_not_of(u' ') != std::u16string::npos;
+    const int restBytes = Cp932FieldBytes(rest);
+    int run = 0;
+    for (char16_t c : head) run += CharBytes(c);
+    int runTrimmed = Cp932FieldBytes(head); // without the spaces at its end, for a blank rest
+    std::u16string kept;
+    for (size_t i = start; i < end; ++i) {
+        const char16_t c = after[i];
+        if (!HasCp932Form(c)) continue;
+        const int nextRun = run + CharBytes(c);
+        const int nextTrimmed = c == u' ' ? runTrimmed : nextRun;
+        if ((restHasText ? nextRun + restBytes : nextTrimmed) > width) break;
+        run = nextRun;
+        runTrimmed = nextTrimmed;
+        kept.push_back(c);
+    }
+    std::u16string result = head + kept + rest;
+    while (result.size() > size_t(width) && result.back() == u' ') result.pop_back();
+    if (result == before) return false;
+    if (result != after) {
+        cursor = int(std::min(start + kept.size(), result.size()));
+        after = result;
+    }
+    return true;
 }
 
 std::u16string DecodeCp932(const uint8_t* bytes, int width) {

@@ -8,9 +8,10 @@
 #include <string_view>
 
 template <int N> struct FixedText {
-    std::array<char16_t, N> chars; // always N characters, trailing spaces included
-    std::array<uint8_t, N> raw{};  // the field's bytes as read from a file
-    bool rawValid = false;         // raw still matches chars (nothing assigned since the read)
+    static constexpr int Width = N; // characters, and bytes on disk
+    std::array<char16_t, N> chars;  // always N characters, trailing spaces included
+    std::array<uint8_t, N> raw{};   // the field's bytes as read from a file
+    bool rawValid = false;          // raw still matches chars (nothing assigned since the read)
 
     FixedText() { chars.fill(u' '); }
 

@@ -3,6 +3,7 @@
 #include "frm_list.h"
 #include "file_list.h"
 #include "frm_tk.h"
+#include "unsaved_edits.h"
 
 #include "editor/editor.h"
 #include "editor/help.h"
@@ -11,6 +12,7 @@
 #include "platform/texture.h"
 #include "playback/night_sky.h"
 #include "show_file.h"
+#include "show_versions.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <climits>
+#include <ctime>
 
 namespace {
 
@@ -55,6 +58,11 @@ const QString LoadFailed = QStringLiteral("　%1 をロードできませんで�
 const QString SaveFailed = QStringLiteral("　%1 にセーブできませんでした。\r%2\r%3");
 const QString ClearFailed =
     QStringLiteral("　テンプレートファイル %1 を読み込めないので初期化できません。\r%2\r%3");
+// %1 the file, %2 the reason. A new file has no previous version to keep, so 新保存 still saves.
+const QString VersionNotKept = QStringLiteral("　%1 にセーブできませんでした。\r"
+                                              "今のファイルを .versions フォルダに残せないためです：%2\r"
+                                              "ファイルは元のままです。\r"
+                                              "｢新保存｣で新しい名前のファイルに保存して下さい。");
 // %1 the typed name, %2 why it cannot be a file name here.
 const QString NameRefused = QStringLiteral("　「%1」はファイル名に使えません。\r%2\r何も保存していません。");
 } // namespace Text
@@ -91,6 +99,15 @@ QPushButton* MakeButton(QWidget* parent, const QString& text, QRect place) {
     button->setGeometry(place);
     button->setAutoDefault(false);
     return button;
+}
+
+// Before a save replaces a file, its present bytes go among its versions; when they cannot, nothing
+// is written.
+bool KeepVersionOf(const QString& name, const QString& title) {
+    FileResult r = KeepPreviousVersion(NativeName(name), std::time(nullptr));
+    if (r.ok()) return true;
+    MsgBox(Text::VersionNotKept.arg(name, Reason(r)), title);
+    return false;
 }
 
 // Shown in a message, a typed name must not break the box apart.
@@ -219,6 +236,7 @@ void FrmList::Command1_Click() {
         return;
     }
     if (MsgBox(name + Text::LoadAsk, QStringLiteral("Load"), MsgButtons::OkCancel) != MsgResult::Ok) return;
+    if (!KeepUnsavedEdits(QStringLiteral("Load"))) return;
     // Read first and take the name only once the show is in: a failed load changes nothing.
     FileResult r = ReadShowFile(NativeName(name));
     if (!r.ok()) {
@@ -245,12 +263,15 @@ void FrmList::Command2_Click() {
         return;
     }
     if (MsgBox(name + Text::SaveAsk, QStringLiteral("Save"), MsgButtons::OkCancel) != MsgResult::Ok) return;
+    if (!KeepVersionOf(name, QStringLiteral("Save"))) return;
     const int16_t lastNo = ShowHeader.LastNo; // the writer sets it; a failed save must not
     FileResult r = WriteShowFile(NativeName(name));
     if (!r.ok()) {
         ShowHeader.LastNo = lastNo;
         MsgBox(Text::SaveFailed.arg(name, Reason(r), Text::FileKept), QStringLiteral("Save"));
+        return;
     }
+    ShowSaved();
 }
 
 void FrmList::Command3_Click() {
@@ -265,6 +286,7 @@ void FrmList::Command3_Click() {
         MsgBox(Text::NoSave, QStringLiteral("No Save"));
         return;
     }
+    if (!KeepVersionOf(fileName, QStringLiteral("New"))) return; // 新保存 overwrites without asking
     const int16_t lastNo = ShowHeader.LastNo;
     FileResult r = WriteShowFile(NativeName(fileName));
     if (!r.ok()) {
@@ -272,6 +294,7 @@ void FrmList::Command3_Click() {
         MsgBox(Text::SaveFailed.arg(fileName, Reason(r), Text::PathKept), QStringLiteral("New"));
         return;
     }
+    ShowSaved();
     ShowPath = NativeName(fileName);
     // Closing and reopening the window comes down to its opening steps: the new file gets listed
     // and named as the one being edited.
@@ -280,6 +303,7 @@ void FrmList::Command3_Click() {
 
 void FrmList::Command4_Click() {
     if (MsgBox(Text::ClearAsk, QStringLiteral("Clear"), MsgButtons::OkCancel) != MsgResult::Ok) return;
+    if (!KeepUnsavedEdits(QStringLiteral("Clear"))) return;
     FileResult r = ReadShowFile(TemplateShowName);
     if (!r.ok()) {
         MsgBox(Text::ClearFailed.arg(QString::fromLatin1(TemplateShowName), Reason(r), Text::MemoryKept),
@@ -302,6 +326,7 @@ void FrmList::Command6_Click() {
 
 void FrmList::Command7_Click() {
     Fireworks[CurrentNo] = Warehouse;
+    ShowEdited();
     ListReplaceEntry(CurrentNo, ListEntryText(CurrentNo));
     FillEditor();
     Relaunch();

@@ -3,7 +3,9 @@
 #include "frm_tk.h"
 #include "frm_list.h"
 
+#include "files/unsaved_edits.h"
 #include "globals.h"
+#include "platform/text_fields.h"
 #include "platform/texture.h"
 
 #include <QLabel>
@@ -16,11 +18,18 @@ template <int N> QString Shown(const FixedText<N>& t) {
     return QString::fromStdU16String(t.Text());
 }
 
-QLineEdit* MakeTextBox(QWidget* parent, QRect place) {
+// A box takes only what its field keeps on disk, so nothing typed is cut off unseen on saving.
+QLineEdit* MakeTextBox(QWidget* parent, QRect place, int fieldBytes) {
     auto* box = new QLineEdit(parent);
     box->setGeometry(place);
-    box->setMaxLength(32767); // no limit of its own: the field keeps what fits
+    LimitToFieldBytes(box, fieldBytes);
     return box;
+}
+
+template <int N> void AssignEdited(FixedText<N>& field, const QString& text) {
+    const FixedText<N> before = field;
+    field.Assign(text.toStdU16String());
+    if (!(field == before)) ShowEdited();
 }
 
 } // namespace
@@ -54,9 +63,9 @@ FrmTk::FrmTk(QWidget* parent) : QDialog(parent) {
         Label3[row.index]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
 
-    Text1 = MakeTextBox(this, {56, 40, 129, 25});
-    Text2 = MakeTextBox(this, {56, 64, 129, 25});
-    Text3 = MakeTextBox(this, {56, 104, 273, 25});
+    Text1 = MakeTextBox(this, {56, 40, 129, 25}, decltype(ShowHeader.Title)::Width);
+    Text2 = MakeTextBox(this, {56, 64, 129, 25}, decltype(ShowHeader.Author)::Width);
+    Text3 = MakeTextBox(this, {56, 104, 273, 25}, decltype(ShowHeader.Comment)::Width);
     Command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
     Command1->setGeometry(280, 136, 49, 25);
     QFont bold = Command1->font();
@@ -74,21 +83,21 @@ FrmTk::FrmTk(QWidget* parent) : QDialog(parent) {
 void FrmTk::Form_Load() {
     // Every character, filling spaces included; the change handlers assign them straight back,
     // which leaves the fields (and the bytes they were read from) as they were.
-    Text1->setText(Shown(ShowHeader.Title));
-    Text2->setText(Shown(ShowHeader.Author));
-    Text3->setText(Shown(ShowHeader.Comment));
+    SetFieldText(Text1, Shown(ShowHeader.Title));
+    SetFieldText(Text2, Shown(ShowHeader.Author));
+    SetFieldText(Text3, Shown(ShowHeader.Comment));
     // Show each text from its beginning, not scrolled to the filling spaces at its end.
     for (QLineEdit* box : {Text1, Text2, Text3}) box->setCursorPosition(0);
 }
 
 void FrmTk::Text1_Change() {
-    ShowHeader.Title.Assign(Text1->text().toStdU16String());
+    AssignEdited(ShowHeader.Title, Text1->text());
 }
 void FrmTk::Text2_Change() {
-    ShowHeader.Author.Assign(Text2->text().toStdU16String());
+    AssignEdited(ShowHeader.Author, Text2->text());
 }
 void FrmTk::Text3_Change() {
-    ShowHeader.Comment.Assign(Text3->text().toStdU16String());
+    AssignEdited(ShowHeader.Comment, Text3->text());
 }
 
 void FrmTk::Command1_Click() {

@@ -6,6 +6,7 @@
 #include "editor/editor.h"
 #include "editor/help.h"
 #include "files/file_list.h"
+#include "files/unsaved_edits.h"
 #include "globals.h"
 #include "night_sky.h"
 #include "platform/dialogs.h"
@@ -396,6 +397,10 @@ void Form1::menuquit_Click() {
 void Form1::closeEvent(QCloseEvent* event) {
     if (MsgBox(QString::fromUtf8(QuitText), QString::fromUtf8(QuitTitle), MsgButtons::OkCancel) !=
         MsgResult::Ok) {
+        event->ignore();
+        return;
+    }
+    if (!KeepUnsavedEdits(QString::fromUtf8(QuitTitle))) {
         event->ignore();
         return;
     }

@@ -1,5 +1,6 @@
 // Velmora's entry point: the application's font and texts, then the main window and its start-up.
 #include "file_replace.h"
+#include "files/unsaved_edits.h"
 #include "form1.h"
 #include "platform/app_setup.h"
 #include "platform/sdl_wave.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     SetWaveOutput(&SdlWaveOutput);
     // A save killed before its rename may have left a temporary file in the show folder.
     RemoveStaleTemporaries(".");
+    HoldShowFolderForSession();
     Form1* form = CreateForm1();
     form->show();
     int result = app.exec();

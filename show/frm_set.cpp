@@ -4,6 +4,7 @@
 
 #include "editor/editor.h"
 #include "files/file_list.h"
+#include "files/unsaved_edits.h"
 #include "globals.h"
 #include "platform/dialogs.h"
 #include "platform/texture.h"
@@ -201,6 +202,7 @@ void FrmSet::Command1_Click() {
         MsgBox(Text::NoneSelected, QStringLiteral("Caution"));
         return;
     }
+    if (!KeepUnsavedEdits(QStringLiteral("Caution"))) return;
     // Read before anything else changes: a file that cannot be read leaves mode and show alone.
     FileResult r = ReadShowFile(NativeName(name));
     if (!r.ok()) {

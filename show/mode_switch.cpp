@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "files/file_list.h"
+#include "files/unsaved_edits.h"
 #include "globals.h"
 #include "platform/dialogs.h"
 #include "playback/night_sky.h"
@@ -22,6 +23,7 @@ const QString RereadFailed =
     QStringLiteral("　%1 を読み直せませんでした。\r%2\rメモリ上のデータのままエディットモードに入ります。");
 
 void EnterEditMode() {
+    if (!KeepUnsavedEdits(QStringLiteral("Caution"))) return;
     // Rereading drops whatever the show changed in memory, random burst positions included.
     FileResult r = ReadShowFile(ShowPath);
     if (!r.ok()) {

@@ -164,10 +164,11 @@ TEST_F(EditorTest, OptionButtonsStandInScreenOrderWithTheirIndices) {
 
 // ---- Name ----
 
-TEST_F(EditorTest, TypingANameKeepsTwentyCharactersAndNeverRelaunches) {
+TEST_F(EditorTest, TypingANameStopsAtTwentyBytesAndNeverRelaunches) {
     w->TextNam->clear();
     QTest::keyClicks(w->TextNam, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"));
-    EXPECT_EQ(w->TextNam->text().size(), 25);
+    EXPECT_EQ(w->TextNam->text(),
+              QStringLiteral("ABCDEFGHIJKLMNOPQRST")); // the box shows what the file keeps
     EXPECT_EQ(Current().Name.Text(), u"ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(Launches(), 0);
     EXPECT_EQ(CurrentNo, 0);

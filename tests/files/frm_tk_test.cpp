@@ -31,7 +31,7 @@ TEST_F(ShowDataTest, OpeningShowsEveryCharacterAndOkWithoutTypingChangesNothing)
     EXPECT_EQ(HeaderBytesNow(), before);
 }
 
-TEST_F(ShowDataTest, EachFieldKeepsTheFirstCharactersThatFitWhileTheBoxKeepsAll) {
+TEST_F(ShowDataTest, EachFieldAndItsBoxKeepTheCharactersThatFitTheFieldsBytes) {
     FrmTk dialog;
     const QString title25 = "あいうえおかきくけこさしすせそたちつてとなにぬねの";
     const QString comment120 = QString(120, u'花');
@@ -39,16 +39,16 @@ TEST_F(ShowDataTest, EachFieldKeepsTheFirstCharactersThatFitWhileTheBoxKeepsAll)
         QLineEdit* box;
         QString typed;
         std::u16string (*field)();
-        int width;
+        int width, kept; // characters of the field, and of the text that fit its bytes
     } cases[] = {
-        {dialog.Text1, title25, [] { return ShowHeader.Title.Text(); }, 20},
-        {dialog.Text2, "author name that is far too long", [] { return ShowHeader.Author.Text(); }, 20},
-        {dialog.Text3, comment120, [] { return ShowHeader.Comment.Text(); }, 100},
+        {dialog.Text1, title25, [] { return ShowHeader.Title.Text(); }, 20, 10},
+        {dialog.Text2, "author name that is far too long", [] { return ShowHeader.Author.Text(); }, 20, 20},
+        {dialog.Text3, comment120, [] { return ShowHeader.Comment.Text(); }, 100, 50},
     };
     for (const auto& c : cases) {
         c.box->setText(c.typed);
-        EXPECT_EQ(QString::fromStdU16String(c.field()), c.typed.left(c.width));
-        EXPECT_EQ(c.box->text(), c.typed);
+        EXPECT_EQ(QString::fromStdU16String(c.field()), c.typed.left(c.kept).leftJustified(c.width, u' '));
+        EXPECT_EQ(c.box->text(), c.typed.left(c.kept));
     }
 }
 

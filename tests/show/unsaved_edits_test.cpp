@@ -1,0 +1,236 @@
+// Unsaved edits and versions through the program's own windows: every way a show is discarded keeps
+// a snapshot exactly when the user changed it, current.tov follows the edits and goes on saving, and a
+// version that cannot be kept stops the save with the file left byte for byte.
+#include "editor/editor.h"
+#include "editor/frm_cmd.h"
+#include "files/frm_list.h"
+#include "files/frm_tk.h"
+#include "files/unsaved_edits.h"
+#include "platform/wave_player.h"
+#include "playback/form1.h"
+#include "show/frm_set.h"
+#include "show/mode_switch.h"
+#include "show_folder_fixture.h"
+#include "show_versions.h"
+#include "spark_launch.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <functional>
+
+namespace {
+
+class UnsavedTest : public ShowFolderTest {
+  protected:
+    Form1* form = nullptr;
+    void SetUp() override {
+        ShowFolderTest::SetUp();
+        UseRecordingWavePlayer(true);
+        EndProgram = [] {};
+        MakeShow("Zandrel.tov", "Z");
+        MakeShow("b.tov", "B");
+        MakeShow("tovani.std", "T", 0);
+        form = CreateForm1();
+        form->menuplay[3]->trigger(); // edit mode on the standard show
+        ASSERT_EQ(PlayMode, 3);
+        ASSERT_EQ(ShowChanged, 0);
+    }
+    void TearDown() override {
+        delete form;
+        UseRecordingWavePlayer(false);
+        ShowFolderTest::TearDown();
+    }
+    // A change as the user makes it: the editor's first bar moved.
+    static void Edit() {
+        QScrollBar* bar = EditorWindow()->Hsc1[0];
+        bar->setValue(bar->value() == 123 ? 124 : 123);
+    }
+    static void PickFile(const QString& name) {
+        QListWidget* files = ListWindow()->File1;
+        for (int i = 0; i < files->count(); ++i)
+            if (files->item(i)->text() == name) files->setCurrentRow(i);
+    }
+    static std::vector<VersionEntry> Unsaved() {
+        std::vector<VersionEntry> list = ListVersions(".", UnsavedFolder);
+        return list;
+    }
+    static bool HasCurrent() { return QFile::exists(".versions/unsaved/current.tov"); }
+};
+
+struct DiscardCase {
+    const char* name;
+    std::function<void(UnsavedTest&)> discard;
+};
+
+void Quit(UnsavedTest&) {
+    MainForm()->close();
+}
+void Load(UnsavedTest&) {
+    for (int i = 0; i < ListWindow()->File1->count(); ++i)
+        if (ListWindow()->File1->item(i)->text() == "b.tov") ListWindow()->File1->setCurrentRow(i);
+    ListWindow()->Command1->click();
+}
+void Clear(UnsavedTest&) {
+    ListWindow()->Command4->click();
+}
+void Start(UnsavedTest&) {
+    WhenModal<FrmSet>([](FrmSet* d) { d->Command1->click(); });
+    MainForm()->menuplay[0]->trigger();
+}
+// Show mode cannot hold edits through the menus; a show left changed in memory is still kept.
+void EnterEditModeAgain(UnsavedTest&) {
+    PlayMode = 0;
+    menuplay_Click(3);
+}
+
+const DiscardCase DiscardCases[] = {
+    {"QuitWithOkOnEnd", Quit},
+    {"Load", Load},
+    {"Clear", Clear},
+    {"StartOfAShow", Start},
+    {"EnteringEditMode", EnterEditModeAgain},
+};
+
+void PrintTo(const DiscardCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DiscardPath : public UnsavedTest,
+                    public ::testing::WithParamInterface<std::tuple<DiscardCase, bool>> {};
+
+TEST_P(DiscardPath, KeepsASnapshotExactlyWhenTheShowWasChanged) {
+    const auto& [c, edited] = GetParam();
+    if (edited) {
+        Edit();
+        if (std::string(c.name) == "EnteringEditMode") Fireworks[5].PosX = 1;
+        ASSERT_EQ(ShowChanged, 1);
+        WriteUnsavedEditsNow();
+        ASSERT_TRUE(HasCurrent());
+    }
+    const QByteArray memory = MemoryBytes();
+    c.discard(*this);
+    const std::vector<VersionEntry> kept = Unsaved();
+    ASSERT_EQ(kept.size(), edited ? 1u : 0u);
+    if (edited) {
+        EXPECT_EQ(FileBytes(QString::fromStdString(kept[0].path)), memory);
+        EXPECT_EQ(VersionOrigin(".", kept[0]), "Zandrel.tov");
+    }
+    EXPECT_FALSE(HasCurrent());
+    for (const ShownBox& b : boxes) EXPECT_FALSE(b.text.contains(".versions")) << b.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DiscardPath,
+                         ::testing::Combine(::testing::ValuesIn(DiscardCases), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "Edited" : "Unchanged");
+                         });
+
+TEST_F(UnsavedTest, OnlyTheUsersChangesCount) {
+    // Looking around changes nothing: another firework, the show data dialog opened and closed.
+    ListWindow()->List1->setCurrentRow(7);
+    {
+        FrmTk dialog;
+        dialog.Command1->click();
+    }
+    ListWindow()->Command6->click(); // to the warehouse: the show is unchanged
+    EXPECT_EQ(ShowChanged, 0);
+    // Random burst places in a show are the show's own doing.
+    PlayMode = 0;
+    RandomLaunch = 1;
+    for (int i = 0; i < 5; ++i) LaunchFirework();
+    EXPECT_EQ(ShowChanged, 0);
+    PlayMode = 3;
+    RandomLaunch = 0;
+
+    const struct {
+        const char* name;
+        void (*change)();
+    } changes[] = {
+        {"EditorBar", [] { Edit(); }},
+        {"EditorName", [] { EditorWindow()->TextNam->setText("新しい名"); }},
+        {"FromTheWarehouse", [] { ListWindow()->Command7->click(); }},
+        {"ShowDataTitle",
+         [] {
+             FrmTk dialog;
+             dialog.Text1->setText("新しい大会");
+         }},
+    };
+    for (const auto& c : changes) {
+        ShowChanged = 0;
+        c.change();
+        EXPECT_EQ(ShowChanged, 1) << c.name;
+    }
+}
+
+TEST_F(UnsavedTest, CurrentSnapshotFollowsTheEditsAndGoesOnSaving) {
+    Edit();
+    WriteUnsavedEditsNow(); // what the 30-second timer does
+    ASSERT_TRUE(HasCurrent());
+    EXPECT_EQ(FileBytes(".versions/unsaved/current.tov"), MemoryBytes());
+    Edit();
+    WriteUnsavedEditsNow();
+    EXPECT_EQ(FileBytes(".versions/unsaved/current.tov"), MemoryBytes());
+
+    const QByteArray oldB = FileBytes("b.tov");
+    PickFile("b.tov");
+    ListWindow()->Command2->click();
+    EXPECT_FALSE(HasCurrent());
+    EXPECT_EQ(ShowChanged, 0);
+    const std::vector<VersionEntry> versions = ListVersions(".", "b");
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_EQ(FileBytes(QString::fromStdString(versions[0].path)), oldB);
+    EXPECT_EQ(FileBytes("b.tov"), MemoryBytes());
+    // Versions never show in the file list.
+    EXPECT_EQ(ShowFileNames(), QStringList({"b.tov", "Zandrel.tov"}));
+
+    // 新保存 over an existing file keeps its old bytes too.
+    Edit();
+    typed = "b";
+    const QByteArray savedB = FileBytes("b.tov");
+    ListWindow()->Command3->click();
+    ASSERT_EQ(ListVersions(".", "b").size(), 2u);
+    EXPECT_EQ(FileBytes(QString::fromStdString(ListVersions(".", "b").back().path)), savedB);
+    // Nothing changed since: no snapshot to keep on quitting.
+    MainForm()->close();
+    EXPECT_TRUE(Unsaved().empty());
+}
+
+TEST_F(UnsavedTest, AVersionThatCannotBeKeptRefusesTheSaveAndSaysWhatToDo) {
+    WriteBytes(".versions", "in the way");
+    Edit();
+    const QByteArray oldB = FileBytes("b.tov");
+    PickFile("b.tov");
+    ListWindow()->Command2->click();
+    EXPECT_EQ(FileBytes("b.tov"), oldB);
+    EXPECT_EQ(ShowChanged, 1);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(LastBox().title, "Save");
+    EXPECT_TRUE(LastBox().text.contains("b.tov")) << LastBox().text.toStdString();
+    EXPECT_TRUE(LastBox().text.contains("元のまま")) << LastBox().text.toStdString();
+    EXPECT_TRUE(LastBox().text.contains("｢新保存｣")) << LastBox().text.toStdString();
+
+    // The way out: a new file has no version to keep.
+    typed = "fresh";
+    ListWindow()->Command3->click();
+    EXPECT_EQ(FileBytes("fresh.tov"), MemoryBytes());
+    EXPECT_EQ(ShowPath, "fresh.tov");
+}
+
+TEST_F(UnsavedTest, EditsThatCannotBeKeptAreDiscardedOnlyAfterAsking) {
+    WriteBytes(".versions", "in the way");
+    Edit();
+    const QByteArray memory = MemoryBytes();
+    answers = {MsgResult::Ok, MsgResult::Cancel}; // OK to load, Cancel once told the edits cannot be kept
+    Load(*this);
+    EXPECT_EQ(MemoryBytes(), memory);
+    EXPECT_EQ(ShowPath, "Zandrel.tov");
+    EXPECT_EQ(LastBox().title, "Load");
+    answers = {MsgResult::Ok, MsgResult::Ok};
+    Load(*this);
+    EXPECT_EQ(ShowPath, "b.tov");
+}
+
+} // namespace
