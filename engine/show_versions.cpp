@@ -1,6 +1,7 @@
 // Keeping versions. Every file is written under a temporary name in its folder, synced, and moved
 // to a name that is free at that moment (never over an existing file), then the folder is synced.
 #include "show_versions.h"
+#include "file_replace.h"
 #include "globals.h"
 
 #include <algorithm>
@@ -337,6 +338,9 @@ std::string RestoredName(const std::string& folderName, const std::string& versi
 }
 
 FileResult KeepPreviousVersion(const std::string& path, std::time_t now) {
+    // What the writer refuses (a folder, a dangling link, a read-only file) is not replaced either.
+    ReplaceTarget target;
+    if (!FindReplaceTarget(path, target, false).ok() || !target.exists) return {};
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         // Nothing there to lose; a name the writer cannot use is the writer's to report.
