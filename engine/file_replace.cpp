@@ -21,17 +21,6 @@ constexpr const char* TempPrefix = ".velmora-";
 constexpr const char* TempSuffix = ".tmp";
 constexpr int TempRandomDigits = 6;
 
-// A file size limit (ulimit -f) would otherwise kill the whole program at the first write past it;
-// ignored, the write fails with EFBIG and is reported like any other failed write.
-void IgnoreFileSizeSignal() {
-    static const bool done = [] {
-        struct sigaction now {};
-        if (::sigaction(SIGXFSZ, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }();
-    (void)done;
-}
-
 // ".velmora-1234-a3f9c0.tmp": 1 + 8 + up to 10 + 1 + 6 + 4 bytes, far below any name limit.
 std::string TempName(const std::string& dir) {
     static std::atomic<unsigned> counter{0};
@@ -183,7 +172,7 @@ FileResult FindReplaceTarget(const std::string& path, ReplaceTarget& target, boo
 }
 
 FileResult ReplaceBegin(const ReplaceTarget& target, ReplaceWriter& writer) {
-    IgnoreFileSizeSignal();
+    IgnoreFileSizeLimitSignal();
     ReplaceAbandon(writer);
     writer = ReplaceWriter{};
     writer.target = target;
@@ -272,6 +261,15 @@ FileResult ReplaceFileWith(const ReplaceTarget& target, const void* bytes, size_
     if (r.ok()) return ReplaceCommit(writer);
     ReplaceAbandon(writer);
     return r;
+}
+
+void IgnoreFileSizeLimitSignal() {
+    static const bool done = [] {
+        struct sigaction now {};
+        if (::sigaction(SIGXFSZ, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)done;
 }
 
 bool IsOwnTemporaryName(const std::string& name) {

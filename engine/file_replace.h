@@ -49,6 +49,11 @@ void ReplaceAbandon(ReplaceWriter& writer);
 // The whole of `bytes` in one go: Begin, Write, Commit, and Abandon on any failure.
 FileResult ReplaceFileWith(const ReplaceTarget& target, const void* bytes, size_t size);
 
+// A file size limit (ulimit -f) would kill the process at the first write past it; ignored, that
+// write fails with EFBIG and is reported like any other. Every save does this; programs call it at
+// start too, so that no library of theirs is killed while writing its own files.
+void IgnoreFileSizeLimitSignal();
+
 // True for names this program gives its temporary files. They are short whatever the target's
 // name, so a target of 255 bytes can still be saved.
 bool IsOwnTemporaryName(const std::string& name);

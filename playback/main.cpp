@@ -8,6 +8,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     SetUpApplication(app);
     SetWaveOutput(&SdlWaveOutput);

@@ -3,6 +3,7 @@
 #include "frame_folder.h"
 
 #include "output_file.h"
+#include "tool_output.h"
 
 #include <QDir>
 #include <algorithm>
@@ -80,5 +81,5 @@ bool FrameFolderClose(FrameFolder& folder, std::string& error) {
         return false;
     }
     const std::string text = folder.index.str();
-    return WriteWholeFile(InFolder(folder.dir, "frames.ffconcat"), text.data(), text.size(), error);
+    return WriteToolOutput(InFolder(folder.dir, "frames.ffconcat"), text.data(), text.size(), error);
 }

@@ -1,5 +1,6 @@
 // velmora-render: fireworks of a show file to an animated WebP, PNG frames or a contact sheet,
 // drawn by the program's own launch, ticks and sky.
+#include "file_replace.h"
 #include "render_options.h"
 #include "render_run.h"
 
@@ -21,6 +22,7 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& m
 } // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeLimitSignal();
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
         std::cout << "velmora-render " VELMORA_VERSION "\n";
         return std::cout.flush() ? ExitDone : ExitFailed;

@@ -8,6 +8,7 @@
 #include "globals.h"
 #include "output_file.h"
 #include "show_file.h"
+#include "tool_output.h"
 #include "webp_anim.h"
 
 #include <QDir>
@@ -98,8 +99,9 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
 
     // Every output place is checked before the first frame, so that a long render is not wasted.
     std::string error;
-    if ((!options.animPath.empty() && !CheckWritableFile(options.animPath, error)) ||
-        (!options.sheetPath.empty() && !CheckWritableFile(options.sheetPath, error)) ||
+    SetToolInputs({options.showPath});
+    if ((!options.animPath.empty() && !CheckToolOutput(options.animPath, error)) ||
+        (!options.sheetPath.empty() && !CheckToolOutput(options.sheetPath, error)) ||
         (!options.framesDir.empty() && !PrepareFolder(options.framesDir, error))) {
         err << tool << error << "\n";
         return ExitFailed;

@@ -4,6 +4,7 @@
 #include "webp_anim.h"
 
 #include "output_file.h"
+#include "tool_output.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,7 +276,7 @@ bool WebPAnimFinish(WebPAnim& anim, const std::string& path) {
     if (!ok)
         anim.error = "the animation could not be assembled (out of memory?)";
     else
-        ok = WriteWholeFile(path, data.bytes, data.size, anim.error);
+        ok = WriteToolOutput(path, data.bytes, data.size, anim.error);
     WebPDataClear(&data);
     if (mux) WebPMuxDelete(mux);
     WebPAnimDiscard(anim);

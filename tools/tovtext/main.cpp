@@ -3,6 +3,7 @@
 #include "globals.h"
 #include "show_file.h"
 #include "show_text.h"
+#include "tool_output.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -55,58 +56,22 @@ spaces implied; a text field whose bytes are not plain code page 932 text is wri
 bytes: followed by exactly its width of hex pairs, e.g. bytes: 93 FA 96 7B 20 ...
 
 Exit status: 0 done; 1 a file could not be read or written, or the text is malformed (the message
-names the line and the field); 2 wrong usage. A file that is written is replaced whole or not at all.
+names the line and the field); 2 wrong usage. A file that is written is replaced whole or not at all
+(through a link, its target is replaced); a character device or a FIFO (/dev/stdout too) is written
+as a stream; an output that is the input itself, or a read-only file, is refused.
 )";
 
-const char* EnglishReason(FileError e) {
-    switch (e) {
-    case FileError::None:
-        return "done";
-    case FileError::Missing:
-        return "no such file";
-    case FileError::IsDirectory:
-        return "it is a folder";
-    case FileError::NotReadable:
-        return "cannot be read";
-    case FileError::TooShort:
-        return "too short for a show file (13,142 bytes)";
-    case FileError::NotWritable:
-        return "cannot be written";
-    case FileError::DiskFull:
-        return "the disk is full";
-    case FileError::ReadOnly:
-        return "the file is read-only; nothing was written";
-    case FileError::DanglingLink:
-        return "a link whose target does not exist; nothing was written";
-    case FileError::TooLarge:
-        return "past the file size limit";
-    case FileError::NamedPipe:
-        return "a named pipe (FIFO), not a file";
-    case FileError::Device:
-        return "a device, not a file";
-    case FileError::NotRegular:
-        return "not a regular file";
-    case FileError::Other:
-        return "the system refused";
-    }
-    return "the system refused";
-}
-
 int Report(const std::string& path, const FileResult& r) {
-    std::cerr << "velmora-tov: " << path << ": " << EnglishReason(r.error);
+    std::cerr << "velmora-tov: " << path << ": " << FileErrorEnglish(r.error);
     if (!r.detail.empty()) std::cerr << " (" << r.detail << ")";
     std::cerr << "\n";
     return 1;
 }
 
-// A name beside `path` for a file that is renamed over it once complete.
-std::string TempBeside(const std::string& path) {
-    std::string dir, base = path;
-    if (size_t slash = path.rfind('/'); slash != std::string::npos) {
-        dir = path.substr(0, slash + 1);
-        base = path.substr(slash + 1);
-    }
-    return dir + "." + base + ".velmora-tov-" + std::to_string(::getpid());
+// A refused or failed output: the message says why, and the file that was there is left whole.
+int OutputFailed(const std::string& error) {
+    std::cerr << "velmora-tov: " << error << "\n";
+    return 1;
 }
 
 int ToText(const std::string& showPath, const std::string& textPath) {
@@ -120,24 +85,14 @@ int ToText(const std::string& showPath, const std::string& textPath) {
     if (textPath.empty() || textPath == "-") {
         std::cout << text;
         std::cout.flush();
-        return std::cout ? 0 : 1;
+        if (!std::cout)
+            return OutputFailed(std::string("cannot write the standard output (") + std::strerror(errno) +
+                                ")");
+        return 0;
     }
-    const std::string tmp = TempBeside(textPath);
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            int e = errno;
-            ::unlink(tmp.c_str());
-            return Report(textPath, FileResult{FileError::NotWritable, std::strerror(e)});
-        }
-    }
-    if (::rename(tmp.c_str(), textPath.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        return Report(textPath, FileResult{FileError::NotWritable, std::strerror(e)});
-    }
+    SetToolInputs({showPath});
+    std::string error;
+    if (!WriteToolOutput(textPath, text.data(), text.size(), error)) return OutputFailed(error);
     return 0;
 }
 
@@ -160,35 +115,16 @@ int ToShow(const std::string& textPath, const std::string& showPath) {
 
     // The engine's writer works LastNo out from the names; a text that states another LastNo
     // (a foreign file converted to text) gets it back, so the round trip stays byte for byte.
-    const std::string tmp = TempBeside(showPath);
-    FileResult r = WriteShowFile(tmp);
-    if (!r.ok()) return Report(showPath, r);
+    ShowHeader.LastNo = ComputeLastNo(Fireworks);
     if (show.lastNoGiven && show.header.LastNo != ShowHeader.LastNo) {
         std::cerr << "velmora-tov: " << textPath << ": note: LastNo " << show.header.LastNo
                   << " is kept as written; the names give " << ShowHeader.LastNo << "\n";
-        uint8_t le[2] = {uint8_t(uint16_t(show.header.LastNo)), uint8_t(uint16_t(show.header.LastNo) >> 8)};
-        int fd = ::open(tmp.c_str(), O_WRONLY | O_CLOEXEC);
-        bool ok = fd >= 0 && ::pwrite(fd, le, 2, 20) == 2;
-        int e = errno;
-        if (fd >= 0 && ::close(fd) != 0) ok = false;
-        if (!ok) {
-            ::unlink(tmp.c_str());
-            return Report(showPath, FileResult{FileError::NotWritable, std::strerror(e)});
-        }
+        ShowHeader.LastNo = show.header.LastNo;
     }
-    struct stat st {};
-    if (::stat(showPath.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            ::unlink(tmp.c_str());
-            return Report(showPath, FileResult{FileError::IsDirectory, ""});
-        }
-        ::chmod(tmp.c_str(), st.st_mode & 07777);
-    }
-    if (::rename(tmp.c_str(), showPath.c_str()) != 0) {
-        int e = errno;
-        ::unlink(tmp.c_str());
-        return Report(showPath, FileResult{FileError::NotWritable, std::strerror(e)});
-    }
+    static uint8_t bytes[ShowFileBytes];
+    EncodeShow(ShowHeader, Fireworks, bytes);
+    SetToolInputs({textPath});
+    if (!WriteToolOutput(showPath, bytes, sizeof bytes, error)) return OutputFailed(error);
     return 0;
 }
 
@@ -201,6 +137,7 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeLimitSignal();
     ResetGlobals();
     if (argc < 2) return Usage();
     const std::string cmd = argv[1];

@@ -1,0 +1,142 @@
+// Tool outputs through the engine's whole-or-nothing replacement, with the tools' own refusals.
+#include "tool_output.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    std::string path;
+};
+// Filled before the outputs are touched and only read afterwards (also by the frame writers).
+std::vector<FileId> toolInputs;
+
+std::string Failure(const std::string& path, const FileResult& r) {
+    std::string text = "cannot write " + path + ": " + FileErrorEnglish(r.error);
+    if (!r.detail.empty()) text += " (" + r.detail + ")";
+    return text;
+}
+
+// The target of `path`, refused when it is one of the inputs.
+bool FindTarget(const std::string& path, ReplaceTarget& target, std::string& error) {
+    if (path.empty()) {
+        error = "an empty output file name";
+        return false;
+    }
+    if (FileResult r = FindReplaceTarget(path, target, true); !r.ok()) {
+        error = Failure(path, r);
+        return false;
+    }
+    if (!target.exists) return true;
+    for (const FileId& in : toolInputs)
+        if (in.device == target.device && in.inode == target.inode) {
+            error = "the output " + path + " is the input " + in.path + " itself; it is left as it is";
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
+void SetToolInputs(std::initializer_list<std::string> paths) {
+    toolInputs.clear();
+    for (const std::string& path : paths) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) toolInputs.push_back({st.st_dev, st.st_ino, path});
+    }
+}
+
+bool CheckToolOutput(const std::string& path, std::string& error) {
+    ReplaceTarget target;
+    if (!FindTarget(path, target, error)) return false;
+    if (target.stream) return true;
+    if (::access(target.dir.c_str(), W_OK | X_OK) != 0) {
+        const int e = errno;
+        error = "cannot write " + path + ": " +
+                (e == ENOENT ? std::string("the folder ") + target.dir + " does not exist"
+                             : std::string("cannot write in the folder ") + target.dir + " (" +
+                                   std::strerror(e) + ")");
+        return false;
+    }
+    return true;
+}
+
+bool ToolOutputBegin(ToolOutput& output, const std::string& path, std::string& error) {
+    ToolOutputDiscard(output);
+    output.path = path;
+    ReplaceTarget target;
+    if (!FindTarget(path, target, error)) return false;
+    if (FileResult r = ReplaceBegin(target, output.writer); !r.ok()) {
+        error = Failure(path, r);
+        return false;
+    }
+    return true;
+}
+
+bool ToolOutputWrite(ToolOutput& output, const void* bytes, size_t size, std::string& error) {
+    if (FileResult r = ReplaceWrite(output.writer, bytes, size); !r.ok()) {
+        error = Failure(output.path, r);
+        ToolOutputDiscard(output);
+        return false;
+    }
+    return true;
+}
+
+bool ToolOutputFinish(ToolOutput& output, std::string& error) {
+    if (FileResult r = ReplaceCommit(output.writer); !r.ok()) {
+        error = Failure(output.path, r);
+        ToolOutputDiscard(output);
+        return false;
+    }
+    return true;
+}
+
+void ToolOutputDiscard(ToolOutput& output) {
+    ReplaceAbandon(output.writer);
+}
+
+bool WriteToolOutput(const std::string& path, const void* bytes, size_t size, std::string& error) {
+    ToolOutput output;
+    return ToolOutputBegin(output, path, error) && ToolOutputWrite(output, bytes, size, error) &&
+           ToolOutputFinish(output, error);
+}
+
+const char* FileErrorEnglish(FileError e) {
+    switch (e) {
+    case FileError::None:
+        return "done";
+    case FileError::Missing:
+        return "no such file";
+    case FileError::IsDirectory:
+        return "it is a folder, not a file";
+    case FileError::NotReadable:
+        return "cannot be read";
+    case FileError::TooShort:
+        return "too short for a show file (13,142 bytes)";
+    case FileError::NotWritable:
+        return "cannot be written";
+    case FileError::DiskFull:
+        return "the disk is full";
+    case FileError::ReadOnly:
+        return "the file is read-only; nothing was written";
+    case FileError::DanglingLink:
+        return "a link whose target does not exist; nothing was written";
+    case FileError::TooLarge:
+        return "past the file size limit";
+    case FileError::NamedPipe:
+        return "a named pipe (FIFO), not a file";
+    case FileError::Device:
+        return "a device, not a regular file";
+    case FileError::NotRegular:
+        return "not a regular file";
+    case FileError::Other:
+        return "the system refused";
+    }
+    return "the system refused";
+}
