@@ -2,6 +2,7 @@
 // links, read-only files and outputs that are the tool's own input. Each case runs the real tool.
 #include "globals.h"
 #include "show_file.h"
+#include "show_text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -184,6 +185,13 @@ class ToolOutputTest : public ::testing::Test {
     }
 };
 
+// The text form of the case's show, as x.txt.
+void MakeText(const fs::path& folder) {
+    ResetGlobals();
+    if (ReadShowFile((folder / "X.tov").string()).ok())
+        WriteAll(folder / "x.txt", FormatShowText(ShowHeader, Fireworks));
+}
+
 const std::string OldBytes = "an earlier output that must survive";
 
 void Old(const fs::path& p) {
@@ -303,9 +311,7 @@ TEST_F(ToolOutputTest, OutputsAreWholeOrNotAtAllAndNeverReplaceWhatTheyMustNot) 
          "size limit",
          [](auto f) {
              Old(f / "Y.tov");
-             ::system((std::string(VELMORA_TOV) + " to-text " + (f / "X.tov").string() + " " +
-                       (f / "x.txt").string())
-                          .c_str());
+             MakeText(f);
          },
          [](auto f) { return Kept(f / "Y.tov"); }},
 
@@ -416,9 +422,7 @@ TEST_F(ToolOutputTest, OutputsAreWholeOrNotAtAllAndNeverReplaceWhatTheyMustNot) 
          false,
          "is the input",
          [](auto f) {
-             ::system((std::string(VELMORA_TOV) + " to-text " + (f / "X.tov").string() + " " +
-                       (f / "x.txt").string())
-                          .c_str());
+             MakeText(f);
              fs::create_hard_link(f / "x.txt", f / "H.txt");
          },
          [](auto f) {
@@ -448,11 +452,7 @@ TEST_F(ToolOutputTest, OutputsAreWholeOrNotAtAllAndNeverReplaceWhatTheyMustNot) 
          {"%tov", "to-show", "@/x.txt", "@/" + std::string(246, 'n') + ".tov"},
          true,
          "",
-         [](auto f) {
-             ::system((std::string(VELMORA_TOV) + " to-text " + (f / "X.tov").string() + " " +
-                       (f / "x.txt").string())
-                          .c_str());
-         },
+         [](auto f) { MakeText(f); },
          [](auto f) {
              return ReadAll(f / (std::string(246, 'n') + ".tov")) == ReadAll(f / "X.tov") ? ""
                                                                                           : "not the show";
