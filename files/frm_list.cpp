@@ -90,6 +90,7 @@ void MakeWhite(QLabel* label) {
 QLabel* MakeLabel(QWidget* parent, const QString& text, QRect place, bool centred) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(place);
+    label->setTextFormat(Qt::PlainText); // names and titles as written, never guessed to be markup
     if (centred) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
 }

@@ -135,12 +135,15 @@ Form1::Form1() : QWidget(nullptr) {
     Pm = new SkyPicture(client);
     Pm->move(0, 0);
 
+    // The show title and the firework name as written: a name such as "<u>C00</u>" is no markup.
     Label1 = new QLabel(Pm);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     Label1->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128); background: transparent;"));
     Label1->move(0, 3);
 
     LbTitle = new QLabel(Pm);
+    LbTitle->setTextFormat(Qt::PlainText);
     LbTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     LbTitle->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); background: transparent;"));
     QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));

@@ -52,6 +52,7 @@ template <int N> QString Shown(const FixedText<N>& t) {
 QLabel* MakeLabel(QWidget* parent, const QString& text, QRect place, Qt::Alignment align, bool white) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(place);
+    label->setTextFormat(Qt::PlainText); // titles, authors and comments as written, never markup
     label->setAlignment(align);
     if (white) {
         QPalette p = label->palette();
@@ -89,6 +90,10 @@ FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
     Label5 = MakeLabel(this, QString(), {168, 56, 113, 17}, centre, true);
     Label9 = MakeLabel(this, QStringLiteral("作者"), {128, 80, 41, 17}, centre, false);
     Label8 = MakeLabel(this, QString(), {168, 80, 113, 17}, centre, true);
+    // Twenty characters with their filling spaces are wider than the label: long text wraps, so
+    // the spaces go off to the end and no character is cut at either edge.
+    Label5->setWordWrap(true);
+    Label8->setWordWrap(true);
     Label11 = MakeLabel(this, QStringLiteral("ひとこと"), {120, 104, 49, 17}, centre, false);
     Label10 = MakeLabel(this, QString(), {168, 104, 113, 65}, left, true);
     Label10->setWordWrap(true);

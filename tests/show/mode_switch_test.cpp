@@ -7,6 +7,7 @@
 #include "editor/editor.h"
 #include "platform/wave_player.h"
 #include "playback/form1.h"
+#include "playback/sky_window.h"
 #include "spark_launch.h"
 
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <map>
 #include <set>
 
 namespace {
@@ -189,6 +191,42 @@ TEST_F(ModeTest, DialogReopensWithItsDefaultsAndTheFirstFilesLastNo) {
     EXPECT_TRUE(d.Option3[0]->isChecked());
     EXPECT_EQ(d.HScroll1->value(), 57);
     EXPECT_EQ(PreviewHeader.LastNo, 57);
+}
+
+// The columns of a label's picture that hold any ink: the label paints white, its text black.
+std::pair<int, int> InkColumns(QLabel* label) {
+    const QImage shot = label->grab().toImage();
+    int first = -1, last = -1;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (qGray(shot.pixel(x, y)) < 160) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// A title or author of up to 20 characters, filled with spaces, is wider than the label: it wraps,
+// so the characters are all seen and the filling spaces go off to the end.
+TEST_F(ModeTest, TitleAndAuthorPreviewsShowEveryCharacter) {
+    ShowHeader = ShowHeaderData{};
+    ShowHeader.Title.Assign(u"ザンドレル花火大会");
+    ShowHeader.Author.Assign(u"ヴェルモラ工房");
+    ASSERT_TRUE(WriteShowFile("a.tov").ok());
+    FrmSet d;
+    d.show();
+    for (QLabel* label : {d.Label5, d.Label8}) {
+        const QString shown = label->text();
+        SCOPED_TRACE(shown.toStdString());
+        ASSERT_EQ(shown.size(), 20) << "every filling space is kept";
+        const auto [first, last] = InkColumns(label);
+        ASSERT_GE(first, 0) << "no text drawn";
+        EXPECT_GT(first, 0) << "the first character is cut at the left edge";
+        EXPECT_LT(last, label->width() - 1) << "the last character is cut at the right edge";
+        const int textWidth = label->fontMetrics().horizontalAdvance(shown.trimmed());
+        EXPECT_GE(last - first + 3, textWidth) << "part of the text is missing";
+    }
 }
 
 TEST_F(ModeTest, ALastNoOutsideTheBarTakesTheNearestEnd) {
@@ -430,3 +468,81 @@ TEST_F(MainWindowModeTest, MenusFollowTheModeFromStartUpToEditModeAndBackToAShow
     EXPECT_FALSE(IsEditorOpen());
     EXPECT_EQ(form->Label1->text(), QString("B title").leftJustified(20, u' '));
 }
+
+namespace {
+
+// The columns inside a label's border that differ from its most common colour, its background.
+std::pair<int, int> InkSpan(QLabel* label) {
+    const QImage shot = label->grab(label->contentsRect()).toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) ++counts[shot.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (const auto& [colour, n] : counts)
+        if (n > most) most = n, background = colour;
+    int first = -1, last = -1;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (shot.pixel(x, y) != background) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+// Names, titles, authors, comments and file names that look like markup are shown as written,
+// every character and every space: nothing is drawn underlined or in italics instead.
+TEST_F(MainWindowModeTest, StoredTextsShowAsWrittenInEveryLabel) {
+    const QString file = QStringLiteral("<b>f  2.tov");
+    ShowHeader = ShowHeaderData{};
+    ShowHeader.Title.Assign(u"<i>Show</i>   x");
+    ShowHeader.Author.Assign(u"<b>A</b>   a");
+    ShowHeader.Comment.Assign(u"<i>c</i>   c");
+    Fireworks[0].Name.Assign(u"<u>C00</u>");
+    const std::string native = QFile::encodeName(file).toStdString();
+    ASSERT_TRUE(WriteShowFile(native).ok());
+    ShowPath = native;
+    Warehouse.Name.Assign(u"<u>W</u>   w");
+    CurrentNo = 0;
+    form->show();
+    ShowShellTitles();
+    ShowList();
+    FrmList* list = ListWindow();
+    ASSERT_NE(list, nullptr);
+    FrmSet d;
+    d.show();
+    Pick(d, file);
+
+    const struct {
+        const char* where;
+        QLabel* label;
+        QString stored;
+    } cases[] = {
+        {"sky firework name", form->LbTitle, "<u>C00</u>"},
+        {"sky show title", form->Label1, "<i>Show</i>   x"},
+        {"list file being edited", list->Label2, file},
+        {"list show title", list->Label5, "<i>Show</i>   x"},
+        {"list warehouse", list->Label4, "<u>W</u>   w"},
+        {"setup title", d.Label5, "<i>Show</i>   x"},
+        {"setup author", d.Label8, "<b>A</b>   a"},
+        {"setup comment", d.Label10, "<i>c</i>   c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(c.label->text().trimmed(), c.stored);
+        EXPECT_TRUE(c.label->text().startsWith(c.stored));
+        const auto [first, last] = InkSpan(c.label);
+        ASSERT_GE(first, 0) << "nothing drawn";
+        // The markup is drawn as characters, and the spaces between words keep their width (less
+        // the side bearings of the end characters).
+        EXPECT_GE(last - first + 1, c.label->fontMetrics().horizontalAdvance(c.stored) - 6);
+    }
+    EXPECT_TRUE(list->List1->item(0)->text().startsWith("00:<u>C00</u>"));
+    EXPECT_EQ(list->File1->findItems(file, Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(d.File1->findItems(file, Qt::MatchExactly).size(), 1);
+    CloseList();
+}
+
+} // namespace
