@@ -78,6 +78,10 @@ TEST_F(DebianPackage, LintianFindsNoErrorNoWarningAndFullHardening) {
     for (const QString& line : r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         EXPECT_FALSE(line.startsWith(QLatin1String("E: ")) || line.startsWith(QLatin1String("W: ")))
             << line.toStdString();
+#ifdef VELMORA_SANITIZED_BUILD
+        // Sanitized binaries are built without fortify and bind-now; only the release build has them.
+        if (line.contains(QLatin1String(" hardening-"))) continue;
+#endif
         EXPECT_FALSE(line.contains(QLatin1String(" hardening-")) ||
                      line.contains(QLatin1String(" binary-has-unneeded-section")) ||
                      line.contains(QLatin1String(" unstripped-binary")))
