@@ -1,17 +1,31 @@
 // The windows as a desktop sees them, on a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2):
-// the editor and the list are tool windows owned by the sky, they keep usable minimum sizes, and
-// the sky keeps its logical size.
+// the editor and the list are tool windows owned by the sky, they keep usable minimum sizes, the
+// sky keeps its logical size, and a click at any control's centre reaches that control.
+#include "about/about.h"
+#include "about/frm_cmp.h"
+#include "about/frm_p.h"
+#include "editor/help.h"
+#include "files/frm_tk.h"
 #include "globals.h"
 #include "platform/dialogs.h"
 #include "platform/wave_player.h"
 #include "playback/form1.h"
+#include "show/frm_set.h"
 #include "show/mode_switch.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -75,6 +89,44 @@ TEST_F(DesktopWindows, EditorAndListCannotShrinkBelowAUsableSize) {
 TEST_F(DesktopWindows, SkyKeepsItsLogicalSizeAtDevicePixelRatioTwo) {
     ASSERT_DOUBLE_EQ(sky->devicePixelRatioF(), 2.0) << "QT_SCALE_FACTOR=2 is set by main";
     EXPECT_EQ(sky->windowTitle(), QStringLiteral("Velmora　(400x300)dots"));
+}
+
+// Every control lies where a click at its centre reaches it, not under a label or a picture that
+// happens to be drawn after it: in every window the program opens.
+TEST_F(DesktopWindows, EveryControlOfEveryWindowIsTopmostAtItsCentre) {
+    ShowAbout();
+    ShowInformation();
+    ShowHelpTopic(HelpTopic::Files);
+    FrmSet setup(sky);
+    setup.show();
+    FrmTk data(sky);
+    data.show();
+    std::set<std::string> windowsWithControls;
+    auto name = [](QWidget* window) -> std::string {
+        return window == AboutWindow() ? "FrmP"
+                                       : window->metaObject()->className(); // FrmP has no meta-object
+    };
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            const bool takesInput =
+                qobject_cast<QAbstractButton*>(control) || qobject_cast<QAbstractSlider*>(control) ||
+                qobject_cast<QLineEdit*>(control) || qobject_cast<QAbstractItemView*>(control) ||
+                qobject_cast<QGroupBox*>(control);
+            if (!takesInput || !control->isVisibleTo(window) || control->window() != window) continue;
+            const QPoint centre = control->mapTo(window, control->rect().center());
+            if (!window->rect().contains(centre)) continue; // scrolled out of the editor's view
+            QWidget* hit = window->childAt(centre);
+            windowsWithControls.insert(name(window));
+            EXPECT_TRUE(hit == control || control->isAncestorOf(hit))
+                << name(window) << ": " << control->metaObject()->className() << " "
+                << control->objectName().toStdString() << " at " << centre.x() << "," << centre.y()
+                << " lies under " << (hit ? hit->metaObject()->className() : "nothing");
+        }
+    }
+    EXPECT_EQ(windowsWithControls, (std::set<std::string>{"FrmCmd", "FrmList", "FrmP", "FrmSet", "FrmTk"}));
+    if (FrmP* about = AboutWindow()) about->close();
+    if (FrmCmp* info = InformationWindow()) info->close();
 }
 
 } // namespace
