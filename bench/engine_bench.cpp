@@ -1,8 +1,8 @@
 // Engine speed: a typical launch, the worst launch the editor allows, and one spark-turn.
-#include "globals.h"
-#include "random.h"
-#include "spark_launch.h"
-#include "spark_motion.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/spark_launch.h"
+#include "engine/spark_motion.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 // one animated WebP, as --anim writes it on worker threads and, for comparison in the same run, as
 // libwebp's own animation encoder writes it on one thread (how --anim worked before).
 //     render_bench [--benchmark_filter=...] [SHOW.tov]
-#include "firework_frames.h"
-#include "frame_folder.h"
-#include "globals.h"
-#include "png_write.h"
-#include "show_file.h"
-#include "webp_anim.h"
+#include "engine/globals.h"
+#include "engine/show_file.h"
+#include "tools/render/firework_frames.h"
+#include "tools/render/frame_folder.h"
+#include "tools/render/png_write.h"
+#include "tools/render/webp_anim.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>

@@ -1,9 +1,9 @@
 // Cost of one burst tick (live pass, eraser pass and drawing) for the heaviest firework the editor
 // allows: 130 sparks, flame width 10, stroke mode; on skies of three pixel sizes, run headless.
-#include "globals.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/spark_launch.h"
 #include "playback/sky_ticks.h"
-#include "random.h"
-#include "spark_launch.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>

@@ -1,14 +1,14 @@
 // The firework editor FrmCmd: the controls built from one table, their binding to the current record,
 // FillEditor and Relaunch, the column layout with its scrolling and resize rules, and the frame clicks.
-#include "frm_cmd.h"
+#include "editor/frm_cmd.h"
 
 #include "editor/editor.h"
+#include "engine/globals.h"
+#include "engine/spark_launch.h"
 #include "files/file_list.h"
 #include "files/unsaved_edits.h"
-#include "globals.h"
 #include "platform/text_fields.h"
 #include "playback/night_sky.h"
-#include "spark_launch.h"
 
 #include <QApplication>
 #include <QButtonGroup>

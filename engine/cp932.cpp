@@ -1,5 +1,5 @@
 // One iconv conversion per character keeps the byte budget exact and localises bad bytes.
-#include "cp932.h"
+#include "engine/cp932.h"
 #include <algorithm>
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Whole-or-nothing replacement of files, for the show saves and the tools' outputs.
-#include "file_replace.h"
+#include "engine/file_replace.h"
 
 #include <atomic>
 #include <cctype>

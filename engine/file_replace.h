@@ -2,7 +2,7 @@
 // so a full disk, a size limit, a kill or a power cut never leaves a file half-written.
 #pragma once
 
-#include "show_file.h"
+#include "engine/show_file.h"
 
 #include <cstddef>
 #include <string>

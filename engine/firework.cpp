@@ -1,5 +1,5 @@
 // The plain firework of an empty slot, and the free-slot test.
-#include "firework.h"
+#include "engine/firework.h"
 
 FireworkData ClearedFirework() {
     FireworkData f{};

@@ -2,7 +2,7 @@
 // Field meanings and the editor's ranges are listed beside each field.
 #pragma once
 
-#include "fixed_text.h"
+#include "engine/fixed_text.h"
 #include <cstdint>
 
 struct FireworkData {

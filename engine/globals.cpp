@@ -1,5 +1,5 @@
 // Storage and start-up values of every global variable.
-#include "globals.h"
+#include "engine/globals.h"
 
 FireworkData Fireworks[FireworkCount];
 ShowHeaderData ShowHeader;

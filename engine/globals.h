@@ -2,8 +2,8 @@
 // ResetGlobals() puts each back to its start-up value so that every test starts clean.
 #pragma once
 
-#include "firework.h"
-#include "spark.h"
+#include "engine/firework.h"
+#include "engine/spark.h"
 #include <cstdint>
 #include <string>
 

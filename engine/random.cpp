@@ -1,5 +1,5 @@
 // PCG32 (O'Neill): small, fast and the same sequence on every build.
-#include "random.h"
+#include "engine/random.h"
 #include <ctime>
 
 static uint64_t state = 0x853c49e6748fea9bULL;

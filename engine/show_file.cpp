@@ -1,9 +1,9 @@
 // Show files: a 142-byte header and 100 records of 130 bytes. Their byte layout is the pair of
 // tables in show_layout.h; reading and writing here walk those tables.
-#include "show_file.h"
-#include "file_replace.h"
-#include "globals.h"
-#include "show_layout.h"
+#include "engine/show_file.h"
+#include "engine/file_replace.h"
+#include "engine/globals.h"
+#include "engine/show_layout.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Reading and writing show files (*.tov): a 142-byte header and 100 records of 130 bytes.
 #pragma once
 
-#include "firework.h"
+#include "engine/firework.h"
 #include <cstdint>
 #include <string>
 

@@ -2,8 +2,8 @@
 // order, with its offset. The encoder, the decoder and the text form all walk these two tables.
 #pragma once
 
-#include "cp932.h"
-#include "firework.h"
+#include "engine/cp932.h"
+#include "engine/firework.h"
 
 #include <cstddef>
 #include <cstdint>

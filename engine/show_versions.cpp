@@ -1,8 +1,8 @@
 // Keeping versions. Every file is written under a temporary name in its folder, synced, and moved
 // to a name that is free at that moment (never over an existing file), then the folder is synced.
-#include "show_versions.h"
-#include "file_replace.h"
-#include "globals.h"
+#include "engine/show_versions.h"
+#include "engine/file_replace.h"
+#include "engine/globals.h"
 
 #include <algorithm>
 #include <cerrno>

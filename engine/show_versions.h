@@ -2,7 +2,7 @@
 // over the wrong file nor a discard of unsaved edits loses a design for good.
 #pragma once
 
-#include "show_file.h"
+#include "engine/show_file.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,10 +1,10 @@
 // The launch: places every spark and gives it its start velocity and per-turn constants.
 // Random draws come in a fixed order: per spark ra, the arrangement's draws, rs, the spread's
 // draws; then ColorPhase. Products are formed in double precision and rounded when stored.
-#include "spark_launch.h"
-#include "globals.h"
-#include "random.h"
-#include "spark_motion.h"
+#include "engine/spark_launch.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/spark_motion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Spark motion: every result is stored in single precision the same way each time, so two
 // equal records stepped alike stay equal bit for bit (the eraser relies on it).
-#include "spark_motion.h"
-#include "globals.h"
-#include "spark_launch.h"
+#include "engine/spark_motion.h"
+#include "engine/globals.h"
+#include "engine/spark_launch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Moving sparks turn by turn, and finding a firework's lifetime in advance.
 #pragma once
 
-#include "spark.h"
+#include "engine/spark.h"
 
 bool SparkAlive(const Spark& s); // Y < 700 and Width > 0.5
 // One turn of Sparks[set][i], as the burst loop plays it (the vertical keep factor applied).

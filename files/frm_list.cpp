@@ -1,18 +1,18 @@
 // The list window FrmList: picking the firework to edit, moving whole shows between memory and
 // disk, and carrying single fireworks through the warehouse.
-#include "frm_list.h"
-#include "file_list.h"
-#include "frm_tk.h"
-#include "unsaved_edits.h"
+#include "files/frm_list.h"
+#include "files/file_list.h"
+#include "files/frm_tk.h"
+#include "files/unsaved_edits.h"
 
 #include "editor/editor.h"
 #include "editor/help.h"
-#include "globals.h"
+#include "engine/globals.h"
+#include "engine/show_file.h"
+#include "engine/show_versions.h"
 #include "platform/dialogs.h"
 #include "platform/texture.h"
 #include "playback/night_sky.h"
-#include "show_file.h"
-#include "show_versions.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The show data dialog FrmTk. There is no cancel: every keystroke is already in ShowHeader, and
 // only ＯＫ brings the list window's title label up to date.
-#include "frm_tk.h"
-#include "frm_list.h"
+#include "files/frm_tk.h"
+#include "files/frm_list.h"
 
+#include "engine/globals.h"
 #include "files/unsaved_edits.h"
-#include "globals.h"
 #include "platform/text_fields.h"
 #include "platform/texture.h"
 

@@ -1,10 +1,10 @@
 // The 30-second timer of current.tov and the snapshots taken before a show is discarded. The show
 // folder is the working directory.
-#include "unsaved_edits.h"
+#include "files/unsaved_edits.h"
 
-#include "globals.h"
+#include "engine/globals.h"
 #include "platform/dialogs.h"
-#include "show_versions.h"
+#include "engine/show_versions.h"
 
 #include <QString>
 #include <QTimer>

@@ -1,5 +1,5 @@
 // libFuzzer entry: every input is a show file, complete, short or longer than the format.
-#include "show_play.h"
+#include "fuzz/show_play.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlayShowBytes(data, size);

@@ -1,17 +1,17 @@
 // The bytes go through the same calls the program makes: ReadShowFile and WriteShowFile on real
 // files, then the whole show in order: for every firework the launch, the rising shell and the
 // burst loop with its colours and strokes, on skies of several pixel sizes, until the burst ends.
-#include "show_play.h"
+#include "fuzz/show_play.h"
 
-#include "globals.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/show_file.h"
+#include "engine/spark_launch.h"
+#include "engine/spark_motion.h"
 #include "platform/sky_surface.h"
 #include "platform/tick_timer.h"
 #include "platform/wave_player.h"
 #include "playback/sky_ticks.h"
-#include "random.h"
-#include "show_file.h"
-#include "spark_launch.h"
-#include "spark_motion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The application font, the font substitution of the forms' font and Qt's Japanese translations.
-#include "app_setup.h"
+#include "platform/app_setup.h"
 
 #include <QApplication>
 #include <QFont>

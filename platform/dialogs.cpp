@@ -1,5 +1,5 @@
 // Message boxes and the input box of every window.
-#include "dialogs.h"
+#include "platform/dialogs.h"
 
 #include <QApplication>
 #include <QInputDialog>

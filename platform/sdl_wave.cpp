@@ -1,7 +1,7 @@
 // SDL2 wave player: one output device, no mixer; a play clears the queue and queues the new sound.
 // "Still playing" is judged by the clock from the sound's length, so it does not depend on how
 // promptly a driver (dummy, disk, a real card) drains the queue.
-#include "sdl_wave.h"
+#include "platform/sdl_wave.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The desktop's sound output for the wave player: SDL2 audio, one device, no mixer.
 #pragma once
 
-#include "wave_player.h"
+#include "platform/wave_player.h"
 
 extern const WaveOutput SdlWaveOutput;

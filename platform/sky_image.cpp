@@ -1,5 +1,5 @@
 // The sky surface wrapped for Qt, and the block and stretched copies of images.
-#include "sky_image.h"
+#include "platform/sky_image.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // and the image copies the windows use.
 #pragma once
 
-#include "sky_surface.h"
+#include "platform/sky_surface.h"
 
 #include <QImage>
 #include <QRect>

@@ -1,8 +1,8 @@
 // The validator behind the field-bound text boxes. It sees only the text after an edit, so it keeps
 // the text before it (every change of the box updates it) to tell what the edit inserted.
-#include "text_fields.h"
+#include "platform/text_fields.h"
 
-#include "cp932.h"
+#include "engine/cp932.h"
 
 #include <QLineEdit>
 #include <QValidator>

@@ -1,6 +1,6 @@
 // The background texture, drawn by code: a grey-beige field crossed from top to bottom by two
 // soft wavy grey bands. One period of each wave spans the picture's height, so it tiles.
-#include "texture.h"
+#include "platform/texture.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -1,5 +1,5 @@
 // The classic clock on Qt: a single-shot QTimer per TickTimer, armed for the next beat each time.
-#include "tick_clock.h"
+#include "platform/tick_clock.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

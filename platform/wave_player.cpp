@@ -1,6 +1,6 @@
 // The wave player's switch between the output the program set and the recording fake.
 // Standard C++ only: the SDL2 output (sdl_wave.cpp) and the web page's output plug in below it.
-#include "wave_player.h"
+#include "platform/wave_player.h"
 
 std::vector<WavePlay> RecordedWaves;
 bool FakeWavePlaying = false;

@@ -1,24 +1,24 @@
 // The main window: start-up, sizes, caption, options, quitting, and what other windows may do to
 // the sky (night_sky.h). The ticks themselves live in burst_loop.cpp and rising_shell.cpp.
-#include "form1.h"
+#include "playback/form1.h"
 
 #include "about/about.h"
 #include "editor/editor.h"
 #include "editor/help.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/show_file.h"
+#include "engine/spark_launch.h"
 #include "files/file_list.h"
 #include "files/unsaved_edits.h"
-#include "globals.h"
-#include "night_sky.h"
 #include "platform/dialogs.h"
 #include "platform/sky_image.h"
 #include "platform/texture.h"
 #include "platform/tick_clock.h"
-#include "random.h"
+#include "playback/night_sky.h"
+#include "playback/sky_ticks.h"
+#include "playback/sky_window.h"
 #include "show/mode_switch.h"
-#include "show_file.h"
-#include "sky_ticks.h"
-#include "sky_window.h"
-#include "spark_launch.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Velmora's entry point: the application's font and texts, then the main window and its start-up.
-#include "file_replace.h"
+#include "engine/file_replace.h"
 #include "files/unsaved_edits.h"
-#include "form1.h"
 #include "platform/app_setup.h"
 #include "platform/sdl_wave.h"
+#include "playback/form1.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 // The rising shell: one step of 10 units per tick of Timer2, from the bottom edge to the burst
 // height, with a wobbling trail of six strokes; after seven ticks near the top it hands over to Timer1.
-#include "globals.h"
+#include "engine/globals.h"
 #include "platform/wave_player.h"
-#include "sky_ticks.h"
-#include "sky_window.h"
+#include "playback/sky_ticks.h"
+#include "playback/sky_window.h"
 
 #include <cmath>
 

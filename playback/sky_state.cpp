@@ -1,9 +1,9 @@
 // The sky surface and the two timers of the night sky, how the launch reaches them, and the
 // window hooks the ticks call.
-#include "sky_ticks.h"
+#include "playback/sky_ticks.h"
 
-#include "globals.h"
-#include "sky_window.h"
+#include "engine/globals.h"
+#include "playback/sky_window.h"
 
 SkySurface Sky;
 TickTimer Timer1, Timer2;

@@ -1,9 +1,9 @@
 // Spark colours and strokes. Colour arithmetic follows the single-precision rules of the show
 // format's era: the factor is a float, each product a float, rounding halves to even.
-#include "spark_drawing.h"
+#include "playback/spark_drawing.h"
 
-#include "globals.h"
-#include "random.h"
+#include "engine/globals.h"
+#include "engine/random.h"
 
 #include <algorithm>
 #include <cmath>

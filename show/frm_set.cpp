@@ -1,16 +1,16 @@
 // The show setup dialog FrmSet. Previewing reads only a file's header; the show in memory is
 // replaced by スタート alone, and only once the chosen file has been read whole.
-#include "frm_set.h"
+#include "show/frm_set.h"
 
 #include "editor/editor.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/show_file.h"
 #include "files/file_list.h"
 #include "files/unsaved_edits.h"
-#include "globals.h"
 #include "platform/dialogs.h"
 #include "platform/texture.h"
 #include "playback/night_sky.h"
-#include "random.h"
-#include "show_file.h"
 
 #include <QButtonGroup>
 #include <QFile>

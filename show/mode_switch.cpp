@@ -1,15 +1,15 @@
 // The two mode items of the "プレイモード" menu: entering edit mode, and opening the show setup
 // dialog (after a caution when there may be unsaved edits).
-#include "mode_switch.h"
-#include "frm_set.h"
+#include "show/mode_switch.h"
+#include "show/frm_set.h"
 
 #include "editor/editor.h"
+#include "engine/globals.h"
+#include "engine/show_file.h"
 #include "files/file_list.h"
 #include "files/unsaved_edits.h"
-#include "globals.h"
 #include "platform/dialogs.h"
 #include "playback/night_sky.h"
-#include "show_file.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
 // The generated standard show, template show and sounds: sizes, formats, ranges, variety,
 // lengths, and the same bytes again when they are generated a second time.
-#include "globals.h"
-#include "random.h"
-#include "show_file.h"
-#include "show_text.h"
-#include "spark_launch.h"
-#include "spark_motion.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/show_file.h"
+#include "engine/spark_launch.h"
+#include "engine/spark_motion.h"
+#include "tools/tovtext/show_text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // Draws the first thirty designs of the standard show, one frame each at a third of its burst,
 // into a contact sheet kept in the build tree (contact sheet for reviewing the designs by eye),
 // and checks that every design really puts light on the sky.
-#include "globals.h"
-#include "random.h"
-#include "show_file.h"
-#include "spark_launch.h"
-#include "spark_motion.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/show_file.h"
+#include "engine/spark_launch.h"
+#include "engine/spark_motion.h"
 
 #include <QImage>
 #include <QPainter>

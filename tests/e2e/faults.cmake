@@ -1,9 +1,9 @@
 # End-to-end fault tests: the real program under Xvfb, driven by xdotool.
 add_executable(faults_e2e_tests ${CMAKE_CURRENT_LIST_DIR}/faults_test.cpp)
 target_link_libraries(faults_e2e_tests PRIVATE GTest::gtest GTest::gtest_main)
+velmora_target(faults_e2e_tests)
 target_compile_definitions(faults_e2e_tests PRIVATE VELMORA_PROGRAM="$<TARGET_FILE:velmora>"
                                                    VELMORA_SHARE_DIR="${VELMORA_SHARE_DIR}")
-set_target_properties(faults_e2e_tests PROPERTIES AUTOMOC OFF)
 add_dependencies(faults_e2e_tests velmora velmora_assets)
 # Each test starts its own X server on a display number of its own, so they may run side by side.
 gtest_discover_tests(faults_e2e_tests DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST

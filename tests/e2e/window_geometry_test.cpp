@@ -6,7 +6,7 @@
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
 #include "editor/frm_lb.h"
-#include "globals.h"
+#include "engine/globals.h"
 #include "platform/wave_player.h"
 
 #include <QApplication>

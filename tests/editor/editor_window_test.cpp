@@ -2,9 +2,9 @@
 // record, the sliding column, the resize rule, the remembered position and the frame clicks.
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
+#include "engine/globals.h"
 #include "files/file_list.h"
 #include "files/frm_list.h"
-#include "globals.h"
 
 #include <QApplication>
 #include <QButtonGroup>

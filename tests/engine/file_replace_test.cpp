@@ -1,8 +1,8 @@
 // Saves and reads against a hostile machine: read-only files, links, FIFOs, devices, long names,
 // a full disk, a file size limit and a kill in the middle of a save.
-#include "file_replace.h"
-#include "fixture.h"
-#include "show_file.h"
+#include "engine/file_replace.h"
+#include "engine/show_file.h"
+#include "tests/engine/fixture.h"
 
 #include <csignal>
 #include <cstring>

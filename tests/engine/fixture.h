@@ -1,8 +1,8 @@
 // A small fixture for engine tests: clean globals, a seeded random source, one plain firework.
 #pragma once
 
-#include "globals.h"
-#include "random.h"
+#include "engine/globals.h"
+#include "engine/random.h"
 #include <gtest/gtest.h>
 
 class EngineTest : public ::testing::Test {

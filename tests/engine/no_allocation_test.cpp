@@ -1,7 +1,7 @@
 // The launch, the pre-run and the step work in the fixed tables: they allocate nothing.
-#include "fixture.h"
-#include "spark_launch.h"
-#include "spark_motion.h"
+#include "engine/spark_launch.h"
+#include "engine/spark_motion.h"
+#include "tests/engine/fixture.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Show file layout, code page 932 text, LastNo, and failures that must leave memory and disk alone.
-#include "cp932.h"
-#include "fixture.h"
-#include "show_file.h"
+#include "engine/cp932.h"
+#include "engine/show_file.h"
+#include "tests/engine/fixture.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,8 +1,8 @@
 // Versions of saved shows and snapshots of unsaved ones, on real folders: what is kept, how many,
 // under which names, and that a version that cannot be kept stops the save with the file untouched.
-#include "fixture.h"
-#include "show_file.h"
-#include "show_versions.h"
+#include "tests/engine/fixture.h"
+#include "engine/show_file.h"
+#include "engine/show_versions.h"
 
 #include <csignal>
 #include <fcntl.h>

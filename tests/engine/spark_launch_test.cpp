@@ -1,7 +1,7 @@
 // The launch: placement, start velocity, per-burst state, draw order and damaged records.
-#include "fixture.h"
-#include "spark_launch.h"
-#include "spark_motion.h"
+#include "engine/spark_launch.h"
+#include "engine/spark_motion.h"
+#include "tests/engine/fixture.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Spark motion, the alive test, the lifetime pre-run and copying sets.
-#include "fixture.h"
-#include "spark_launch.h"
-#include "spark_motion.h"
+#include "engine/spark_launch.h"
+#include "engine/spark_motion.h"
+#include "tests/engine/fixture.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "editor/frm_cmd.h"
 #include "files/frm_list.h"
 #include "files/frm_tk.h"
-#include "show_folder_fixture.h"
+#include "tests/files/show_folder_fixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

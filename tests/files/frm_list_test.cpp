@@ -1,7 +1,7 @@
 // The list window and its file commands, on real show files in a temporary working directory.
 #include "editor/frm_cmd.h"
 #include "files/frm_list.h"
-#include "show_folder_fixture.h"
+#include "tests/files/show_folder_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

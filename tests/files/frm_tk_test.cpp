@@ -1,7 +1,7 @@
 // The show data dialog: live binding to ShowHeader, the field widths, and the title label on ＯＫ.
 #include "files/frm_list.h"
 #include "files/frm_tk.h"
-#include "show_folder_fixture.h"
+#include "tests/files/show_folder_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -2,11 +2,11 @@
 // directory, message and input boxes answered by the test, and small shows made by the writer.
 #pragma once
 
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/show_file.h"
 #include "files/file_list.h"
-#include "globals.h"
 #include "platform/dialogs.h"
-#include "random.h"
-#include "show_file.h"
 
 #include <QApplication>
 #include <QByteArray>

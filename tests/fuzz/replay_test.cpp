@@ -1,6 +1,6 @@
 // Every committed fuzz input, seeds and past crashes alike, played as a show file: each must
 // come through without a broken promise (a broken one aborts the test binary).
-#include "show_play.h"
+#include "fuzz/show_play.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -3,9 +3,9 @@
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
 #include "editor/frm_lb.h"
+#include "engine/globals.h"
 #include "files/file_list.h"
 #include "files/frm_list.h"
-#include "globals.h"
 #include "playback/form1.h"
 
 #include <QAction>

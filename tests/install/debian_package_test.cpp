@@ -1,8 +1,8 @@
 // The Debian package built by CPack (the test install.BuildDebianPackage), unpacked into a scratch root with
 // dpkg-deb: a complete installation under /usr, dependencies on the runtime packages only, and a program that
 // starts from the package's launcher and shows its night sky on a real X server.
-#include "installation.h"
-#include "process.h"
+#include "tests/install/installation.h"
+#include "tests/install/process.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // `cmake --install` into a scratch prefix: every file in place, and the launcher finds the files of
 // the prefix it was installed into.
-#include "installation.h"
-#include "process.h"
+#include "tests/install/installation.h"
+#include "tests/install/process.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The checks of a complete installation: the files and their kinds, the standard files as built,
 // the icon, the desktop entry and the man pages.
-#include "installation.h"
-#include "process.h"
+#include "tests/install/installation.h"
+#include "tests/install/process.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The launcher in a scratch prefix with a scratch home: it makes and fills the show folder, refreshes
 // the standard files, never touches a user's own show, and starts the program there with no
 // arguments. The program is a stand-in that records where and how it was started.
-#include "process.h"
+#include "tests/install/process.h"
 
 #include <QDateTime>
 #include <QDir>

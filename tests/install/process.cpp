@@ -1,5 +1,5 @@
 // Running commands for the install tests, and the list of files an installation holds.
-#include "process.h"
+#include "tests/install/process.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
 // The README's pictures come from the real program: scripts/screenshots.sh makes them again under
 // its own Xvfb, and the README shows the ones kept in docs/.
-#include "process.h"
+#include "tests/install/process.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -1,6 +1,6 @@
 // The set-up scripts: scripts/run.sh installs only what building and running need, and the test
 // tools come with scripts/test.sh, both through scripts/install-deps.sh.
-#include "process.h"
+#include "tests/install/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The main window: start-up, caption and sky sizes, full screen, options, menus and quitting.
-#include "form1.h"
-#include "night_sky.h"
-#include "show_file.h"
-#include "sky_fixture.h"
+#include "engine/show_file.h"
+#include "playback/form1.h"
+#include "playback/night_sky.h"
+#include "tests/playback/sky_fixture.h"
 
 #include "platform/dialogs.h"
 #include <QAction>

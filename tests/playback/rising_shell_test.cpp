@@ -1,5 +1,5 @@
 // The rising shell: when it hands over, its trail, and how it waits for a sound still playing.
-#include "sky_fixture.h"
+#include "tests/playback/sky_fixture.h"
 
 #include <cmath>
 

@@ -2,11 +2,11 @@
 // silent recorded sound, and helpers that drive the two ticks by hand.
 #pragma once
 
-#include "globals.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/spark_launch.h"
 #include "platform/wave_player.h"
-#include "random.h"
-#include "sky_ticks.h"
-#include "spark_launch.h"
+#include "playback/sky_ticks.h"
 #include <gtest/gtest.h>
 
 class SkyTest : public ::testing::Test {

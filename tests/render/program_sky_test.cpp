@@ -2,14 +2,14 @@
 // whose standard show is the fixture, replays a firework as the list window does, its ticks are
 // driven by hand, and what its sky picture shows after every tick must be the tool's frame.
 #include "editor/editor.h"
-#include "frame_folder.h"
+#include "engine/random.h"
 #include "platform/dialogs.h"
 #include "platform/wave_player.h"
 #include "playback/form1.h"
 #include "playback/sky_ticks.h"
-#include "random.h"
-#include "render_fixture.h"
-#include "render_run.h"
+#include "tests/render/render_fixture.h"
+#include "tools/render/frame_folder.h"
+#include "tools/render/render_run.h"
 
 #include <QDir>
 

@@ -2,8 +2,8 @@
 // velmora-render program itself on it.
 #pragma once
 
-#include "globals.h"
-#include "show_file.h"
+#include "engine/globals.h"
+#include "engine/show_file.h"
 
 #include <QByteArray>
 #include <QImage>

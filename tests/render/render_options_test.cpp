@@ -1,5 +1,5 @@
 // The command line: firework lists, sizes, seeds, and the usage faults it refuses.
-#include "render_options.h"
+#include "tools/render/render_options.h"
 
 #include <gtest/gtest.h>
 #include <vector>

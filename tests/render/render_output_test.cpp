@@ -1,11 +1,11 @@
 // What velmora-render writes: the same bytes for the same seed, frames that end black, an animation
 // that holds exactly the frames with their clock ticks, one contact-sheet cell per firework, and
 // a clear refusal with a non-zero exit for every bad input.
-#include "contact_sheet.h"
-#include "firework_frames.h"
 #include "platform/tick_timer.h"
-#include "render_fixture.h"
-#include "render_run.h"
+#include "tests/render/render_fixture.h"
+#include "tools/render/contact_sheet.h"
+#include "tools/render/firework_frames.h"
+#include "tools/render/render_run.h"
 
 #include <QDir>
 #include <cmath>

@@ -2,13 +2,13 @@
 #include "files/frm_list.h"
 #include "show/frm_set.h"
 #include "show/mode_switch.h"
-#include "show_folder_fixture.h"
+#include "tests/files/show_folder_fixture.h"
 
 #include "editor/editor.h"
+#include "engine/spark_launch.h"
 #include "platform/wave_player.h"
 #include "playback/form1.h"
 #include "playback/sky_window.h"
-#include "spark_launch.h"
 
 #include <QGroupBox>
 #include <QLabel>

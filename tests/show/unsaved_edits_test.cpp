@@ -10,9 +10,9 @@
 #include "playback/form1.h"
 #include "show/frm_set.h"
 #include "show/mode_switch.h"
-#include "show_folder_fixture.h"
-#include "show_versions.h"
-#include "spark_launch.h"
+#include "tests/files/show_folder_fixture.h"
+#include "engine/show_versions.h"
+#include "engine/spark_launch.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,8 +1,8 @@
 // velmora-tov: any show file survives the trip to text and back byte for byte, and malformed
 // text is refused with the line and field named, leaving the target file alone.
-#include "globals.h"
-#include "show_file.h"
-#include "show_text.h"
+#include "engine/globals.h"
+#include "engine/show_file.h"
+#include "tools/tovtext/show_text.h"
 
 #include <cmath>
 #include <cstdio>

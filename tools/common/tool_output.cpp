@@ -1,5 +1,5 @@
 // Tool outputs through the engine's whole-or-nothing replacement, with the tools' own refusals.
-#include "tool_output.h"
+#include "tools/common/tool_output.h"
 
 #include <cerrno>
 #include <cstring>

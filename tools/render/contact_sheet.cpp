@@ -1,5 +1,5 @@
 // Contact sheet layout and drawing.
-#include "contact_sheet.h"
+#include "tools/render/contact_sheet.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,13 +1,13 @@
 // One firework through the program's own launch and ticks, captured after every tick.
-#include "firework_frames.h"
+#include "tools/render/firework_frames.h"
 
-#include "globals.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/spark_launch.h"
 #include "platform/sky_image.h"
 #include "platform/tick_timer.h"
 #include "platform/wave_player.h"
 #include "playback/sky_ticks.h"
-#include "random.h"
-#include "spark_launch.h"
 
 #include <algorithm>
 

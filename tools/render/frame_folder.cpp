@@ -1,9 +1,9 @@
 // PNG frames written by worker threads: each file is independent of the others, and encoding
 // takes a hundred times longer than playing the turn it shows.
-#include "frame_folder.h"
+#include "tools/render/frame_folder.h"
 
-#include "output_file.h"
-#include "tool_output.h"
+#include "tools/common/tool_output.h"
+#include "tools/render/output_file.h"
 
 #include <QDir>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // frame's duration. Frames are encoded and written by a few threads while the sky plays on.
 #pragma once
 
-#include "firework_frames.h"
+#include "tools/render/firework_frames.h"
 
 #include <QImage>
 #include <condition_variable>

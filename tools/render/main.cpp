@@ -1,8 +1,8 @@
 // velmora-render: fireworks of a show file to an animated WebP, PNG frames or a contact sheet,
 // drawn by the program's own launch, ticks and sky.
-#include "file_replace.h"
-#include "render_options.h"
-#include "render_run.h"
+#include "engine/file_replace.h"
+#include "tools/render/render_options.h"
+#include "tools/render/render_run.h"
 
 #include <QGuiApplication>
 #include <QtGlobal>

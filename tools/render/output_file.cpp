@@ -1,8 +1,8 @@
 // PNG files and the frames folder, written through the tools' shared output writer.
-#include "output_file.h"
+#include "tools/render/output_file.h"
 
-#include "png_write.h"
-#include "tool_output.h"
+#include "tools/common/tool_output.h"
+#include "tools/render/png_write.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Encoding a frame as PNG with libpng: no row filters (the zero rows of a black sky need none)
 // and zlib's run-length strategy. Measured at 800 x 600 it is five times faster than QImage::save
 // and its files are about the size of a full-effort encoding.
-#include "png_write.h"
+#include "tools/render/png_write.h"
 
 #include <csetjmp>
 #include <png.h>

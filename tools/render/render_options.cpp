@@ -1,7 +1,7 @@
 // The command line of velmora-render.
-#include "render_options.h"
+#include "tools/render/render_options.h"
 
-#include "firework.h"
+#include "engine/firework.h"
 
 #include <algorithm>
 #include <cerrno>

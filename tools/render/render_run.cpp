@@ -1,15 +1,15 @@
 // The run of velmora-render: checks first (so that a long render never ends in a refusal), then
 // one pass over the fireworks feeding every output asked for.
-#include "render_run.h"
+#include "tools/render/render_run.h"
 
-#include "contact_sheet.h"
-#include "firework_frames.h"
-#include "frame_folder.h"
-#include "globals.h"
-#include "output_file.h"
-#include "show_file.h"
-#include "tool_output.h"
-#include "webp_anim.h"
+#include "engine/globals.h"
+#include "engine/show_file.h"
+#include "tools/common/tool_output.h"
+#include "tools/render/contact_sheet.h"
+#include "tools/render/firework_frames.h"
+#include "tools/render/frame_folder.h"
+#include "tools/render/output_file.h"
+#include "tools/render/webp_anim.h"
 
 #include <QDir>
 #include <QString>

@@ -1,7 +1,7 @@
 // One whole run of velmora-render: read the show, play the fireworks asked for, write the outputs.
 #pragma once
 
-#include "render_options.h"
+#include "tools/render/render_options.h"
 
 #include <iosfwd>
 

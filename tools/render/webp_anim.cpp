@@ -1,10 +1,10 @@
 // Animated WebP: each frame is stored as the rectangle that changed since the frame before, its
 // unchanged pixels transparent, so that it depends on nothing but those two frames. That lets
 // worker threads encode frames in any order; libwebp's mux then strings them together in order.
-#include "webp_anim.h"
+#include "tools/render/webp_anim.h"
 
-#include "output_file.h"
-#include "tool_output.h"
+#include "tools/common/tool_output.h"
+#include "tools/render/output_file.h"
 
 #include <algorithm>
 #include <cmath>

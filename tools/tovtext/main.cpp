@@ -1,9 +1,9 @@
 // velmora-tov: turns a show file (*.tov, *.std) into its text form and back, byte for byte.
 // The build makes the standard show and the template show with it.
-#include "globals.h"
-#include "show_file.h"
-#include "show_text.h"
-#include "tool_output.h"
+#include "engine/globals.h"
+#include "engine/show_file.h"
+#include "tools/common/tool_output.h"
+#include "tools/tovtext/show_text.h"
 
 #include <cerrno>
 #include <cstdio>

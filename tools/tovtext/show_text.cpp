@@ -1,8 +1,8 @@
 // The text form of show files. Numbers are written in their shortest exact form, so every float
 // comes back bit for bit; a text field whose bytes would not survive decoding is written as hex bytes.
-#include "show_text.h"
-#include "cp932.h"
-#include "show_layout.h"
+#include "tools/tovtext/show_text.h"
+#include "engine/cp932.h"
+#include "engine/show_layout.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 // Converts both ways so that show file -> text -> show file gives the same bytes.
 #pragma once
 
-#include "firework.h"
+#include "engine/firework.h"
 #include <string>
 #include <string_view>
 
