@@ -7,9 +7,9 @@ bash scripts/install-deps.sh --run
 if [ -f build/CMakeCache.txt ]; then
   cmake -S . -B build # as configured before (scripts/test.sh builds the tests there too)
 else
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TESTS=OFF -DVELMORA_BENCHMARKS=OFF
+  cmake --preset run
 fi
-cmake --build build -j"$(nproc)"
+cmake --build --preset run -j"$(nproc)"
 
 # The same launcher as the installed `velmora` command, configured for the build tree: it makes the
 # per-user show folder, refreshes the standard files there (never a user's own show) and starts

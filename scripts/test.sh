@@ -6,21 +6,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON -DVELMORA_TESTS=ON \
-  -DVELMORA_BENCHMARKS=ON
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+# The builds are the presets of CMakePresets.json: default (build/) and sanitize (build-asan/).
+cmake --preset default
+cmake --build --preset default -j"$jobs"
+ctest --preset default -j"$jobs"
 
 # ---- Sanitizers ----
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
-  -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON -DVELMORA_BENCHMARKS=OFF
-cmake --build build-asan -j"$jobs"
-# Leak checking is off for the suite: Qt, fontconfig and the X and audio libraries keep
-# allocations alive until exit, which LeakSanitizer reports as leaks. The tests that need no
-# window run again below with leak checking on, and so does the fuzzer.
+cmake --preset sanitize
+cmake --build --preset sanitize -j"$jobs"
+# Leak checking is off for the suite (the preset's ASAN_OPTIONS): Qt, fontconfig and the X and
+# audio libraries keep allocations alive until exit, which LeakSanitizer reports as leaks. The
+# tests that need no window run again below with leak checking on, and so does the fuzzer.
+ctest --preset sanitize -j"$jobs"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1
-ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900
 ASAN_OPTIONS=detect_leaks=1 build-asan/tests/engine_tests --gtest_brief=1
 ASAN_OPTIONS=detect_leaks=1 build-asan/tests/fuzz/fuzz_replay_tests --gtest_brief=1
 
