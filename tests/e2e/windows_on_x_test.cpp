@@ -1,8 +1,12 @@
-// The editor's outer geometry as the X server holds it: on a bare server, where no window manager
-// adds a frame or enforces size hints, and under openbox, which adds a real frame. Runs the
-// windows in this process on the xcb platform of an Xvfb of its own; sizes come from the X server.
+// The windows as the X server holds them: on a bare server, where no window manager adds a frame
+// or enforces size hints, and under openbox, which adds a real frame. Runs the windows in this
+// process on the xcb platform of an Xvfb of its own; sizes come from the X server and clicks are
+// real pointer events (XTEST, through xdotool).
 //
 // Waiting uses generous deadlines only to end a broken run; nothing here measures speed.
+#include "about/about.h"
+#include "about/frm_cmp.h"
+#include "about/frm_p.h"
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
 #include "editor/frm_lb.h"
@@ -11,6 +15,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPushButton>
 #include <QTest>
 #include <cerrno>
 #include <csignal>
@@ -132,6 +137,27 @@ TEST_F(EditorOnScreen, TheHelpWindowOpensAtItsOuterSize) {
     const QRect outer = SettledOuter(help);
     EXPECT_EQ(outer.width() * TwipsPerPixel, HelpFirstWidthTwips);
     EXPECT_EQ(outer.height() * TwipsPerPixel, HelpFirstHeightTwips);
+}
+
+// The pointer goes to the point and clicks there, as the user's mouse does.
+bool ClickOnScreen(QPoint at) {
+    const std::string command =
+        "xdotool mousemove --sync " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " click 1";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST(AboutOnScreen, AClickAtTheCentreOfDetailsOpensTheInformationDialog) {
+    ShowAbout();
+    FrmP* about = AboutWindow();
+    ASSERT_NE(about, nullptr);
+    SetTimerEnabled(about->Timer1, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    SettledOuter(about);
+    ASSERT_TRUE(ClickOnScreen(about->Command1->mapToGlobal(about->Command1->rect().center())));
+    EXPECT_TRUE(QTest::qWaitFor([] { return InformationWindow() != nullptr; }, 5000));
+    if (FrmCmp* info = InformationWindow()) info->close();
+    about->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // ---- The X server, and openbox on it when asked ----
