@@ -152,6 +152,26 @@ TEST_F(Launcher, KeepsThePreviousCopyAndStartsWhenAStandardFileCannotBeRefreshed
     EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("0")}));
 }
 
+// Named pipes where standard files belong (or a link to one): the launcher never opens them, which
+// would wait for ever, and puts the standard files in their place.
+TEST_F(Launcher, NeverWaitsOnAStandardFileThatIsANamedPipe) {
+    const QString shows = DefaultShows();
+    ASSERT_TRUE(QDir().mkpath(shows));
+    for (const char* name : {"Zandrel.tov", "ball2.wav", "pipe"})
+        ASSERT_EQ(
+            RunCommand(QStringLiteral("mkfifo"), {shows + QLatin1Char('/') + QLatin1String(name)}).exitCode,
+            0);
+    ASSERT_TRUE(QFile::link(shows + QStringLiteral("/pipe"), shows + QStringLiteral("/tovani.std")));
+    RunResult r = Start();
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    ExpectStandardFilesIn(shows);
+    for (const char* name : {"Zandrel.tov", "ball2.wav", "tovani.std"}) {
+        EXPECT_TRUE(r.err.contains(QLatin1String(name))) << Describe(r).toStdString();
+        EXPECT_TRUE(QFileInfo(shows + QLatin1Char('/') + QLatin1String(name)).isFile()) << name;
+    }
+    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("0")}));
+}
+
 TEST_F(Launcher, FollowsASymlinkToFindItsInstallation) {
     const QString link = home + QStringLiteral("/bin/velmora");
     ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/bin")));
