@@ -3,6 +3,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
+
+class QListWidget;
+class QListWidgetItem;
 
 QString ListEntryText(int n); // "07:" and the 20 characters of the name
 void ListRefresh();           // rebuild the 100 entries and select entry 0
@@ -11,6 +15,16 @@ void ShowList(); // open (load if needed) the list window
 void CloseList();
 bool IsListOpen();
 
-// Plain names of the show files (*.tov, any letter case) in the working directory, sorted by name.
-// Both file lists, the list window's and the show setup dialog's, show exactly these.
+// Plain names of the show files (*.tov, any letter case) in the working directory, sorted by name
+// as shown. Both file lists, the list window's and the show setup dialog's, show exactly these.
 QStringList ShowFileNames();
+
+// How a file name, as the disk holds its bytes, is shown: as UTF-8 when it is valid UTF-8, else as
+// code page 932 (names copied from an old Windows disk are Shift_JIS bytes).
+QString ShownFileName(const std::string& bytes);
+
+// Fills a file list with the show files; each entry keeps the name's bytes, so a name that is not
+// UTF-8 is still loaded and saved under the name it has on the disk.
+void FillShowFileList(QListWidget* list);
+// The bytes of the file name an entry of such a list stands for.
+std::string ShowFileOnDisk(const QListWidgetItem* item);

@@ -70,9 +70,6 @@ const QString NameRefused = QStringLiteral("　「%1」はファイル名に使�
 std::string NativeName(const QString& name) {
     return QFile::encodeName(name).toStdString();
 }
-QString ShownName(const std::string& name) {
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
 QString Reason(const FileResult& r) {
     return QString::fromStdString(FileErrorText(r.error));
 }
@@ -104,8 +101,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& text, QRect place) {
 
 // Before a save replaces a file, its present bytes go among its versions; when they cannot, nothing
 // is written.
-bool KeepVersionOf(const QString& name, const QString& title) {
-    FileResult r = KeepPreviousVersion(NativeName(name), std::time(nullptr));
+bool KeepVersionOf(const std::string& file, const QString& name, const QString& title) {
+    FileResult r = KeepPreviousVersion(file, std::time(nullptr));
     if (r.ok()) return true;
     MsgBox(Text::VersionNotKept.arg(name, Reason(r)), title);
     return false;
@@ -190,15 +187,14 @@ FrmList::~FrmList() {
 
 void FrmList::Form_Load() {
     File1_Refresh();
-    Label2->setText(ShownName(ShowPath));
+    Label2->setText(ShownFileName(ShowPath));
     ListRefresh();
     Label4->setText(Shown(Warehouse.Name));
     Label5->setText(Shown(ShowHeader.Title));
 }
 
 void FrmList::File1_Refresh() {
-    File1->clear();
-    File1->addItems(ShowFileNames());
+    FillShowFileList(File1);
     if (File1->count() > 0) File1->setCurrentRow(0);
 }
 
@@ -206,6 +202,12 @@ QString FrmList::SelectedFile() const {
     QListWidgetItem* item = File1->currentItem();
     if (!item || !item->isSelected()) return QString();
     return item->text();
+}
+
+std::string FrmList::SelectedFileBytes() const {
+    QListWidgetItem* item = File1->currentItem();
+    if (!item || !item->isSelected()) return std::string();
+    return ShowFileOnDisk(item);
 }
 
 void FrmList::ListRefresh() {
@@ -239,12 +241,13 @@ void FrmList::Command1_Click() {
     if (MsgBox(name + Text::LoadAsk, QStringLiteral("Load"), MsgButtons::OkCancel) != MsgResult::Ok) return;
     if (!KeepUnsavedEdits(QStringLiteral("Load"))) return;
     // Read first and take the name only once the show is in: a failed load changes nothing.
-    FileResult r = ReadShowFile(NativeName(name));
+    const std::string file = SelectedFileBytes();
+    FileResult r = ReadShowFile(file);
     if (!r.ok()) {
         MsgBox(Text::LoadFailed.arg(name, Reason(r), Text::MemoryKept), QStringLiteral("Load"));
         return;
     }
-    ShowPath = NativeName(name);
+    ShowPath = file;
     FillEditor();
     Form_Load();
 }
@@ -264,9 +267,10 @@ void FrmList::Command2_Click() {
         return;
     }
     if (MsgBox(name + Text::SaveAsk, QStringLiteral("Save"), MsgButtons::OkCancel) != MsgResult::Ok) return;
-    if (!KeepVersionOf(name, QStringLiteral("Save"))) return;
+    const std::string file = SelectedFileBytes();
+    if (!KeepVersionOf(file, name, QStringLiteral("Save"))) return;
     const int16_t lastNo = ShowHeader.LastNo; // the writer sets it; a failed save must not
-    FileResult r = WriteShowFile(NativeName(name));
+    FileResult r = WriteShowFile(file);
     if (!r.ok()) {
         ShowHeader.LastNo = lastNo;
         MsgBox(Text::SaveFailed.arg(name, Reason(r), Text::FileKept), QStringLiteral("Save"));
@@ -287,7 +291,8 @@ void FrmList::Command3_Click() {
         MsgBox(Text::NoSave, QStringLiteral("No Save"));
         return;
     }
-    if (!KeepVersionOf(fileName, QStringLiteral("New"))) return; // 新保存 overwrites without asking
+    if (!KeepVersionOf(NativeName(fileName), fileName, QStringLiteral("New")))
+        return; // 新保存 overwrites without asking
     const int16_t lastNo = ShowHeader.LastNo;
     FileResult r = WriteShowFile(NativeName(fileName));
     if (!r.ok()) {
@@ -435,12 +440,6 @@ bool IsListOpen() {
 
 void ListShowTitle() {
     if (listWindow) listWindow->Label5->setText(Shown(ShowHeader.Title));
-}
-
-QStringList ShowFileNames() {
-    // No QDir::CaseSensitive: "ZANDREL.TOV" is a show file too, as on the desktops the shows come from.
-    return QDir::current().entryList(QStringList{QStringLiteral("*.tov")}, QDir::Files,
-                                     QDir::Name | QDir::IgnoreCase);
 }
 
 bool IsStandardShowName(const QString& fileName) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <string>
 
 class QLabel;
 class QListWidget;
@@ -48,7 +49,8 @@ class FrmList : public QWidget {
     void Label6_Click();
     void Label3_Click(int i);
 
-    QString SelectedFile() const; // empty when the file list is empty or nothing is selected
+    QString SelectedFile() const;          // empty when the file list is empty or nothing is selected
+    std::string SelectedFileBytes() const; // the chosen file's name as the disk holds it
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -39,9 +39,6 @@ const QString StartFailed = QStringLiteral("　%1 をロードできないので
 const QString PreviewFailed = QStringLiteral("読み込めません：");
 } // namespace Text
 
-std::string NativeName(const QString& name) {
-    return QFile::encodeName(name).toStdString();
-}
 QString Reason(const FileResult& r) {
     return QString::fromStdString(FileErrorText(r.error));
 }
@@ -152,8 +149,7 @@ void FrmSet::Form_Load() {
     PositionChoice = 0;
     // Filled silently, then the first file is previewed once, as a click on it would.
     File1->blockSignals(true);
-    File1->clear();
-    File1->addItems(ShowFileNames());
+    FillShowFileList(File1);
     if (File1->count() > 0) File1->setCurrentRow(0);
     File1->blockSignals(false);
     if (File1->count() > 0)
@@ -170,7 +166,7 @@ QString FrmSet::SelectedFile() const {
 
 void FrmSet::File1_Click(int row) {
     if (row < 0 || row >= File1->count()) return;
-    FileResult r = ReadShowHeader(NativeName(File1->item(row)->text()));
+    FileResult r = ReadShowHeader(ShowFileOnDisk(File1->item(row)));
     if (!r.ok()) {
         // Said in the preview itself; スタート explains again if this file is still chosen.
         Label5->clear();
@@ -209,12 +205,13 @@ void FrmSet::Command1_Click() {
     }
     if (!KeepUnsavedEdits(QStringLiteral("Caution"))) return;
     // Read before anything else changes: a file that cannot be read leaves mode and show alone.
-    FileResult r = ReadShowFile(NativeName(name));
+    const std::string file = ShowFileOnDisk(File1->currentItem());
+    FileResult r = ReadShowFile(file);
     if (!r.ok()) {
         MsgBox(Text::StartFailed.arg(name, Reason(r), Text::NothingChanged), QStringLiteral("Load"));
         return;
     }
-    ShowPath = NativeName(name);
+    ShowPath = file;
     Warehouse = Fireworks[0];
     SetSkyShowTitle(Shown(ShowHeader.Title));
     SetEditModeMenus(false);

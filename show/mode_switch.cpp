@@ -27,8 +27,7 @@ void EnterEditMode() {
     // Rereading drops whatever the show changed in memory, random burst positions included.
     FileResult r = ReadShowFile(ShowPath);
     if (!r.ok()) {
-        MsgBox(RereadFailed.arg(QFile::decodeName(QByteArray::fromStdString(ShowPath)),
-                                QString::fromStdString(FileErrorText(r.error))),
+        MsgBox(RereadFailed.arg(ShownFileName(ShowPath), QString::fromStdString(FileErrorText(r.error))),
                QStringLiteral("Load"));
     }
     Warehouse = Fireworks[0];

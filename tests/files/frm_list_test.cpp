@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -499,6 +501,96 @@ TEST_F(ListWindowTest, WindowHasEveryControlAtItsPlace) {
         }
     }
     EXPECT_EQ(w->Label3[0], nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Names as an old Windows disk holds them: code page 932 bytes, not UTF-8. 表 ends in 0x5C, the
+// byte of "\", which must stay part of its character.
+const struct SjisName {
+    const char* bytes;
+    const char* shown;
+} SjisNames[] = {
+    {"\x89\xd4\x89\xce.tov", "花火.tov"},
+    {"\x95\x5c.tov", "表.tov"},
+    {"\x83\x65\x83\x58\x83\x67.TOV", "テスト.TOV"},
+};
+
+// Moves a show made under a plain name to a name of raw bytes.
+void RenameToBytes(const char* from, const std::string& bytes) {
+    ASSERT_EQ(::rename(from, bytes.c_str()), 0);
+}
+
+TEST_F(ListWindowTest, ShiftJisNamesAreListedDecodedAndLoadedAndSavedUnderTheirOwnBytes) {
+    for (const SjisName& n : SjisNames) {
+        MakeShow("tmp.tov", QString::fromUtf8(n.shown).left(2));
+        RenameToBytes("tmp.tov", n.bytes);
+    }
+    MakeShow("夏.tov", "U"); // UTF-8 names stay as they are
+    FrmList* w = Open();
+    QStringList listed;
+    for (int i = 0; i < w->File1->count(); ++i) listed << w->File1->item(i)->text();
+    for (const SjisName& n : SjisNames) EXPECT_TRUE(listed.contains(QString::fromUtf8(n.shown))) << n.shown;
+    EXPECT_TRUE(listed.contains("夏.tov"));
+    EXPECT_EQ(listed.size(), 4);
+
+    for (const SjisName& n : SjisNames) {
+        SCOPED_TRACE(n.shown);
+        const QString shown = QString::fromUtf8(n.shown);
+        Pick(w, shown);
+        boxes.clear();
+        w->Command1_Click(); // 読込
+        ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? "" : boxes.back().text.toStdString());
+        EXPECT_EQ(ShowPath, n.bytes);
+        EXPECT_EQ(w->Label2->text(), shown);
+        EXPECT_EQ(QString::fromStdU16String(ShowHeader.Title.Text()).left(2), shown.left(2));
+
+        Fireworks[5].PosX = 321;
+        Pick(w, shown);
+        boxes.clear();
+        w->Command2_Click(); // 保存
+        ASSERT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
+        EXPECT_EQ(boxes[0].title, "Save");
+        ResetGlobals();
+        ASSERT_TRUE(ReadShowFile(n.bytes).ok()) << "saved under its own bytes";
+        EXPECT_EQ(Fireworks[5].PosX, 321);
+        EXPECT_FALSE(QFile::exists(shown)) << "no second file under a UTF-8 name";
+    }
+    // Qt's own listing cannot see these names at all, so the folder is read by its bytes.
+    int files = 0;
+    if (DIR* d = ::opendir(".")) {
+        while (const dirent* e = ::readdir(d)) files += e->d_name[0] != '.';
+        ::closedir(d);
+    }
+    EXPECT_EQ(files, 4);
+    for (const SjisName& n : SjisNames) ::unlink(n.bytes); // QTemporaryDir cannot remove them
+}
+
+// A named pipe among the shows, or a link to one: 読込 returns at once and says what it is.
+TEST_F(ListWindowTest, LoadingANamedPipeSaysWhatItIsAndWaitsForNothing) {
+    MakeShow("good.tov", "G");
+    ASSERT_TRUE(ReadShowFile("good.tov").ok());
+    ShowPath = "good.tov";
+    ASSERT_EQ(::mkfifo("pipe.tov", 0644), 0);
+    ASSERT_TRUE(QFile::link("pipe.tov", "link.tov"));
+    FrmList* w = Open();
+    const QByteArray memory = MemoryBytes();
+    ::alarm(60); // a blocking open() would otherwise hang the suite
+    for (const char* name : {"pipe.tov", "link.tov"}) {
+        SCOPED_TRACE(name);
+        ASSERT_GE(RowOf(w->File1, name), 0);
+        Pick(w, name);
+        boxes.clear();
+        w->Command1_Click();
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_TRUE(boxes[1].text.contains(QString::fromStdString(FileErrorText(FileError::NamedPipe))))
+            << boxes[1].text.toStdString();
+        EXPECT_EQ(MemoryBytes(), memory);
+        EXPECT_EQ(ShowPath, "good.tov");
+    }
+    ::alarm(0);
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <map>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -543,6 +545,36 @@ TEST_F(MainWindowModeTest, StoredTextsShowAsWrittenInEveryLabel) {
     EXPECT_EQ(list->File1->findItems(file, Qt::MatchExactly).size(), 1);
     EXPECT_EQ(d.File1->findItems(file, Qt::MatchExactly).size(), 1);
     CloseList();
+}
+
+} // namespace
+
+namespace {
+
+// The show setup dialog lists a Shift_JIS name decoded, previews it and starts it by its bytes;
+// a named pipe first in the list does not hold the dialog's opening and is named for what it is.
+TEST_F(ModeTest, SetupDialogTakesShiftJisNamesAndNamesAPipeWithoutWaiting) {
+    StartUp();
+    MakeShow("tmp.tov", "SJ");
+    const std::string sjis = "\x89\xd4\x89\xce.tov"; // 花火.tov in code page 932
+    ASSERT_EQ(::rename("tmp.tov", sjis.c_str()), 0);
+    ASSERT_EQ(::mkfifo("0pipe.tov", 0644), 0);
+    ::alarm(60); // a blocking open() would otherwise hang the suite
+    FrmSet d;
+    d.show();
+    ASSERT_EQ(d.File1->item(0)->text(), "0pipe.tov");
+    EXPECT_TRUE(d.Label10->text().contains(QString::fromStdString(FileErrorText(FileError::NamedPipe))))
+        << d.Label10->text().toStdString();
+    Pick(d, "花火.tov");
+    ASSERT_EQ(d.File1->currentItem()->text(), "花火.tov");
+    EXPECT_EQ(d.Label5->text().left(8), "SJ title");
+    boxes.clear();
+    d.Command1->click();
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text.toStdString();
+    EXPECT_EQ(ShowPath, sjis);
+    EXPECT_EQ(QString::fromStdU16String(Fireworks[0].Name.Text()).left(3), "SJ0");
+    ::alarm(0);
+    ::unlink(sjis.c_str()); // QTemporaryDir cannot remove it
 }
 
 } // namespace
