@@ -1,7 +1,7 @@
 // The show files of the working directory as both file lists show them, read by their bytes.
-#include "file_list.h"
+#include "files/file_list.h"
 
-#include "cp932.h"
+#include "engine/cp932.h"
 
 #include <QListWidget>
 #include <algorithm>
