@@ -49,6 +49,7 @@ const InstalledFile ExpectedFiles[] = {
     {"bin/velmora-tov", true},
     {"bin/velmora-render", true},
     {"libexec/velmora/velmora", true},
+    {"libexec/velmora/velmora-versions", true},
     {"share/velmora/Zandrel.tov", false},
     {"share/velmora/tovani.std", false},
     {"share/velmora/bomb_1.wav", false},

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Unsaved edits survive a crash and a quit, through the real launcher, program and versions tool
+# under Xvfb: edit, SIGKILL once current.tov is written, start again (the edits come back as a
+# show file), edit, quit with OK on "End", and `velmora --versions` lists what was kept.
+set -euo pipefail
+launcher=$1 send_close=$2
+
+work=$(mktemp -d)
+xvfb_pid= app_pid=
+cleanup() {
+    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log"; cat "$log"; } >&2; done
+    exit 1
+}
+
+export XDG_DATA_HOME=$work/data HOME=$work/home
+shows=$XDG_DATA_HOME/velmora
+mkdir -p "$HOME"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+
+wait_window() { # title (exact) -> id
+    for _ in $(seq 100); do
+        for id in $(xdotool search --name "${1%%(*}" 2>/dev/null || true); do
+            [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] &&
+                xdotool getwindowgeometry "$id" >/dev/null 2>&1 && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# The launcher execs the program, so its process is the program's.
+start() { # log name
+    SDL_AUDIODRIVER=dummy "$launcher" >"$work/$1.log" 2>&1 &
+    app_pid=$!
+    sky=$(wait_window 'Velmora　(400x300)dots') || fail "no main window ($1)"
+}
+
+# プレイモード, past a separator to エディットモード(リピート再生); then a new name for firework 0.
+edit_name() { # name
+    xdotool mousemove --window "$sky" 20 8 click 1
+    sleep 0.5
+    xdotool key Down Down Return
+    editor=$(wait_window '花火設定') || fail "edit mode opened no editor"
+    wait_window '花火リスト' >/dev/null || fail "edit mode opened no list"
+    sleep 0.5
+    xdotool windowfocus --sync "$editor"
+    xdotool mousemove --window "$editor" 100 9 click 1
+    xdotool key ctrl+a
+    xdotool type --delay 50 "$1"
+}
+
+# Session 1: edits, then a crash once they are in current.tov.
+start first
+edit_name Crashed1
+current=$shows/.versions/unsaved/current.tov
+for _ in $(seq 450); do [ -f "$current" ] && break; sleep 0.1; done
+[ -f "$current" ] || fail "no current.tov within 45 seconds of editing"
+grep -q Crashed1 "$current" || fail "current.tov does not hold the edit"
+cp "$current" "$work/crashed.tov"
+kill -9 "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=
+[ -f "$current" ] || fail "the crash took current.tov along"
+echo "crash: current.tov left ($(wc -c <"$current") bytes)"
+
+# Session 2: the launcher brings the edits back as a show file of their own.
+start second
+restored=$(sed -n 's/.*its unsaved edits are restored as //p' "$work/second.log")
+[ -n "$restored" ] || fail "the launcher did not say where the edits went"
+case "$restored" in "$shows"/unsaved-*.tov) ;; *) fail "restored to an odd place: $restored" ;; esac
+cmp -s "$restored" "$work/crashed.tov" || fail "$restored is not the crashed session's edits"
+[ ! -e "$current" ] || fail "current.tov is still there after the restore"
+echo "restart: $restored"
+
+# Edits, then quit with OK on "End".
+edit_name Tanabata
+"$send_close" "$sky"
+box=$(wait_window End) || fail "no End confirmation"
+xdotool windowfocus --sync "$box" key Return
+for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "OK did not end the program"
+app_pid=
+[ ! -e "$current" ] || fail "quitting left current.tov behind"
+
+"$launcher" --versions >"$work/versions.log" 2>&1 || fail "velmora --versions failed"
+cat "$work/versions.log"
+grep -q '^\.versions/unsaved/[0-9]\{8\}-[0-9]\{6\}\(-[0-9]*\)\?\.tov .*Zandrel\.tov .*0:Tanabata' "$work/versions.log" ||
+    fail "the table does not list the snapshot taken on quitting"
+grep -q '0:Crashed1' "$work/versions.log" || fail "the table does not list the crashed session's edits"
+echo "OK"

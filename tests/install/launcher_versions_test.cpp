@@ -1,0 +1,189 @@
+// The launcher's versions: `--versions` lists what the show folder keeps, `--restore` copies a
+// version back under a free name, and a start after a crash brings the unsaved edits back, but
+// never those of a session still running. Real launcher and versions tool in a scratch prefix; the
+// program is a stand-in that records where it started and what it found.
+#include "process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+// The standard show with firework 3 renamed and the title changed, as code page 932 bytes.
+QByteArray Changed(const QByteArray& show, const QByteArray& name, const QByteArray& title) {
+    QByteArray bytes = show;
+    bytes.replace(142 + 130 * 3 + 104, 20, name.leftJustified(20, ' ', true));
+    bytes.replace(0, 20, title.leftJustified(20, ' ', true));
+    return bytes;
+}
+
+class LauncherVersions : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(scratch.isValid());
+        const QString prefix = scratch.filePath(QStringLiteral("prefix"));
+        for (const char* dir : {"/bin", "/libexec/velmora", "/share/velmora"})
+            ASSERT_TRUE(QDir().mkpath(prefix + QLatin1String(dir)));
+        launcher = prefix + QStringLiteral("/bin/velmora");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_INSTALL_LAUNCHER), launcher));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(VELMORA_VERSIONS_TOOL), prefix + "/libexec/velmora/velmora-versions"));
+        const QDir share(QStringLiteral(VELMORA_SHARE_DIR));
+        for (const QString& name : share.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(share.filePath(name), prefix + "/share/velmora/" + name));
+        standard = ReadBytes(share.filePath(QStringLiteral("Zandrel.tov")));
+        ASSERT_EQ(standard.size(), 13142);
+        record = scratch.filePath(QStringLiteral("started"));
+        const QString program = prefix + QStringLiteral("/libexec/velmora/velmora");
+        ASSERT_TRUE(WriteBytes(program,
+                               "#!/bin/sh\n{ pwd; ls -A .versions/unsaved; } > '" + record.toUtf8() + "'\n"));
+        for (const QString& exe : {launcher, program, prefix + "/libexec/velmora/velmora-versions"})
+            QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        shows = scratch.filePath(QStringLiteral("home/.local/share/velmora"));
+        ASSERT_TRUE(QDir().mkpath(shows + QStringLiteral("/.versions/mine")));
+        ASSERT_TRUE(QDir().mkpath(shows + QStringLiteral("/.versions/unsaved")));
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("HOME"), scratch.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+    }
+    RunResult Run(const QStringList& args = {}) { return RunCommand(launcher, args, env, scratch.path()); }
+    QString In(const QString& name) const { return shows + QLatin1Char('/') + name; }
+    QStringList ShowFiles() const {
+        return QDir(shows).entryList({QStringLiteral("*.tov")}, QDir::Files, QDir::Name);
+    }
+
+    // mine.tov as it is now, one version of it, and one unsaved snapshot made on it.
+    void KeepSome() {
+        ASSERT_TRUE(WriteBytes(In("mine.tov"), standard));
+        ASSERT_TRUE(
+            WriteBytes(In(".versions/mine/20261220-101500.tov"), Changed(standard, "\x8b\x65", "old")));
+        ASSERT_TRUE(WriteBytes(In(".versions/unsaved/20261220-101600.tov"), Changed(standard, "x", "draft")));
+        ASSERT_TRUE(WriteBytes(In(".versions/unsaved/20261220-101600.from"), "mine.tov\n"));
+    }
+
+    QTemporaryDir scratch;
+    QString launcher, record, shows;
+    QByteArray standard;
+    QProcessEnvironment env;
+};
+
+TEST_F(LauncherVersions, ListsTheVersionsOfOneShowOrOfAll) {
+    KeepSome();
+    // File, time, size, title, the file compared with, the fireworks that differ from it.
+    const QRegularExpression versionRow(QStringLiteral(
+        R"(\n\.versions/mine/20261220-101500\.tov +2026-12-20 10:15:00 +13142 +old +mine\.tov +3:菊\n)"));
+    const QRegularExpression unsavedRow(QStringLiteral(
+        R"(\n\.versions/unsaved/20261220-101600\.tov +2026-12-20 10:16:00 +13142 +draft +mine\.tov +3:x\n)"));
+    const struct {
+        const char* name;
+        QStringList args;
+        bool mine, unsaved;
+    } cases[] = {
+        {"All", {"--versions"}, true, true},
+        {"OneShow", {"--versions", "mine"}, true, false},
+        {"OneShowFileName", {"--versions", "mine.tov"}, true, false},
+        {"Unsaved", {"--versions", "unsaved"}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunResult r = Run(c.args);
+        ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+        EXPECT_TRUE(r.out.startsWith("FILE ")) << r.out.toStdString();
+        EXPECT_EQ(r.out.contains(versionRow), c.mine) << r.out.toStdString();
+        EXPECT_EQ(r.out.contains(unsavedRow), c.unsaved) << r.out.toStdString();
+    }
+    RunResult none = Run({"--versions", "other"});
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.out, QStringLiteral("No versions of other are kept.\n"));
+    EXPECT_FALSE(QFile::exists(record)) << "--versions started the program";
+    EXPECT_FALSE(QFile::exists(In("Zandrel.tov"))) << "--versions refreshed the standard files";
+}
+
+TEST_F(LauncherVersions, RestoresUnderAFreeNameAndNeverOverwrites) {
+    KeepSome();
+    const QByteArray version = ReadBytes(In(".versions/mine/20261220-101500.tov"));
+    ASSERT_TRUE(WriteBytes(In("mine-20261220-101500-2.tov"), "mine, made by hand"));
+    const struct {
+        const char* given;
+        const char* restored;
+    } cases[] = {
+        {".versions/mine/20261220-101500.tov", "mine-20261220-101500.tov"},
+        {"mine/20261220-101500.tov", "mine-20261220-101500-3.tov"}, // -2 is the user's
+    };
+    for (const auto& c : cases) {
+        RunResult r = Run({"--restore", c.given});
+        ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+        EXPECT_EQ(r.out,
+                  QStringLiteral("restored .versions/mine/20261220-101500.tov as %1\n").arg(c.restored));
+        EXPECT_EQ(ReadBytes(In(c.restored)), version) << c.given;
+    }
+    EXPECT_EQ(ReadBytes(In("mine-20261220-101500-2.tov")), QByteArray("mine, made by hand"));
+    EXPECT_EQ(ReadBytes(In("mine.tov")), standard);
+    EXPECT_FALSE(QFile::exists(record));
+
+    const struct {
+        const char* name;
+        QStringList args;
+        int exitCode;
+    } refusals[] = {
+        {"NoSuchVersion", {"--restore", "mine/20991231-235959.tov"}, 1},
+        {"NotAVersion", {"--restore", "mine.tov"}, 1},
+        {"OutsideTheFolder", {"--restore", "../mine/20261220-101500.tov"}, 1},
+        {"NoVersionGiven", {"--restore"}, 2},
+        {"TwoNames", {"--versions", "a", "b"}, 2},
+    };
+    const QStringList before = ShowFiles();
+    for (const auto& c : refusals) {
+        RunResult r = Run(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << Describe(r).toStdString();
+        EXPECT_FALSE(r.err.isEmpty()) << c.name;
+    }
+    EXPECT_EQ(ShowFiles(), before);
+}
+
+TEST_F(LauncherVersions, AStartAfterACrashRestoresTheUnsavedEditsOnce) {
+    const QByteArray edits = Changed(standard, "crash", "edits");
+    ASSERT_TRUE(WriteBytes(In(".versions/unsaved/current.tov"), edits));
+    ASSERT_TRUE(WriteBytes(In(".versions/unsaved/current.from"), "mine.tov\n"));
+    const QString current = In(".versions/unsaved/current.tov");
+
+    RunResult r = Run();
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    const QStringList restored = QDir(shows).entryList({QStringLiteral("unsaved-*.tov")}, QDir::Files);
+    ASSERT_EQ(restored.size(), 1) << Describe(r).toStdString();
+    EXPECT_EQ(ReadBytes(In(restored[0])), edits);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("restored as %1/%2").arg(shows, restored[0])))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(current));
+    // The program started as always, and found the edits among the snapshots, not as current.tov.
+    const QStringList started = QString::fromUtf8(ReadBytes(record)).trimmed().split('\n');
+    ASSERT_GE(started.size(), 2);
+    EXPECT_EQ(started[0], shows);
+    EXPECT_FALSE(started.contains(QStringLiteral("current.tov")));
+    EXPECT_TRUE(started.contains(restored[0].mid(8))) << started.join(' ').toStdString(); // STAMP.tov
+
+    RunResult again = Run();
+    EXPECT_EQ(QDir(shows).entryList({QStringLiteral("unsaved-*.tov")}, QDir::Files).size(), 1);
+    EXPECT_FALSE(again.err.contains(QStringLiteral("restored"))) << again.err.toStdString();
+}
+
+TEST_F(LauncherVersions, ASessionStillRunningKeepsItsEdits) {
+    ASSERT_TRUE(WriteBytes(In(".versions/unsaved/current.tov"), Changed(standard, "live", "edits")));
+    const int folder = ::open(QFile::encodeName(shows).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_SH), 0); // what a running program holds
+    RunResult r = Run();
+    ::close(folder);
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    EXPECT_TRUE(QFile::exists(In(".versions/unsaved/current.tov")));
+    EXPECT_TRUE(QDir(shows).entryList({QStringLiteral("unsaved-*.tov")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QFile::exists(record));
+}
+
+} // namespace

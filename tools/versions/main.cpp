@@ -1,0 +1,193 @@
+// velmora-versions: what `velmora --versions`, `velmora --restore` and the launcher's start-up run in
+// the show folder (the working directory).
+#include "cp932.h"
+#include "show_file.h"
+#include "show_versions.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int MostNamesShown = 6; // then "+N more", so a row stays readable
+
+// Up to a whole show's bytes from the start of a file; fewer when it is shorter or unreadable.
+std::vector<uint8_t> ShowPrefix(const std::string& path) {
+    std::vector<uint8_t> bytes(ShowFileBytes);
+    size_t got = 0;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        while (got < bytes.size()) {
+            ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        ::close(fd);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+std::string Trimmed(const std::u16string& field) {
+    std::string text = Utf16ToUtf8(field);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    for (char& c : text)
+        if (uint8_t(c) < 0x20) c = '?'; // a table row stays one row
+    return text;
+}
+
+// Names (or numbers) of the fireworks whose records differ between a version and the file now.
+std::string Differences(const std::vector<uint8_t>& version, const std::vector<uint8_t>& now) {
+    if (version.size() < size_t(ShowFileBytes)) return "(not a whole show)";
+    if (now.size() < size_t(ShowFileBytes)) return "";
+    std::vector<std::string> names;
+    for (int n = 0; n < FireworkCount; ++n) {
+        const size_t at = size_t(HeaderBytes + RecordBytes * n);
+        if (std::memcmp(version.data() + at, now.data() + at, RecordBytes) == 0) continue;
+        FireworkData f;
+        DecodeRecord(version.data() + at, f);
+        const std::string name = Trimmed(f.Name.Text());
+        names.push_back(std::to_string(n) + (name.empty() ? "" : ":" + name));
+    }
+    if (names.empty())
+        return std::memcmp(version.data(), now.data(), HeaderBytes) == 0 ? "(the same)"
+                                                                         : "(only the show data)";
+    std::string text;
+    for (size_t i = 0; i < names.size() && i < size_t(MostNamesShown); ++i)
+        text += (i ? ", " : "") + names[i];
+    if (names.size() > size_t(MostNamesShown))
+        text += ", +" + std::to_string(names.size() - MostNamesShown) + " more";
+    return text;
+}
+
+// Columns on a terminal: East Asian wide characters take two.
+int DisplayWidth(const std::string& s) {
+    int width = 0;
+    for (char16_t c : Utf8ToUtf16(s)) {
+        if (c >= 0xDC00 && c < 0xE000) continue; // the second half of a pair
+        const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) ||
+                          (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
+                          (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+                          (c >= 0xFFE0 && c <= 0xFFE6);
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+std::string Title(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < size_t(HeaderBytes)) return "-";
+    ShowHeaderData h;
+    DecodeHeader(bytes.data(), h);
+    return Trimmed(h.Title.Text());
+}
+
+std::string Time(const std::string& stamp) {
+    // "YYYYMMDD-HHMMSS" -> "YYYY-MM-DD HH:MM:SS"
+    return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " +
+           stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
+}
+
+int List(const std::string& name) {
+    const std::string folder =
+        name.size() > 4 && name.compare(name.size() - 4, 4, ".tov") == 0 ? VersionFolderName(name) : name;
+    if (folder.find('/') != std::string::npos || (!name.empty() && folder.empty())) {
+        std::fprintf(stderr, "velmora: %s is not the name of a show file of the show folder\n", name.c_str());
+        return 2;
+    }
+    const std::vector<VersionEntry> list = ListVersions(".", folder);
+    if (list.empty()) {
+        std::printf(name.empty() ? "No versions are kept yet.\n" : "No versions of %s are kept.\n",
+                    name.c_str());
+        return 0;
+    }
+    std::vector<std::vector<std::string>> rows = {
+        {"FILE", "TIME", "BYTES", "TITLE", "AGAINST", "DIFFERENT FIREWORKS"}};
+    for (const VersionEntry& v : list) {
+        const std::vector<uint8_t> bytes = ShowPrefix(v.path);
+        const std::string origin = VersionOrigin(".", v);
+        std::string against = origin.empty() ? "-" : origin, differ;
+        if (!origin.empty()) {
+            const std::vector<uint8_t> now = ShowPrefix(origin);
+            if (now.empty() && ::access(origin.c_str(), F_OK) != 0)
+                against += " (gone)";
+            else
+                differ = Differences(bytes, now);
+        }
+        std::string time = Time(v.stamp);
+        if (v.fileName == CurrentSnapshot) time += " (running or crashed session)";
+        rows.push_back({v.path, time, std::to_string(v.size), Title(bytes), against, differ});
+    }
+    std::vector<int> widths(rows[0].size(), 0);
+    for (const auto& row : rows)
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+    for (const auto& row : rows) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); ++c) {
+            line += row[c];
+            if (c + 1 < row.size()) line += std::string(size_t(widths[c] - DisplayWidth(row[c]) + 2), ' ');
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        std::printf("%s\n", line.c_str());
+    }
+    return 0;
+}
+
+int Restore(const std::string& given) {
+    VersionEntry v;
+    if (!FindVersion(".", given, v)) {
+        std::fprintf(stderr, "velmora: no version %s (velmora --versions lists them)\n", given.c_str());
+        return 1;
+    }
+    std::string restored;
+    FileResult r = RestoreVersion(".", v, restored);
+    if (!r.ok()) {
+        std::fprintf(stderr, "velmora: cannot restore %s: %s\n", v.path.c_str(), r.detail.c_str());
+        return 1;
+    }
+    std::printf("restored %s as %s\n", v.path.c_str(), restored.c_str());
+    return 0;
+}
+
+int Recover(const std::string& folder) {
+    std::string restored;
+    FileResult r = RecoverCurrentSnapshot(".", restored);
+    if (!r.ok()) {
+        std::fprintf(stderr,
+                     "velmora: the unsaved edits of the last session are in %s/.versions/unsaved/%s, "
+                     "but cannot be restored: %s\n",
+                     folder.c_str(), CurrentSnapshot, r.detail.c_str());
+        return 1;
+    }
+    if (!restored.empty())
+        std::fprintf(
+            stderr,
+            "velmora: the last session did not end normally; its unsaved edits are restored as %s/%s\n",
+            folder.c_str(), restored.c_str());
+    return 0;
+}
+
+void Usage(FILE* out) {
+    std::fprintf(out, "Usage: velmora-versions list [NAME]\n"
+                      "       velmora-versions restore VERSION\n"
+                      "       velmora-versions recover [SHOW-FOLDER-AS-SHOWN]\n"
+                      "Run in the show folder, as `velmora --versions` and `velmora --restore` do.\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "list" && argc <= 3) return List(argc == 3 ? argv[2] : "");
+    if (command == "restore" && argc == 3) return Restore(argv[2]);
+    if (command == "recover" && argc <= 3) return Recover(argc == 3 ? argv[2] : ".");
+    if (command == "--help" || command == "-h") {
+        Usage(stdout);
+        return 0;
+    }
+    Usage(stderr);
+    return 2;
+}
