@@ -2,7 +2,7 @@
 // version back under a free name, and a start after a crash brings the unsaved edits back, but
 // never those of a session still running. Real launcher and versions tool in a scratch prefix; the
 // program is a stand-in that records where it started and what it found.
-#include "process.h"
+#include "tests/install/process.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // velmora-versions: what `velmora --versions`, `velmora --restore` and the launcher's start-up run in
 // the show folder (the working directory).
-#include "cp932.h"
-#include "show_file.h"
-#include "show_versions.h"
+#include "engine/cp932.h"
+#include "engine/show_file.h"
+#include "engine/show_versions.h"
 
 #include <cstdio>
 #include <cstring>
