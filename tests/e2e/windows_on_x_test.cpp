@@ -53,8 +53,8 @@ QRect OuterOnScreen(QWidget* w) {
 QRect SettledOuter(QWidget* w) {
     QRect last = OuterOnScreen(w);
     int still = 0;
-    for (int i = 0; i < 200 && still < 5; ++i) {
-        QTest::qWait(20);
+    for (int i = 0; i < 300 && still < 10; ++i) {
+        QTest::qWait(30);
         XSync(probe, False);
         const QRect now = OuterOnScreen(w);
         still = now == last ? still + 1 : 0;
