@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
+#include <new>
 
 void SetUpApplication(QApplication& app) {
     const QString ipa = QStringLiteral("IPAPGothic");
@@ -22,4 +24,13 @@ void SetUpApplication(QApplication& app) {
     static QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
+}
+
+bool VelmoraApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        std::fputs("velmora: out of memory; one event was dropped\n", stderr);
+        return false;
+    }
 }

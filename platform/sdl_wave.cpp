@@ -6,7 +6,9 @@
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <sys/stat.h>
 #include <thread>
 
@@ -17,11 +19,20 @@ SDL_AudioDeviceID device = 0; // 0: no device, silence
 SDL_AudioSpec deviceSpec{};
 std::chrono::steady_clock::time_point endsAt{}; // when the sound queued last has played out
 
-// Decoded sounds, converted to the device's format, kept while their files stay unchanged.
+// A sound converted for the device takes at most this much memory: about six minutes at 44.1 kHz,
+// 16 bits, stereo. A longer one would be converted whole on the interface thread, freezing the sky
+// for as long and taking gigabytes for a low-rate file; it is silence instead.
+constexpr double MaxConvertedBytes = 64.0 * 1024 * 1024;
+// The conversion's working buffer may be a few times the result; a file this large is not even read.
+constexpr double MaxWorkBytes = 4 * MaxConvertedBytes;
+
+// Decoded sounds, converted to the device's format, kept while their files stay unchanged. A sound
+// that was refused is kept as such, so it is neither read again nor warned about twice.
 struct CachedSound {
     std::string name;
     time_t modified = 0;
     off_t size = -1;
+    bool refused = false;
     std::vector<uint8_t> data;
 };
 constexpr int CacheSlots = 16;
@@ -46,12 +57,81 @@ bool OpenDevice() {
     return true;
 }
 
+CachedSound& NextSlot(const std::string& name, const struct stat& st) {
+    CachedSound& slot = cache[nextSlot];
+    nextSlot = (nextSlot + 1) % CacheSlots;
+    slot = CachedSound{};
+    slot.name = name;
+    slot.modified = st.st_mtime;
+    slot.size = st.st_size;
+    return slot;
+}
+
+// Remembers a sound that is not played, with one line on standard error saying why.
+const std::vector<uint8_t>* Refuse(const std::string& name, const struct stat& st, const char* why,
+                                   double bytes) {
+    std::fprintf(stderr,
+                 "velmora: %s: %s (%.0f MB; at most %.0f MB, about 6 minutes, are played); silence instead\n",
+                 name.c_str(), why, bytes / (1024 * 1024), MaxConvertedBytes / (1024 * 1024));
+    NextSlot(name, st).refused = true;
+    return nullptr;
+}
+
+// The size the sound would have once converted for the device, read from the file's header alone so
+// that a sound too long is refused without reading it; negative when the header does not say.
+double ConvertedSizeFromHeader(const std::string& name) {
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return -1;
+    auto u32 = [](const uint8_t* p) {
+        return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+    };
+    uint8_t head[12];
+    double result = -1;
+    uint32_t rate = 0, frameBytes = 0;
+    if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+        std::memcmp(head + 8, "WAVE", 4) == 0) {
+        for (int chunks = 0; chunks < 64; ++chunks) {
+            uint8_t chunk[8];
+            if (std::fread(chunk, 1, 8, f) != 8) break;
+            const uint32_t size = u32(chunk + 4);
+            if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+                uint8_t fmt[16];
+                if (std::fread(fmt, 1, 16, f) != 16) break;
+                rate = u32(fmt + 4);
+                frameBytes = uint32_t(fmt[12] | fmt[13] << 8); // block align: bytes per frame
+                if (std::fseek(f, long(size - 16 + (size & 1)), SEEK_CUR) != 0) break;
+            } else if (std::memcmp(chunk, "data", 4) == 0) {
+                // A header may claim more than the file holds (a stream's writer that never went back).
+                const long here = std::ftell(f);
+                double bytes = size;
+                if (std::fseek(f, 0, SEEK_END) == 0 && here >= 0)
+                    bytes = std::min(bytes, double(std::max(std::ftell(f) - here, 0L)));
+                if (rate > 0 && frameBytes > 0) {
+                    const int deviceFrame =
+                        SDL_AUDIO_BITSIZE(deviceSpec.format) / 8 * std::max<int>(deviceSpec.channels, 1);
+                    result = bytes / frameBytes * (double(deviceSpec.freq) / rate) * deviceFrame;
+                }
+                break;
+            } else if (std::fseek(f, long(size) + (size & 1), SEEK_CUR) != 0) {
+                break;
+            }
+        }
+    }
+    std::fclose(f);
+    return result;
+}
+
 // The sound converted for the device, or null when the file cannot be played.
 const std::vector<uint8_t>* Load(const std::string& name) {
     struct stat st {};
     if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     for (CachedSound& c : cache)
-        if (c.name == name && c.modified == st.st_mtime && c.size == st.st_size) return &c.data;
+        if (c.name == name && c.modified == st.st_mtime && c.size == st.st_size)
+            return c.refused ? nullptr : &c.data;
+    if (double(st.st_size) > MaxWorkBytes)
+        return Refuse(name, st, "the sound file is too large", double(st.st_size));
+    if (const double converted = ConvertedSizeFromHeader(name); converted > MaxConvertedBytes)
+        return Refuse(name, st, "the sound is too long once converted for the sound device", converted);
 
     SDL_AudioSpec fileFormat{};
     Uint8* buffer = nullptr;
@@ -64,7 +144,19 @@ const std::vector<uint8_t>* Load(const std::string& name) {
         SDL_FreeWAV(buffer);
         return nullptr;
     }
-    std::vector<uint8_t> data(size_t(length) * size_t(std::max(cvt.len_mult, 1)));
+    const double converted = double(length) * (built > 0 ? cvt.len_ratio : 1.0);
+    const double work = double(length) * std::max(cvt.len_mult, 1);
+    if (converted > MaxConvertedBytes || work > MaxWorkBytes) {
+        SDL_FreeWAV(buffer);
+        return Refuse(name, st, "the sound is too long once converted for the sound device", converted);
+    }
+    std::vector<uint8_t> data;
+    try {
+        data.resize(size_t(work));
+    } catch (const std::bad_alloc&) {
+        SDL_FreeWAV(buffer);
+        return Refuse(name, st, "not enough memory to convert the sound", work);
+    }
     if (length > 0) std::memcpy(data.data(), buffer, length);
     SDL_FreeWAV(buffer);
     if (built > 0) {
@@ -75,12 +167,9 @@ const std::vector<uint8_t>* Load(const std::string& name) {
     } else {
         data.resize(length);
     }
+    data.shrink_to_fit();
 
-    CachedSound& slot = cache[nextSlot];
-    nextSlot = (nextSlot + 1) % CacheSlots;
-    slot.name = name;
-    slot.modified = st.st_mtime;
-    slot.size = st.st_size;
+    CachedSound& slot = NextSlot(name, st);
     slot.data = std::move(data);
     return &slot.data;
 }
@@ -89,7 +178,7 @@ bool SdlPlaying() {
     return device != 0 && std::chrono::steady_clock::now() < endsAt;
 }
 
-bool SdlPlay(const std::string& name, unsigned flags) {
+bool SdlPlayOrThrow(const std::string& name, unsigned flags) {
     if (!OpenDevice()) return true;
     if ((flags & WaveNoStop) && SdlPlaying()) return false;
     const std::vector<uint8_t>* sound = Load(name);
@@ -103,6 +192,16 @@ bool SdlPlay(const std::string& name, unsigned flags) {
     endsAt = std::chrono::steady_clock::now() + std::chrono::microseconds(int64_t(seconds * 1e6));
     if (!(flags & WaveAsync)) std::this_thread::sleep_until(endsAt);
     return true;
+}
+
+// Plays are made from timer ticks and event handlers: an allocation that fails is silence, never an
+// exception out of a handler.
+bool SdlPlay(const std::string& name, unsigned flags) {
+    try {
+        return SdlPlayOrThrow(name, flags);
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
 }
 
 void SdlStop() {

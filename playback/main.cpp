@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     IgnoreFileSizeLimitSignal();
-    QApplication app(argc, argv);
+    VelmoraApplication app(argc, argv);
     SetUpApplication(app);
     SetWaveOutput(&SdlWaveOutput);
     // A save killed before its rename may have left a temporary file in the show folder.

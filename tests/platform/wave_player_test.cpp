@@ -2,20 +2,28 @@
 // and the recording fake that window tests use.
 #include "platform/sdl_wave.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <SDL.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <new>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// A mono 16-bit wave of `seconds` of a quiet tone.
-void WriteWave(const std::string& path, double seconds) {
-    const int rate = 22050;
-    const uint32_t samples = uint32_t(rate * seconds), dataBytes = samples * 2;
+// A wave of `seconds` of a quiet tone: mono 16-bit at 22.05 kHz unless told otherwise. `claimed`,
+// when not 0, is the data size the header states instead of the true one.
+void WriteWave(const std::string& path, double seconds, int rate = 22050, int bits = 16, int channels = 1,
+               uint32_t claimed = 0) {
+    const int frame = bits / 8 * channels;
+    const uint32_t samples = uint32_t(rate * seconds), dataBytes = samples * uint32_t(frame);
     std::vector<uint8_t> b;
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
@@ -25,12 +33,20 @@ void WriteWave(const std::string& path, double seconds) {
         b.push_back(uint8_t(v >> 8));
     };
     b.insert(b.end(), {'R', 'I', 'F', 'F'});
-    u32(36 + dataBytes);
+    u32(36 + (claimed ? claimed : dataBytes));
     b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    u32(16), u16(1), u16(uint16_t(channels)), u32(uint32_t(rate)), u32(uint32_t(rate * frame)),
+        u16(uint16_t(frame)), u16(uint16_t(bits));
     b.insert(b.end(), {'d', 'a', 't', 'a'});
-    u32(dataBytes);
-    for (uint32_t i = 0; i < samples; ++i) u16(uint16_t(int16_t((i % 50) * 40 - 1000)));
+    u32(claimed ? claimed : dataBytes);
+    b.reserve(b.size() + dataBytes);
+    for (uint32_t i = 0; i < samples; ++i)
+        for (int c = 0; c < channels; ++c) {
+            if (bits == 8)
+                b.push_back(uint8_t(128 + (i % 50) - 25));
+            else
+                u16(uint16_t(int16_t((i % 50) * 40 - 1000)));
+        }
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(b.data(), 1, b.size(), f);
     std::fclose(f);
@@ -79,6 +95,74 @@ TEST_F(SdlWavePlayerTest, SynchronousPlayReturnsWhenTheSoundHasEnded) {
     WriteWave("short.wav", 0.05);
     EXPECT_TRUE(PlayWave("short.wav", WaveSync));
     EXPECT_FALSE(WaveStillPlaying());
+}
+
+// Standard error while `act` runs.
+template <class Act> std::string StandardErrorOf(Act act) {
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    FILE* capture = std::tmpfile();
+    ::dup2(::fileno(capture), 2);
+    act();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::string text;
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;) text += char(c);
+    std::fclose(capture);
+    return text;
+}
+
+// A sound converted whole for the device must stay within 64 MB (about six minutes): a longer one,
+// as a low-rate file of 100 MB would be (about 2 GB once converted), is silence with one warning,
+// and is not read again at the next play.
+TEST_F(SdlWavePlayerTest, SoundsTooLongOnceConvertedAreSilenceWithOneWarning) {
+    const struct {
+        const char* name;
+        double seconds;
+        int rate, bits, channels;
+        uint32_t claimed;
+        bool plays;
+    } cases[] = {
+        {"8 kHz 8-bit mono, 7 minutes", 420, 8000, 8, 1, 0, false},
+        {"44.1 kHz 16-bit stereo, 5 minutes", 300, 44100, 16, 2, 0, true},
+        {"a header claiming 4 GB for one second", 1, 22050, 16, 1, 0xFFFFFF00u, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWave("ball1.wav", c.seconds, c.rate, c.bits, c.channels, c.claimed);
+        const std::string said = StandardErrorOf([] {
+            for (int play = 0; play < 2; ++play) {
+                EXPECT_TRUE(PlayWave("ball1.wav", WaveAsync));
+                StopWave();
+            }
+            EXPECT_TRUE(PlayWave("ball1.wav", WaveAsync));
+        });
+        if (SDL_GetCurrentAudioDriver() == nullptr) GTEST_SKIP() << "no audio driver, not even the dummy one";
+        EXPECT_EQ(WaveStillPlaying(), c.plays);
+        if (c.plays) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find("ball1.wav"), std::string::npos) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        }
+        StopWave();
+        ShutDownWavePlayer(); // forgets what was loaded
+        std::remove("ball1.wav");
+    }
+}
+
+// A failed allocation in a timer tick or an event handler drops that event; the program goes on.
+TEST(EventDelivery, AnAllocationFailureInAHandlerDoesNotEndTheProgram) {
+    int after = 0;
+    QTimer::singleShot(0, [] { throw std::bad_alloc(); });
+    QTimer::singleShot(0, [&after] { ++after; });
+    const std::string said = StandardErrorOf([] {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    });
+    EXPECT_EQ(after, 1);
+    EXPECT_NE(said.find("out of memory"), std::string::npos) << said;
 }
 
 TEST(RecordingWavePlayer, RecordsEachPlayAndRefusesNoStopWhilePretendingToPlay) {
