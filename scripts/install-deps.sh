@@ -17,6 +17,7 @@ packages=(
   libwebp-dev libpng-dev
   desktop-file-utils dpkg-dev file groff-base
   lintian appstream shared-mime-info
+  emscripten nodejs chromium python3
 )
 
 # What only the tests and the screenshot script use (dpkg-dev stays: cpack needs it to package).
@@ -24,6 +25,7 @@ test_only=(
   clang libclang-rt-14-dev clang-format googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox libx11-dev
   desktop-file-utils groff-base lintian appstream shared-mime-info
+  emscripten nodejs chromium
 )
 run_only=false list_only=false
 for arg in "$@"; do

@@ -1,0 +1,258 @@
+# Headless chromium driven over the DevTools protocol, with nothing but Python's standard library:
+# a static server for a folder, the browser, and a minimal WebSocket client for one page.
+import base64
+import http.server
+import json
+import os
+import shutil
+import socket
+import socketserver
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      '.wasm': 'application/wasm', '.js': 'text/javascript'}
+
+    def log_message(self, *args):
+        pass
+
+
+class Server:
+    """python3 -m http.server's handler on 127.0.0.1, on a free port, in a thread."""
+
+    def __init__(self, folders):
+        self.folders = folders  # URL prefix -> folder; "" is the root
+
+        server = self
+
+        class Handler(QuietHandler):
+            def translate_path(self, path):
+                path = path.split('?', 1)[0].split('#', 1)[0]
+                for prefix, folder in sorted(server.folders.items(), key=lambda kv: -len(kv[0])):
+                    if path.startswith('/' + prefix):
+                        rest = path[len(prefix) + 1:].lstrip('/')
+                        return os.path.join(folder, *[p for p in rest.split('/') if p not in ('', '.', '..')])
+                return '/nonexistent'
+
+        socketserver.TCPServer.allow_reuse_address = True
+        self.httpd = socketserver.ThreadingTCPServer(('127.0.0.1', 0), Handler)
+        self.httpd.daemon_threads = True
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path=''):
+        return 'http://127.0.0.1:%d/%s' % (self.port, path)
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def chromium_path():
+    for name in ('chromium', 'chromium-browser', 'google-chrome'):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise RuntimeError('chromium is not installed (scripts/install-deps.sh installs it)')
+
+
+class Browser:
+    """A headless chromium of its own profile; pages are opened with page()."""
+
+    def __init__(self, width=1024, height=768, extra_args=()):
+        self.profile = tempfile.mkdtemp(prefix='velmora-chromium-')
+        args = [chromium_path(), '--headless=new', '--disable-gpu', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--user-data-dir=' + self.profile, '--remote-debugging-port=0',
+                '--window-size=%d,%d' % (width, height), *extra_args]
+        if os.geteuid() == 0:
+            args.append('--no-sandbox')  # chromium refuses to run as root with its sandbox
+        args.append('about:blank')
+        self.process = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        start_new_session=True)
+        port_file = os.path.join(self.profile, 'DevToolsActivePort')
+        deadline = time.time() + 30
+        while not os.path.exists(port_file) or not open(port_file).read().strip():
+            if self.process.poll() is not None or time.time() > deadline:
+                self.close()
+                raise RuntimeError('chromium did not start')
+            time.sleep(0.05)
+        self.port = int(open(port_file).read().split()[0])
+
+    def page(self):
+        deadline = time.time() + 10
+        while True:
+            with urllib.request.urlopen('http://127.0.0.1:%d/json/list' % self.port) as r:
+                targets = [t for t in json.load(r) if t.get('type') == 'page']
+            if targets or time.time() > deadline:
+                break
+            time.sleep(0.05)
+        return Page(targets[0]['webSocketDebuggerUrl'])
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class Page:
+    """One page's DevTools session: commands, and the console and errors it reported."""
+
+    def __init__(self, ws_url):
+        rest = ws_url.split('://', 1)[1]
+        hostport, path = rest.split('/', 1)
+        host, port = hostport.split(':')
+        self.sock = socket.create_connection((host, int(port)), timeout=60)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall(('GET /%s HTTP/1.1\r\nHost: %s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n'
+                           'Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n'
+                           % (path, hostport, key)).encode())
+        head = b''
+        while b'\r\n\r\n' not in head:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise RuntimeError('DevTools closed the connection')
+            head += chunk
+        head, self.buffer = head.split(b'\r\n\r\n', 1)
+        if b' 101 ' not in head.split(b'\r\n', 1)[0]:
+            raise RuntimeError('DevTools refused the WebSocket: ' + head.decode(errors='replace'))
+        self.next_id = 0
+        self.console = []  # (type, text) of every console call
+        self.errors = []  # uncaught exceptions and error log entries
+        self.events = []
+        self.send('Runtime.enable')
+        self.send('Log.enable')
+        self.send('Page.enable')
+
+    # ---- WebSocket frames ----
+    def _read(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(1 << 20)
+            if not chunk:
+                raise RuntimeError('DevTools closed the connection')
+            self.buffer += chunk
+        out, self.buffer = self.buffer[:n], self.buffer[n:]
+        return out
+
+    def _frame(self):
+        b0, b1 = self._read(2)
+        length = b1 & 0x7F
+        if length == 126:
+            length = struct.unpack('>H', self._read(2))[0]
+        elif length == 127:
+            length = struct.unpack('>Q', self._read(8))[0]
+        return b0 & 0x80, b0 & 0x0F, self._read(length)
+
+    def _message(self):
+        data = b''
+        while True:
+            fin, opcode, payload = self._frame()
+            if opcode == 8:
+                raise RuntimeError('DevTools closed the WebSocket')
+            if opcode == 9:  # ping
+                self._send_frame(10, payload)
+                continue
+            data += payload
+            if fin:
+                return json.loads(data)
+
+    def _send_frame(self, opcode, payload):
+        mask = os.urandom(4)
+        n = len(payload)
+        head = bytes([0x80 | opcode])
+        if n < 126:
+            head += bytes([0x80 | n])
+        elif n < 65536:
+            head += bytes([0x80 | 126]) + struct.pack('>H', n)
+        else:
+            head += bytes([0x80 | 127]) + struct.pack('>Q', n)
+        masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+        self.sock.sendall(head + mask + masked)
+
+    # ---- Protocol ----
+    def _note(self, msg):
+        method = msg.get('method')
+        params = msg.get('params', {})
+        if method == 'Runtime.consoleAPICalled':
+            text = ' '.join(str(a.get('value', a.get('description', ''))) for a in params.get('args', []))
+            self.console.append((params.get('type'), text))
+            if params.get('type') == 'error':
+                self.errors.append('console.error: ' + text)
+        elif method == 'Runtime.exceptionThrown':
+            d = params.get('exceptionDetails', {})
+            self.errors.append('exception: ' + str(d.get('exception', {}).get('description', d.get('text'))))
+        elif method == 'Log.entryAdded':
+            entry = params.get('entry', {})
+            if entry.get('level') == 'error':
+                self.errors.append('log: %s %s' % (entry.get('text'), entry.get('url', '')))
+        self.events.append(msg)
+
+    def send(self, method, **params):
+        self.next_id += 1
+        my_id = self.next_id
+        self._send_frame(1, json.dumps({'id': my_id, 'method': method, 'params': params}).encode())
+        while True:
+            msg = self._message()
+            if msg.get('id') == my_id:
+                if 'error' in msg:
+                    raise RuntimeError('%s: %s' % (method, msg['error']))
+                return msg.get('result', {})
+            self._note(msg)
+
+    def evaluate(self, expression, timeout=120):
+        """The value of a JavaScript expression (promises awaited); an exception raises."""
+        r = self.send('Runtime.evaluate', expression=expression, awaitPromise=True, returnByValue=True,
+                      timeout=timeout * 1000)
+        if 'exceptionDetails' in r:
+            d = r['exceptionDetails']
+            raise RuntimeError('page: ' + str(d.get('exception', {}).get('description', d.get('text'))))
+        return r.get('result', {}).get('value')
+
+    def wait_for(self, expression, timeout=30):
+        deadline = time.time() + timeout
+        while True:
+            if self.evaluate(expression):
+                return
+            if time.time() > deadline:
+                raise TimeoutError('page never made true: ' + expression)
+            time.sleep(0.05)
+
+    def goto(self, url):
+        self.send('Page.navigate', url=url)
+        self.wait_for('document.readyState === "complete"')
+
+    def click(self, x, y):
+        for kind in ('mousePressed', 'mouseReleased'):
+            self.send('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+
+    def screenshot(self, path, clip=None):
+        params = {'format': 'png'}
+        if clip:
+            params['clip'] = dict(clip, scale=1)
+        data = self.send('Page.captureScreenshot', **params)['data']
+        with open(path, 'wb') as f:
+            f.write(base64.b64decode(data))
+
+    def close(self):
+        try:
+            self.sock.close()
+        except OSError:
+            pass

@@ -1,0 +1,319 @@
+#!/usr/bin/env python3
+# The web player's page in headless chromium, driven over the DevTools protocol: it plays the
+# standard show, its frames are velmora-render's pixel for pixel, a file it cannot read gets the
+# program's message while the show goes on, and the panel's range and order take effect.
+#
+#   python3 tests/web/web_page_test.py [SITE_DIR [VELMORA_RENDER]]
+# (defaults: build-web/site and build/tools/render/velmora-render of this checkout)
+import hashlib
+import json
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
+SITE = os.path.join(ROOT, 'build-web', 'site')
+RENDER = os.path.join(ROOT, 'build', 'tools', 'render', 'velmora-render')
+
+SHOW_TITLE = 'ザンドレル花火大会'
+TOO_SHORT = 'ファイルが短すぎます（花火データファイルではないか、壊れています）。'
+MISSING = 'ファイルが見つかりません。'
+NOTHING_CHANGED = '今のモードとデータはそのままです。'
+
+
+def cannot_start(name, reason):
+    """The show setup dialog's message for a file スタート cannot read, as the page shows it."""
+    return '　%s をロードできないので花火大会を開催できません。\n%s\n%s' % (name, reason, NOTHING_CHANGED)
+
+
+def png_rgb(path):
+    """The RGB bytes of an 8-bit RGB PNG, as velmora-render writes them."""
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
+    pos, idat, width, height = 8, b'', 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            assert (depth, colour, interlace) == (8, 2, 0), 'not an 8-bit RGB PNG: ' + path
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * 3
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if f == 1:
+            for i in range(3, stride):
+                line[i] = (line[i] + line[i - 3]) & 0xFF
+        elif f == 2:
+            for i in range(stride):
+                line[i] = (line[i] + prev[i]) & 0xFF
+        elif f == 3:
+            for i in range(stride):
+                line[i] = (line[i] + ((line[i - 3] if i >= 3 else 0) + prev[i]) // 2) & 0xFF
+        elif f == 4:
+            for i in range(stride):
+                a, b, c = (line[i - 3] if i >= 3 else 0), prev[i], (prev[i - 3] if i >= 3 else 0)
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line))
+        prev = line
+    return b''.join(rows)
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = cdp.Server({'': SITE})
+        cls.browser = cdp.Browser(1024, 800)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+
+    def setUp(self):
+        self.page = self.browser.page()
+        self.missing_files = []
+
+    def tearDown(self):
+        # A file asked for that is not there is a 404 the browser logs; anything else is a fault.
+        errors = [e for e in self.page.errors
+                  if not any(e.startswith('log: Failed to load resource') and e.endswith('/' + name)
+                             for name in self.missing_files)]
+        self.assertEqual(errors, [], 'the page reported errors')
+        self.page.goto('about:blank')
+        self.page.close()
+
+    def open(self, query=''):
+        self.page.goto(self.server.url('index.html' + query))
+        self.page.evaluate('velmora.ready')
+
+    def click_start(self):
+        box = json.loads(self.page.evaluate('JSON.stringify(document.getElementById("start").getBoundingClientRect())'))
+        self.page.click(box['x'] + box['width'] / 2, box['y'] + box['height'] / 2)
+        self.page.wait_for('document.getElementById("start").hidden && velmora.playing()')
+
+    def sky_hash(self):
+        return self.page.evaluate('''(async () => {
+            const c = document.getElementById("sky");
+            const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+            const h = new Uint8Array(await crypto.subtle.digest("SHA-256", d));
+            return Array.from(h, b => b.toString(16).padStart(2, "0")).join(""); })()''')
+
+    def messages(self):
+        return self.page.evaluate('''Array.from(document.querySelectorAll(".message"), m =>
+            [m.querySelector(".message-title").textContent, m.querySelector(".message-text").textContent])''')
+
+    def set_panel(self, order=None, places=None, range_top=None):
+        script = []
+        if order is not None:
+            script.append('document.querySelector("input[name=order][value=\\"%d\\"]").click();' % order)
+        if places is not None:
+            script.append('document.querySelector("input[name=places][value=\\"%d\\"]").click();' % places)
+        if range_top is not None:
+            script.append('{ const r = document.getElementById("range"); r.value = "%d";'
+                          ' r.dispatchEvent(new Event("change")); }' % range_top)
+        self.page.evaluate(''.join(script) + 'true')
+
+    # ---- The show on the real clock ----
+    def test_plays_the_standard_show_on_the_first_click_at_each_size(self):
+        self.open()
+        self.assertFalse(self.page.evaluate('document.getElementById("start").hidden'))
+        self.click_start()
+        self.page.wait_for('velmora.launches.length > 0', timeout=10)
+        self.assertEqual(self.page.evaluate('document.getElementById("show-title").textContent.trim()'), SHOW_TITLE)
+        self.assertEqual(self.page.evaluate('velmora.launches[0]'), 0)
+        self.assertEqual(self.page.evaluate('document.getElementById("range").value'), '20')
+        self.page.wait_for('(() => { const c = document.getElementById("sky");'
+                           ' const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;'
+                           ' for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;'
+                           ' return false; })()', timeout=20)
+        self.assertEqual(self.page.evaluate('getComputedStyle(document.getElementById("sky")).imageRendering'),
+                         'pixelated')
+        for choice, size in (('small', [400, 300]), ('real', [800, 600]), ('fit', None)):
+            with self.subTest(size=choice):
+                got = self.page.evaluate('''(() => { const s = document.getElementById("size");
+                    s.value = "%s"; s.dispatchEvent(new Event("change"));
+                    const c = document.getElementById("sky");
+                    return [c.width, c.height, Module._VelmoraSkyWidth(), Module._VelmoraSkyHeight(),
+                            parseFloat(c.style.width)]; })()''' % choice)
+                if size:
+                    self.assertEqual(got, size + size + [size[0]])
+                else:  # fitted: 8:6 inside the window below the panel, sky and canvas alike
+                    self.assertEqual(got[0:2], got[2:4])
+                    self.assertLessEqual(abs(got[0] * 3 / 4 - got[1]), 1)
+                    self.assertGreater(got[0], 400)
+        self.assertEqual(self.page.evaluate('velmora.soundsLoaded()'), 11)  # all decoded by Web Audio
+
+    # ---- Frames against velmora-render ----
+    def test_frames_of_three_fireworks_are_velmora_renders(self):
+        # Three whose pictures hang on the seed: the many-colour (3), random colours (6) and
+        # flickering (7) effects; the others of the show draw the same with any seed.
+        seed, numbers = 20241, (3, 6, 7)
+        with tempfile.TemporaryDirectory() as frames:
+            expected = {}
+            for n in numbers:
+                folder = os.path.join(frames, str(n))
+                subprocess.run([RENDER, os.path.join(SITE, 'Zandrel.tov'), '-n', str(n), '--seed', str(seed),
+                                '--size', '400x300', '--shell', '--quiet', '--frames', folder], check=True)
+                names = sorted(f for f in os.listdir(folder) if f.endswith('.png'))
+                expected[n] = [hashlib.sha256(png_rgb(os.path.join(folder, f))).hexdigest() for f in names]
+        self.open()
+        self.click_start()
+        self.page.evaluate('(() => { const s = document.getElementById("size"); s.value = "small";'
+                           ' s.dispatchEvent(new Event("change")); return true; })()')
+        for n in numbers:
+            with self.subTest(firework=n):
+                got = self.page.evaluate('velmora.replayHashes(%d, %d)' % (n, seed))
+                self.assertGreater(len(expected[n]), 40)
+                self.assertEqual(len(got), len(expected[n]))
+                differing = [i for i, (a, b) in enumerate(zip(got, expected[n])) if a != b]
+                self.assertEqual(differing, [], 'frames that differ')
+
+    # ---- Sounds ----
+    def test_sounds_follow_the_wave_players_rules(self):
+        # Firework 16 of the standard show holds the sky while its explosion sounds (stop sparks).
+        self.open('?clock=manual')
+        self.click_start()
+        self.assertEqual(self.page.evaluate('velmora.soundsLoaded()'), 11)
+        held = None
+        for _ in range(6000):
+            self.page.evaluate('velmora.advanceBy(55)')
+            if self.page.evaluate('velmora.currentNo()') == 16 and self.page.evaluate(
+                    'velmora.sounds.length > 0 && velmora.sounds[velmora.sounds.length - 1].name.startsWith("ball")'):
+                held = self.page.evaluate('velmora.sounds[velmora.sounds.length - 1]')
+                break
+        self.assertIsNotNone(held, 'firework 16 never sounded')
+        # The sky stands still while the sound plays, and moves on once it has ended.
+        sky = self.sky_hash()
+        at_end = held['at'] + held['seconds'] * 1000
+        self.page.evaluate('velmora.advanceBy(%f)' % (at_end - 30 - self.page.evaluate('velmora.now()')))
+        self.assertEqual(self.sky_hash(), sky)
+        self.page.evaluate('velmora.advanceBy(400)')
+        self.assertNotEqual(self.sky_hash(), sky)
+
+        sounds = self.page.evaluate('velmora.sounds')
+        names = [s['name'] for s in sounds]
+        self.assertEqual(names[0], 'bomb_1.wav')  # the first launch
+        self.assertGreaterEqual(names.count('bomb_1.wav'), 16)
+        self.assertTrue(set(names) <= {'bomb_1.wav'} | {'ball%d.wav' % n for n in range(1, 11)}, names)
+        # A launch never cuts an explosion: the next shell waits until it has played out.
+        for before, after in zip(sounds, sounds[1:]):
+            if before['name'].startswith('ball') and after['name'] == 'bomb_1.wav':
+                self.assertGreaterEqual(after['at'], before['at'] + before['seconds'] * 1000 - 0.5,
+                                        (before, after))
+
+    # ---- Files it cannot read ----
+    def test_a_file_it_cannot_read_gets_the_programs_message_and_the_show_goes_on(self):
+        damaged = open(os.path.join(SITE, 'Zandrel.tov'), 'rb').read()[:5000]
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'broken.tov')
+            with open(path, 'wb') as f:
+                f.write(damaged)
+            cases = [('file picker', 'broken.tov', TOO_SHORT),
+                     ('drag and drop', 'dropped.tov', TOO_SHORT),
+                     ('?show= beside the page', 'nowhere.tov', MISSING)]
+            for how, name, reason in cases:
+                with self.subTest(how=how):
+                    if how.startswith('?show'):
+                        self.missing_files.append(name)
+                    self.open('?clock=manual' + ('&show=' + name if how.startswith('?show') else ''))
+                    self.click_start()
+                    self.page.evaluate('velmora.advanceBy(4000)')
+                    before = self.page.evaluate('[velmora.launches.length, velmora.currentNo()]')
+                    if how == 'file picker':
+                        doc = self.page.send('DOM.getDocument')['root']['nodeId']
+                        node = self.page.send('DOM.querySelector', nodeId=doc, selector='#file')['nodeId']
+                        self.page.send('DOM.setFileInputFiles', nodeId=node, files=[path])
+                    elif how == 'drag and drop':
+                        self.page.evaluate('''(() => { const t = new DataTransfer();
+                            t.items.add(new File([new Uint8Array(%d)], "%s"));
+                            document.getElementById("sky").dispatchEvent(
+                                new DragEvent("drop", {dataTransfer: t, bubbles: true, cancelable: true}));
+                            return true; })()''' % (len(damaged), name))
+                    self.page.wait_for('document.querySelectorAll(".message").length > 0')
+                    self.assertEqual(self.messages(), [['Load', cannot_start(name, reason)]])
+                    # The show in memory plays on: same show, and the sky keeps changing.
+                    self.assertEqual(self.page.evaluate('document.getElementById("show-title").textContent.trim()'),
+                                     SHOW_TITLE)
+                    if how != '?show= beside the page':
+                        self.assertEqual(self.page.evaluate('velmora.currentNo()'), before[1])
+                    self.page.evaluate('velmora.advanceBy(60000)')
+                    self.assertGreater(self.page.evaluate('velmora.launches.length'), before[0])
+                    sky = self.sky_hash()
+                    self.page.evaluate('velmora.advanceBy(1000)')
+                    self.assertNotEqual(self.sky_hash(), sky)
+                    self.page.evaluate('document.querySelector(".message button").click(), true')
+                    self.assertEqual(self.messages(), [])
+
+    def test_without_the_standard_show_it_says_so_and_plays_blank_fireworks(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name in os.listdir(SITE):
+                if name != 'Zandrel.tov':
+                    os.symlink(os.path.join(SITE, name), os.path.join(folder, name))
+            server = cdp.Server({'': folder})
+            try:
+                self.missing_files.append('Zandrel.tov')
+                self.page.goto(server.url('index.html?clock=manual'))
+                self.page.evaluate('velmora.ready')
+                self.click_start()
+                self.assertEqual(self.messages(), [[
+                    'Caution', '標準の花火ファイル「Zandrel.tov」を読み込めませんでした。\n%s\n空の花火で始めます。' % MISSING]])
+                self.page.evaluate('velmora.advanceBy(30000)')
+                self.assertGreater(self.page.evaluate('velmora.launches.length'), 1)
+            finally:
+                self.page.goto('about:blank')
+                server.close()
+
+    # ---- The panel ----
+    def test_panel_range_and_order_take_effect(self):
+        self.open('?clock=manual')
+        self.click_start()
+        seen = self.page.evaluate('velmora.launches.length')
+        self.set_panel(order=0, range_top=2)
+        self.page.evaluate('velmora.advanceBy(150000)')
+        ordered = self.page.evaluate('velmora.launches')[seen:]
+        self.assertGreaterEqual(len(ordered), 7)
+        self.assertEqual(ordered, [i % 3 for i in range(len(ordered))])
+
+        seen = self.page.evaluate('velmora.launches.length')
+        self.set_panel(order=1)
+        self.page.evaluate('velmora.advanceBy(200000)')
+        shuffled = self.page.evaluate('velmora.launches')[seen:]
+        self.assertGreaterEqual(len(shuffled), 10)
+        self.assertTrue(all(0 <= n <= 2 for n in shuffled), shuffled)
+        self.assertNotEqual(shuffled, [(shuffled[0] + i) % 3 for i in range(len(shuffled))])
+
+    def test_a_file_opened_plays_from_0_to_its_last_number(self):
+        show = bytearray(open(os.path.join(SITE, 'Zandrel.tov'), 'rb').read())
+        show[20:22] = struct.pack('<h', 4)  # LastNo
+        self.open('?clock=manual')
+        self.click_start()
+        self.page.evaluate('velmora.openBytes("four.tov", new Uint8Array(%s))' % json.dumps(list(show)))
+        self.assertEqual(self.messages(), [])
+        self.assertEqual(self.page.evaluate('document.getElementById("range").value'), '4')
+        seen = self.page.evaluate('velmora.launches.length')  # the opened show's first shell comes next
+        self.page.evaluate('velmora.advanceBy(200000)')
+        played = self.page.evaluate('velmora.launches')[seen:]
+        self.assertGreaterEqual(len(played), 7)
+        self.assertEqual(played, [i % 5 for i in range(len(played))])
+
+
+if __name__ == '__main__':
+    if len(sys.argv) > 1:
+        SITE = os.path.abspath(sys.argv.pop(1))
+    if len(sys.argv) > 1:
+        RENDER = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

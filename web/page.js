@@ -1,0 +1,342 @@
+// The web player's page: the canvas, the titles, the clock, Web Audio, files and the panel.
+// Linked after emscripten's own code into velmora.js, so it sees the module's memory and FS.
+
+var velmoraPage = (function () {
+  'use strict';
+
+  // ---- Texts of the page ----
+  var Text = {
+    clickToStart: 'クリックすると花火大会が始まります',
+    ok: 'OK',
+  };
+  var SoundNames = ['bomb_1.wav'];
+  for (var n = 1; n <= 10; ++n) SoundNames.push('ball' + n + '.wav');
+  var StandardShow = 'Zandrel.tov';
+  var Sizes = { small: [400, 300], real: [800, 600] };
+  var LargestSky = [4000, 3000]; // a fitted sky never grows past this
+
+  var params = new URLSearchParams(location.search);
+  var manualClock = params.get('clock') === 'manual'; // tests drive the clock by hand
+  var virtualNow = 0;
+
+  var canvas, ctx, image = null, imageKey = '';
+  var showTitle, fireworkName, startCover, messages, sizeChoice;
+  var audio = null;
+  var sounds = new Map(); // file name -> AudioBuffer
+  var source = null; // the sound playing, if any
+  var started = false; // the first click came
+  var playing = false; // the show is on the sky
+  var clockTimer = 0;
+  var launches = []; // the number of every firework whose shell started, in order
+  var soundLog = []; // every sound started: name, when (ms on the page's clock), seconds
+  var ready, readyResolve;
+  ready = new Promise(function (resolve) { readyResolve = resolve; });
+
+  function now() {
+    return manualClock ? virtualNow : performance.now();
+  }
+
+  // ---- The sky ----
+  function paint() {
+    var rect = Module._VelmoraTakeChanges() >> 2;
+    var x = HEAP32[rect], y = HEAP32[rect + 1], w = HEAP32[rect + 2], h = HEAP32[rect + 3];
+    if (w === 0) return;
+    var sw = Module._VelmoraSkyWidth(), sh = Module._VelmoraSkyHeight();
+    var ptr = Module._VelmoraPixels();
+    // The view on the module's memory is made again when the memory or the sky has moved.
+    var key = ptr + ':' + sw + 'x' + sh;
+    if (!image || imageKey !== key || image.data.buffer !== HEAPU8.buffer) {
+      image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, ptr, sw * sh * 4), sw, sh);
+      imageKey = key;
+    }
+    ctx.putImageData(image, 0, 0, x, y, w, h);
+  }
+
+  function skySize() {
+    var choice = sizeChoice.value;
+    if (Sizes[choice]) return Sizes[choice];
+    // Fitted: the largest 8:6 sky in the window below the panel.
+    var top = canvas.parentElement.getBoundingClientRect().top + window.scrollY;
+    var w = Math.max(8, Math.floor(document.documentElement.clientWidth));
+    var h = Math.max(6, Math.floor(window.innerHeight - top));
+    w = Math.min(w, Math.floor(h * 4 / 3), LargestSky[0]);
+    return [w, Math.floor(w * 3 / 4)];
+  }
+
+  function placeSky() {
+    var size = skySize();
+    if (canvas.width === size[0] && canvas.height === size[1] && started) return;
+    canvas.width = size[0];
+    canvas.height = size[1];
+    canvas.style.width = size[0] + 'px';
+    canvas.style.height = size[1] + 'px';
+    canvas.parentElement.style.width = size[0] + 'px';
+    canvas.parentElement.style.height = size[1] + 'px';
+    ctx = canvas.getContext('2d', { alpha: false });
+    ctx.imageSmoothingEnabled = false;
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, size[0], size[1]);
+    image = null;
+    if (started) {
+      Module._VelmoraResize(now(), size[0], size[1]);
+      runClock();
+    }
+  }
+
+  // ---- The clock: every tick falls on the classic clock's beat ----
+  function runClock() {
+    clearTimeout(clockTimer);
+    var wait = Module._VelmoraAdvance(now());
+    paint();
+    if (wait >= 0 && !manualClock) clockTimer = setTimeout(runClock, wait);
+  }
+
+  // Tests: the page's clock moved on by `ms` at once, every tick on its beat.
+  function advanceBy(ms) {
+    var end = virtualNow + ms;
+    while (virtualNow < end) {
+      var wait = Module._VelmoraAdvance(virtualNow);
+      paint();
+      if (wait < 0) break;
+      virtualNow = Math.min(end, virtualNow + Math.max(wait, 0.5));
+    }
+    virtualNow = end;
+    Module._VelmoraAdvance(virtualNow);
+    paint();
+  }
+
+  // ---- Sounds: one at a time, a new one cuts the old ----
+  function startSound(name) {
+    var buffer = sounds.get(name);
+    if (!audio || !buffer) return -1;
+    stopSound();
+    source = audio.createBufferSource();
+    source.buffer = buffer;
+    source.connect(audio.destination);
+    source.start();
+    var seconds = buffer.duration + (audio.baseLatency || 0);
+    soundLog.push({ name: name, at: now(), seconds: seconds });
+    return seconds;
+  }
+
+  function stopSound() {
+    if (!source) return;
+    try {
+      source.stop();
+    } catch (e) {
+      // already ended
+    }
+    source.disconnect();
+    source = null;
+  }
+
+  function loadSounds() {
+    try {
+      audio = new AudioContext();
+    } catch (e) {
+      audio = null; // no audio: every sound is silence, as without an audio device
+      return Promise.resolve();
+    }
+    return Promise.all(SoundNames.map(function (name) {
+      return fetch(name)
+        .then(function (r) { return r.ok ? r.arrayBuffer() : Promise.reject(); })
+        .then(function (bytes) { return audio.decodeAudioData(bytes); })
+        .then(function (buffer) { sounds.set(name, buffer); }, function () { /* silence */ });
+    }));
+  }
+
+  // ---- Titles and messages ----
+  function setTitles(title, number, name) {
+    showTitle.textContent = title;
+    fireworkName.textContent = name;
+    launches.push(number);
+  }
+
+  function setShowTitle(title) {
+    showTitle.textContent = title;
+  }
+
+  // A message box that leaves the show playing behind it.
+  function message(title, text) {
+    var box = document.createElement('div');
+    box.className = 'message';
+    box.setAttribute('role', 'alertdialog');
+    var bar = document.createElement('div');
+    bar.className = 'message-title';
+    bar.textContent = title;
+    var body = document.createElement('div');
+    body.className = 'message-text';
+    body.textContent = text.replace(/\r\n?/g, '\n');
+    var ok = document.createElement('button');
+    ok.textContent = Text.ok;
+    ok.addEventListener('click', function () { box.remove(); });
+    box.append(bar, body, ok);
+    messages.append(box);
+    ok.focus();
+  }
+
+  // ---- Shows ----
+  function fetchBytes(name) {
+    return fetch(name).then(function (r) {
+      return r.ok ? r.arrayBuffer().then(function (b) { return new Uint8Array(b); }) : null;
+    }, function () { return null; });
+  }
+
+  // Puts a file on the module's disk; null leaves no file there, which reads as missing.
+  function putFile(path, bytes) {
+    try {
+      FS.unlink(path);
+    } catch (e) {
+      // nothing there
+    }
+    if (bytes) FS.writeFile(path, bytes);
+  }
+
+  function openShow(displayName, bytes) {
+    putFile('/opened.tov', bytes);
+    var nameBytes = lengthBytesUTF8(displayName) + 1;
+    var namePtr = Module._malloc(nameBytes);
+    stringToUTF8(displayName, namePtr, nameBytes);
+    var range = Module._VelmoraOpenShow(now(), namePtr);
+    Module._free(namePtr);
+    putFile('/opened.tov', null);
+    if (range >= 0) setPanel(panelValue('order'), panelValue('places'), range);
+    runClock();
+    return range >= 0;
+  }
+
+  function openFile(file) {
+    return file.arrayBuffer().then(function (b) { return openShow(file.name, new Uint8Array(b)); });
+  }
+
+  // ---- The panel: what the show setup dialog offers ----
+  function panelValue(name) {
+    var checked = document.querySelector('input[name="' + name + '"]:checked');
+    return checked ? Number(checked.value) : 0;
+  }
+
+  function setPanel(order, places, range) {
+    document.querySelector('input[name="order"][value="' + order + '"]').checked = true;
+    document.querySelector('input[name="places"][value="' + places + '"]').checked = true;
+    document.getElementById('range').value = String(range);
+    document.getElementById('range-number').textContent = String(range);
+  }
+
+  function applyPanel() {
+    var range = Number(document.getElementById('range').value);
+    document.getElementById('range-number').textContent = String(range);
+    if (!started) return;
+    Module._VelmoraSetPanel(now(), panelValue('order'), panelValue('places'), range);
+    runClock();
+  }
+
+  // ---- Start: on the first click, as browsers let sound begin only then ----
+  function start() {
+    if (started) return Promise.resolve();
+    started = true;
+    startCover.hidden = true;
+    var wanted = params.get('show');
+    return Promise.all([loadSounds(), fetchBytes(StandardShow)]).then(function (got) {
+      putFile('/' + StandardShow, got[1]);
+      var size = skySize();
+      Module._VelmoraStart(now(), size[0], size[1]);
+      setPanel(0, 0, 20);
+      playing = true;
+      runClock();
+      if (wanted) {
+        return fetchBytes(wanted).then(function (bytes) { openShow(wanted, bytes); });
+      }
+    });
+  }
+
+  function wire() {
+    canvas = document.getElementById('sky');
+    showTitle = document.getElementById('show-title');
+    fireworkName = document.getElementById('firework-name');
+    startCover = document.getElementById('start');
+    messages = document.getElementById('messages');
+    sizeChoice = document.getElementById('size');
+    startCover.textContent = Text.clickToStart;
+    placeSky();
+
+    startCover.addEventListener('click', function () { start(); });
+    sizeChoice.addEventListener('change', placeSky);
+    window.addEventListener('resize', function () { if (sizeChoice.value === 'fit') placeSky(); });
+    document.querySelectorAll('input[name="order"], input[name="places"]').forEach(function (e) {
+      e.addEventListener('change', applyPanel);
+    });
+    var range = document.getElementById('range');
+    range.addEventListener('input', function () {
+      document.getElementById('range-number').textContent = range.value;
+    });
+    range.addEventListener('change', applyPanel); // once, where a drag ends
+
+    var picker = document.getElementById('file');
+    picker.addEventListener('change', function () {
+      var file = picker.files[0];
+      picker.value = '';
+      if (file) start().then(function () { return openFile(file); });
+    });
+    document.addEventListener('dragover', function (e) {
+      e.preventDefault();
+      e.dataTransfer.dropEffect = 'copy';
+    });
+    document.addEventListener('drop', function (e) {
+      e.preventDefault();
+      var file = e.dataTransfer.files[0];
+      if (file) start().then(function () { return openFile(file); });
+    });
+    readyResolve();
+  }
+
+  function onRuntime() {
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', wire);
+    else wire();
+  }
+  if (runtimeInitialized) onRuntime();
+  else Module.onRuntimeInitialized = onRuntime;
+
+  // What tests and the screenshot script may ask of the page.
+  window.velmora = {
+    ready: ready,
+    start: start,
+    advanceBy: advanceBy,
+    launches: launches,
+    sounds: soundLog,
+    playing: function () { return playing; },
+    now: now,
+    soundsLoaded: function () { return sounds.size; },
+    currentNo: function () { return Module._VelmoraCurrentNo(); },
+    openBytes: function (name, bytes) { return openShow(name, bytes); },
+    // Frames of one firework as velmora-render plays it, each read back from the canvas.
+    replayHashes: async function (number, seed) {
+      clearTimeout(clockTimer);
+      Module._VelmoraReplayStart(number, seed >>> 0);
+      var hashes = [];
+      for (;;) {
+        var kind = Module._VelmoraReplayStep();
+        if (kind === 0) break;
+        paint();
+        var rgba = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+        var rgb = new Uint8Array((rgba.length / 4) * 3);
+        for (var i = 0, j = 0; i < rgba.length; i += 4, j += 3) {
+          rgb[j] = rgba[i];
+          rgb[j + 1] = rgba[i + 1];
+          rgb[j + 2] = rgba[i + 2];
+        }
+        var digest = new Uint8Array(await crypto.subtle.digest('SHA-256', rgb));
+        hashes.push(Array.from(digest, function (b) { return b.toString(16).padStart(2, '0'); }).join(''));
+      }
+      return hashes;
+    },
+  };
+
+  return {
+    paint: paint,
+    startSound: startSound,
+    stopSound: stopSound,
+    setTitles: setTitles,
+    setShowTitle: setShowTitle,
+    message: message,
+  };
+})();

@@ -1,0 +1,330 @@
+// The web player's side in WebAssembly: the playback core driven by the page's clock, its sounds
+// through Web Audio, its pixels handed to the canvas, and shows opened as the show setup does.
+#include "cp932.h"
+#include "globals.h"
+#include "platform/sky_surface.h"
+#include "platform/tick_timer.h"
+#include "platform/wave_player.h"
+#include "playback/sky_ticks.h"
+#include "playback/sky_window.h"
+#include "random.h"
+#include "show_file.h"
+#include "spark_launch.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- What the page does for the core (web/page.js) ----
+// A sound by file name: cuts the one playing and returns its length in seconds, or returns a
+// negative number, leaving the one playing alone, when there is no such sound.
+EM_JS(double, PageStartSound, (const char* name), { return velmoraPage.startSound(UTF8ToString(name)); });
+EM_JS(void, PageStopSound, (), { velmoraPage.stopSound(); });
+// The rising shell's start: the show's title and the firework's number and name.
+EM_JS(void, PageTitles, (const char* showTitle, int number, const char* name),
+      { velmoraPage.setTitles(UTF8ToString(showTitle), number, UTF8ToString(name)); });
+EM_JS(void, PageShowTitle, (const char* showTitle), { velmoraPage.setShowTitle(UTF8ToString(showTitle)); });
+EM_JS(void, PagePaintNow, (), { velmoraPage.paint(); });
+EM_JS(void, PageMessage, (const char* title, const char* text),
+      { velmoraPage.message(UTF8ToString(title), UTF8ToString(text)); });
+
+namespace {
+
+// ---- Texts, as the program words them ----
+const char* const MissingShowTitle = "Caution";
+const char* const MissingShowText = "標準の花火ファイル「Zandrel.tov」を読み込めませんでした。\r";
+const char* const MissingShowTail = "\r空の花火で始めます。";
+const char* const StartFailedTitle = "Load";
+// The show setup dialog's words when スタート cannot read the chosen file.
+const char* const StartFailedHead = "　";
+const char* const StartFailedMiddle = " をロードできないので花火大会を開催できません。\r";
+const char* const NothingChanged = "\r今のモードとデータはそのままです。";
+
+// Where the page puts the bytes of a show before it is read, as a file on the in-memory disk.
+const char* const OpenedShowPath = "/opened.tov";
+const char* const StandardShowPath = "/Zandrel.tov";
+
+double nowMs = 0;       // the page's clock as of its last call
+double holdUntilMs = 0; // a synchronous sound holds the sky still until then
+double soundEndsMs = 0; // when the sound started last has played out
+
+// Choices of the page's panel, used by every start of a show.
+int panelOrder = 0;  // PlayMode: 0 in order, 1 at random
+int panelPlaces = 0; // RandomLaunch: 0 as the records say, 1 at random
+int panelRange = 20; // ShowRange
+
+std::vector<uint8_t> rgba;  // the sky as the canvas wants it: bytes R, G, B, A
+int32_t paintRect[4] = {0}; // x, y, width, height of what changed in rgba at the last paint
+
+int64_t ToNs(double ms) {
+    return int64_t(std::llround(ms * 1e6));
+}
+
+std::string Text20(const FixedText<20>& t) {
+    return Utf16ToUtf8(t.Text());
+}
+
+// ---- The clock: the page calls VelmoraAdvance when the next beat is due ----
+void ClockStart(TickTimer& timer) {
+    StartOnTheBeat(timer, ToNs(nowMs));
+}
+void ClockStop(TickTimer&) {}
+const TickClock PageClock = {ClockStart, ClockStop};
+
+// ---- Sounds through Web Audio, with the wave player's rules ----
+bool StillPlaying() {
+    return nowMs < soundEndsMs;
+}
+
+bool Play(const std::string& name, unsigned flags) {
+    if ((flags & WaveNoStop) && StillPlaying()) return false;
+    const double seconds = PageStartSound(name.c_str());
+    if (!(seconds >= 0)) return true; // no such sound: silence, and nothing waits for it
+    soundEndsMs = nowMs + seconds * 1000;
+    // The desktop's thread sleeps through a synchronous sound; here the clock stands still.
+    if (!(flags & WaveAsync)) holdUntilMs = soundEndsMs;
+    return true;
+}
+
+void Stop() {
+    PageStopSound();
+    soundEndsMs = 0;
+}
+
+void ShutDown() {
+    Stop();
+}
+
+const WaveOutput PageSound = {Play, StillPlaying, Stop, ShutDown};
+
+// ---- What the ticks ask of the window ----
+void ShowTitles() {
+    if (CurrentNo < 0 || CurrentNo >= FireworkCount) return;
+    PageTitles(Text20(ShowHeader.Title).c_str(), CurrentNo, Text20(Fireworks[CurrentNo].Name).c_str());
+}
+
+void Relaunch() {
+    SkyClear(Sky);
+    SetTimerEnabled(Timer1, false);
+    LaunchFirework();
+}
+
+// The show setup dialog's スタート with the panel's choices: order, burst places and range.
+void StartShow() {
+    ShowRange = std::clamp(panelRange, 0, FireworkCount - 1);
+    PlayMode = int16_t(panelOrder);
+    if (PlayMode == 1) {
+        const int first = int(std::floor(double(ShowRange + 1) * double(Rnd())));
+        CurrentNo = int16_t(std::clamp(first, 0, ShowRange));
+    } else {
+        CurrentNo = 0;
+    }
+    RandomLaunch = int16_t(panelPlaces);
+    Relaunch();
+}
+
+// Every global back to its start-up value except the show itself (as velmora-render does).
+void ResetAllButTheShow() {
+    static FireworkData keptFireworks[FireworkCount];
+    static ShowHeaderData keptHeader;
+    std::copy(Fireworks, Fireworks + FireworkCount, keptFireworks);
+    keptHeader = ShowHeader;
+    ResetGlobals();
+    std::copy(keptFireworks, keptFireworks + FireworkCount, Fireworks);
+    ShowHeader = keptHeader;
+}
+
+void InstallPage() {
+    InstallSkyTimers();
+    Timer1.clock = Timer2.clock = &PageClock;
+    ShowShellTitles = ShowTitles;
+    FlushSky = PagePaintNow;
+    SetWaveOutput(&PageSound);
+}
+
+enum class ReplayPhase { Off, Shell, Burst };
+ReplayPhase replayPhase = ReplayPhase::Off;
+int replayTicks = 0;
+
+} // namespace
+
+extern "C" {
+
+// The sky at its first size and the standard show, as the program starts: sound on, in order,
+// fireworks 0 to 20. Returns the show's LastNo, for the panel.
+EMSCRIPTEN_KEEPALIVE int VelmoraStart(double now, int width, int height) {
+    nowMs = now;
+    ResetGlobals();
+    InstallPage();
+    SkyResize(Sky, width, height);
+    WaveSound = -1;
+    SeedRandomFromClock();
+    PlayMode = 0;
+    ShowRange = 20;
+    ShowPath = "Zandrel.tov";
+    FileResult read = ReadShowFile(StandardShowPath);
+    if (!read.ok()) {
+        // The slots keep the plain fireworks they started with, so the show still plays.
+        const std::string text = MissingShowText + FileErrorText(read.error) + MissingShowTail;
+        PageMessage(MissingShowTitle, text.c_str());
+    }
+    Warehouse = Fireworks[0];
+    panelOrder = 0;
+    panelPlaces = 0;
+    panelRange = 20;
+    LaunchFirework();
+    return ShowHeader.LastNo;
+}
+
+// Reads the file the page put at OpenedShowPath (none there reads as missing) and starts it as
+// a show from 0 to its LastNo. A file that cannot be read gets the program's message and leaves
+// the show, the mode and the sky as they were. Returns the new range, or -1.
+EMSCRIPTEN_KEEPALIVE int VelmoraOpenShow(double now, const char* displayName) {
+    nowMs = now;
+    FileResult r = ReadShowFile(OpenedShowPath);
+    if (!r.ok()) {
+        const std::string text = StartFailedHead + std::string(displayName) + StartFailedMiddle +
+                                 FileErrorText(r.error) + NothingChanged;
+        PageMessage(StartFailedTitle, text.c_str());
+        return -1;
+    }
+    ShowPath = displayName;
+    Warehouse = Fireworks[0];
+    // A damaged header may hold any number; the range takes the nearest end of 0..99.
+    panelRange = std::clamp<int>(ShowHeader.LastNo, 0, FireworkCount - 1);
+    PageShowTitle(Text20(ShowHeader.Title).c_str());
+    StartShow();
+    return panelRange;
+}
+
+// The panel: order 0/1, burst places 0/1, range 0..99; the show starts again with them.
+EMSCRIPTEN_KEEPALIVE void VelmoraSetPanel(double now, int order, int places, int range) {
+    nowMs = now;
+    panelOrder = order == 1 ? 1 : 0;
+    panelPlaces = places == 1 ? 1 : 0;
+    panelRange = std::clamp(range, 0, FireworkCount - 1);
+    StartShow();
+}
+
+EMSCRIPTEN_KEEPALIVE void VelmoraResize(double now, int width, int height) {
+    nowMs = now;
+    SkyResize(Sky, width, height);
+}
+
+// Runs every tick due at `now`; returns the milliseconds until the next is due, or -1 when no
+// timer runs.
+EMSCRIPTEN_KEEPALIVE double VelmoraAdvance(double now) {
+    nowMs = now;
+    if (replayPhase != ReplayPhase::Off) return -1;
+    for (TickTimer* t : {&Timer2, &Timer1}) {
+        if (nowMs < holdUntilMs) break;
+        if (t->Enabled && TickFallsDue(*t, ToNs(nowMs)) && t->Tick) t->Tick();
+    }
+    if (nowMs < holdUntilMs) return holdUntilMs - nowMs;
+    double wait = -1;
+    for (TickTimer* t : {&Timer2, &Timer1}) {
+        if (!t->Enabled) continue;
+        const double due = std::max(0.0, double(t->dueNs) / 1e6 - nowMs);
+        wait = wait < 0 ? due : std::min(wait, due);
+    }
+    return wait;
+}
+
+// The number of the firework on the sky, and the range and order in force, for the page.
+EMSCRIPTEN_KEEPALIVE int VelmoraCurrentNo() {
+    return CurrentNo;
+}
+EMSCRIPTEN_KEEPALIVE int VelmoraLaunchCount() {
+    return int(LaunchCount);
+}
+
+// Copies what changed on the sky since the last call into the canvas's byte order; returns the
+// address of paintRect (x, y, width, height; width 0 when nothing changed). The bytes are at
+// VelmoraPixels(), Sky.width x Sky.height x 4.
+EMSCRIPTEN_KEEPALIVE int32_t* VelmoraTakeChanges() {
+    paintRect[2] = paintRect[3] = 0;
+    // While a synchronous sound holds the sky, it shows what was flushed before the sound; what
+    // the rest of that tick drew appears when the sound has ended, as on the desktop.
+    if (nowMs < holdUntilMs) return paintRect;
+    const size_t count = size_t(Sky.width) * size_t(Sky.height);
+    if (!Sky.pixels || count == 0) return paintRect;
+    if (rgba.size() != count * 4) {
+        rgba.assign(count * 4, 0);
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        Sky.dirtyLeft = 0, Sky.dirtyTop = 0, Sky.dirtyRight = Sky.width - 1, Sky.dirtyBottom = Sky.height - 1;
+    }
+    if (SkyDirtyEmpty(Sky)) return paintRect;
+    const int left = std::max(Sky.dirtyLeft, 0), top = std::max(Sky.dirtyTop, 0);
+    const int right = std::min(Sky.dirtyRight, Sky.width - 1),
+              bottom = std::min(Sky.dirtyBottom, Sky.height - 1);
+    SkyClearDirty(Sky);
+    if (right < left || bottom < top) return paintRect;
+    for (int y = top; y <= bottom; ++y) {
+        const uint32_t* from = Sky.pixels + size_t(y) * Sky.width + left;
+        uint8_t* to = rgba.data() + (size_t(y) * Sky.width + left) * 4;
+        for (int x = left; x <= right; ++x, ++from, to += 4) {
+            to[0] = uint8_t(*from >> 16);
+            to[1] = uint8_t(*from >> 8);
+            to[2] = uint8_t(*from);
+        }
+    }
+    paintRect[0] = left, paintRect[1] = top, paintRect[2] = right - left + 1, paintRect[3] = bottom - top + 1;
+    return paintRect;
+}
+EMSCRIPTEN_KEEPALIVE uint8_t* VelmoraPixels() {
+    return rgba.data();
+}
+EMSCRIPTEN_KEEPALIVE int VelmoraSkyWidth() {
+    return Sky.width;
+}
+EMSCRIPTEN_KEEPALIVE int VelmoraSkyHeight() {
+    return Sky.height;
+}
+
+// ---- Replaying one firework tick by tick, as velmora-render plays it ----
+// The page's own clock stops; sounds go to the recording fake. The frames then follow one per
+// VelmoraReplayStep, and the page paints each as it paints the show.
+EMSCRIPTEN_KEEPALIVE void VelmoraReplayStart(int number, uint32_t seed) {
+    holdUntilMs = 0;
+    ResetAllButTheShow();
+    InstallPage();
+    UseRecordingWavePlayer(true);
+    PlayMode = 3;
+    RandomLaunch = 0;
+    SetTimerEnabled(Timer1, false);
+    SetTimerEnabled(Timer2, false);
+    SkyResize(Sky, Sky.width, Sky.height);
+    CurrentNo = int16_t(std::clamp(number, 0, FireworkCount - 1));
+    SeedRandom(seed);
+    LaunchFirework();
+    replayPhase = ReplayPhase::Shell;
+    replayTicks = 0;
+}
+
+// One tick of the replay: 1 a shell tick, 2 a burst turn, 0 when the firework is over.
+EMSCRIPTEN_KEEPALIVE int VelmoraReplayStep() {
+    if (replayPhase == ReplayPhase::Shell) {
+        if (Timer2.Enabled && ++replayTicks <= 5000) {
+            Timer2_Timer();
+            return 1;
+        }
+        replayPhase = ReplayPhase::Burst;
+    }
+    if (replayPhase == ReplayPhase::Burst && Timer1.Enabled) {
+        Timer1_Timer();
+        return 2;
+    }
+    replayPhase = ReplayPhase::Off;
+    UseRecordingWavePlayer(false);
+    return 0;
+}
+
+} // extern "C"
+
+int main() {
+    return 0; // the page starts the show on its first click
+}
