@@ -190,8 +190,10 @@ int MakeFolder(const std::string& dir) {
 
 // Moves `from` to `to` only if nothing is called `to`.
 int MoveNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE // Linux; the web build's C library has no such rename
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
     // A file system without that rename: a hard link refuses an existing name just the same.
     if (::link(from.c_str(), to.c_str()) != 0) return errno;
     ::unlink(from.c_str());

@@ -1,15 +1,15 @@
 // The web player's side in WebAssembly: the playback core driven by the page's clock, its sounds
 // through Web Audio, its pixels handed to the canvas, and shows opened as the show setup does.
-#include "cp932.h"
-#include "globals.h"
+#include "engine/cp932.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/show_file.h"
+#include "engine/spark_launch.h"
 #include "platform/sky_surface.h"
 #include "platform/tick_timer.h"
 #include "platform/wave_player.h"
 #include "playback/sky_ticks.h"
 #include "playback/sky_window.h"
-#include "random.h"
-#include "show_file.h"
-#include "spark_launch.h"
 
 #include <emscripten.h>
 
