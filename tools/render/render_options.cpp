@@ -2,6 +2,7 @@
 #include "tools/render/render_options.h"
 
 #include "engine/firework.h"
+#include "tools/render/video_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,11 +10,12 @@
 #include <string_view>
 
 const char* const RenderHelpText = R"(Usage:
-  velmora-render SHOW.tov [OPTIONS] --anim FILE.webp | --frames DIR | --sheet FILE.png
+  velmora-render SHOW.tov [OPTIONS] --anim FILE.webp | --frames DIR | --sheet FILE.png |
+                                    --video FILE.webm
 
 Plays fireworks of a show file with the program's own launch, motion and sky drawing, and writes
-what the night sky shows: an animation, a folder of frames, or a contact sheet. At least one output
-is needed; several may be given and are made in one pass.
+what the night sky shows: an animation, a folder of frames, a contact sheet, or a video with its
+sound. At least one output is needed; several may be given and are made in one pass.
 
 Outputs:
   -a, --anim FILE.webp   an animated WebP (lossless, full colour) that loops: one frame per turn,
@@ -25,6 +27,13 @@ Outputs:
                          duration, e.g. for: ffmpeg -f concat -i DIR/frames.ffconcat show.mp4
   -c, --sheet FILE.png   a contact sheet: one cell per firework at its brightest turn (the turn
                          with the most lit pixels), captioned with its number and name
+  -v, --video FILE       a video with the show's sound, by the name's ending: .webm (VP9 and
+                         Opus), .mp4 (H.264 and AAC) or .mkv (VP9 and Opus). Every turn is shown
+                         for its clock ticks at a constant frame rate; the sounds follow the
+                         program's wave player: the launch sound as each rising shell starts,
+                         the explosion on its turn, one sound at a time (a new one cuts the one
+                         playing), a shell waits while the last explosion still sounds, and a
+                         firework that stops its sparks for its sound holds the sky meanwhile
 
 What to render:
   -n, --numbers LIST     fireworks by number 0..99: one (7), a list (1,4,9), a range (10-19), or a
@@ -36,6 +45,16 @@ What to render:
                          before every firework, so a firework looks the same alone or in a show,
                          and two runs with the same options write identical files
       --shell            include the rising shell before each burst (default: the burst only)
+
+Video:
+      --fps N            frames a second, 1..120 (default 30)
+      --scale K          each sky pixel becomes K x K video pixels, 1..8 (default 1), sharp
+      --sounds DIR       the folder of bomb_1.wav and ball1.wav .. ball10.wav (default: the show
+                         file's folder); a sound that is missing is silence, with a warning
+      --lossless         VP9 lossless in RGB (.webm or .mkv): the decoded pictures are the sky's
+                         exact pixels; large files that not every player plays
+  Without --shell the video is the bursts back to back, with their explosions only. The video's
+  size (the sky's times the scale) must be even each way, at most 8192, but for --lossless.
 
 Contact sheet:
       --columns N        cells per row, 1..100 (default: a near-square grid)
@@ -51,13 +70,15 @@ Examples:
   velmora-render Zandrel.tov --sheet sheet.png --columns 6
   velmora-render myshow.tov -n 10-19 --shell --size 400x300 --frames frames/
   velmora-render myshow.tov -n 0,3,5 --seed 42 --anim three.webp --sheet three.png
+  velmora-render Zandrel.tov --shell --size 400x300 --scale 2 --video show.webm
 
 A firework asked for by number whose slot is free (its name begins with "未定") is rendered all
 the same, since it may still be a design, with a warning.
 
 Exit status: 0 done; 1 the show could not be read or an output could not be written (nothing
 already there is left half-written); 2 wrong usage, such as a number outside 0..99; 3 done, with
-warnings (a free slot was asked for, or a firework's shell never reached its burst height).
+warnings (a free slot was asked for, a firework's shell never reached its burst height, or a
+sound for the video was missing).
 )";
 
 namespace {
@@ -167,6 +188,7 @@ bool ParseSize(const std::string& text, int lo, int hi, int& width, int& height,
 
 bool ParseRenderArgs(int argc, const char* const* argv, RenderOptions& options, std::string& error) {
     options = RenderOptions{};
+    std::string videoOnly; // the last option given that only a video uses
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -205,6 +227,28 @@ bool ParseRenderArgs(int argc, const char* const* argv, RenderOptions& options, 
             if (!takeValue(options.framesDir)) return false;
         } else if (arg == "-c" || arg == "--sheet") {
             if (!takeValue(options.sheetPath)) return false;
+        } else if (arg == "-v" || arg == "--video") {
+            if (!takeValue(options.videoPath)) return false;
+        } else if (arg == "--sounds") {
+            if (!takeValue(options.soundsDir)) return false;
+            videoOnly = arg;
+        } else if (arg == "--fps" || arg == "--scale") {
+            std::string text;
+            long long v;
+            const bool fps = arg == "--fps";
+            const int hi = fps ? MaxVideoFps : MaxVideoScale;
+            if (!takeValue(text)) return false;
+            if (!ParseWhole(text, 1, hi, v)) {
+                error = "the " + std::string(fps ? "frame rate" : "scale") + " '" + text +
+                        "' is not within 1.." + std::to_string(hi);
+                return false;
+            }
+            (fps ? options.fps : options.scale) = int(v);
+            videoOnly = arg;
+        } else if (arg == "--lossless") {
+            if (!noValue()) return false;
+            options.lossless = true;
+            videoOnly = arg;
         } else if (arg == "-n" || arg == "--numbers") {
             std::string list;
             if (!takeValue(list) || !ParseFireworkNumbers(list, options.numbers, error)) return false;
@@ -256,8 +300,38 @@ bool ParseRenderArgs(int argc, const char* const* argv, RenderOptions& options, 
         error = "no show file given";
         return false;
     }
-    if (options.animPath.empty() && options.framesDir.empty() && options.sheetPath.empty()) {
-        error = "nothing to write: give --anim FILE.webp, --frames DIR or --sheet FILE.png";
+    if (options.animPath.empty() && options.framesDir.empty() && options.sheetPath.empty() &&
+        options.videoPath.empty()) {
+        error =
+            "nothing to write: give --anim FILE.webp, --frames DIR, --sheet FILE.png or --video FILE.webm";
+        return false;
+    }
+    if (options.videoPath.empty()) {
+        if (!videoOnly.empty()) {
+            error = "the option " + videoOnly + " is for a video: give --video FILE.webm too";
+            return false;
+        }
+        return true;
+    }
+    VideoContainer container;
+    if (!VideoContainerFor(options.videoPath, container)) {
+        error = "the video " + options.videoPath + " needs a name ending in .webm, .mp4 or .mkv";
+        return false;
+    }
+    if (options.lossless && container == VideoContainer::Mp4) {
+        error = "--lossless is VP9's: write the video as .webm or .mkv";
+        return false;
+    }
+    const long long w = (long long)options.width * options.scale,
+                    h = (long long)options.height * options.scale;
+    if (w > MaxVideoPixels || h > MaxVideoPixels) {
+        error = "the video would be " + std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " +
+                std::to_string(MaxVideoPixels) + " each way (a smaller --size or --scale)";
+        return false;
+    }
+    if (!options.lossless && (w % 2 || h % 2)) {
+        error = "the video would be " + std::to_string(w) + "x" + std::to_string(h) +
+                " pixels; players want an even size each way (an even --size, or --scale 2)";
         return false;
     }
     return true;

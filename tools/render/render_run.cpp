@@ -9,9 +9,12 @@
 #include "tools/render/firework_frames.h"
 #include "tools/render/frame_folder.h"
 #include "tools/render/output_file.h"
+#include "tools/render/video_file.h"
+#include "tools/render/video_sound.h"
 #include "tools/render/webp_anim.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -67,6 +70,77 @@ void DrawProgress(std::ostream& err, size_t done, size_t total, long frames) {
         << done << "/" << total << " fireworks  " << frames << " frames" << std::flush;
 }
 
+// "[#######.............]  1234/4880 video frames encoded", redrawn in place.
+void DrawVideoProgress(std::ostream& err, int64_t done, int64_t total) {
+    constexpr int BarWidth = 24;
+    const int filled = total > 0 ? int(done * BarWidth / total) : BarWidth;
+    err << "\r[" << std::string(size_t(filled), '#') << std::string(size_t(BarWidth - filled), '.') << "] "
+        << done << "/" << total << " video frames encoded" << std::flush;
+}
+
+// Where the video's wave files are: the show file's folder, as the program plays the sounds of the
+// folder it runs in, unless --sounds names another.
+std::string SoundsFolder(const RenderOptions& options) {
+    if (!options.soundsDir.empty()) return options.soundsDir;
+    return QFileInfo(QString::fromStdString(options.showPath)).absolutePath().toStdString();
+}
+
+struct VideoPlan {
+    VideoSounds sounds;
+    VideoTimeline timeline;
+    VideoFile file;
+    int fps = 30;
+};
+
+// The video's time line and sound track come first, from a run of the ticks without pictures (it
+// costs a small part of a second): the sound track is then whole before the first picture is
+// encoded, and the two are written side by side.
+bool BeginVideo(const RenderOptions& options, const std::vector<int>& numbers, VideoPlan& plan,
+                std::ostream& err, int& status) {
+    const std::string tool = "velmora-render: ";
+    plan.fps = options.fps;
+    plan.sounds.dir = SoundsFolder(options);
+    VideoTimeline layout;
+    layout.sounds = &plan.sounds;
+    layout.withShell = options.shell;
+    layout.sink = [](const QImage&, int64_t, int64_t) { return true; };
+    TimelineCatchFlushes(&layout);
+    for (int number : numbers)
+        PlayFirework(
+            number, options.width, options.height, options.seed, options.shell,
+            [&](const QImage& sky, const FrameInfo& info) { return TimelineTick(layout, sky, info); });
+    TimelineEnd(layout);
+    TimelineCatchFlushes(nullptr);
+    for (const std::string& warning : plan.sounds.warnings) {
+        err << tool << warning << "\n";
+        status = ExitWarnings;
+    }
+    std::vector<float> left, right;
+    MixSoundTrack(layout.played, layout.tick, left, right);
+
+    VideoSettings settings;
+    settings.path = options.videoPath;
+    VideoContainerFor(options.videoPath, settings.container);
+    settings.skyWidth = options.width;
+    settings.skyHeight = options.height;
+    settings.scale = options.scale;
+    settings.fps = options.fps;
+    settings.lossless = options.lossless;
+    if (!VideoBegin(plan.file, settings, std::move(left), std::move(right),
+                    FrameAtTick(layout.tick, options.fps))) {
+        err << tool << plan.file.error << "\n";
+        return false;
+    }
+    plan.timeline.sounds = &plan.sounds;
+    plan.timeline.withShell = options.shell;
+    plan.timeline.withPictures = true;
+    plan.timeline.sink = [&plan](const QImage& picture, int64_t start, int64_t ticks) {
+        const int64_t first = FrameAtTick(start, plan.fps);
+        return VideoAdd(plan.file, picture, first, FrameAtTick(start + ticks, plan.fps) - first);
+    };
+    return true;
+}
+
 } // namespace
 
 int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
@@ -99,13 +173,27 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
 
     // Every output place is checked before the first frame, so that a long render is not wasted.
     std::string error;
-    SetToolInputs({options.showPath});
+    const std::string sounds = SoundsFolder(options);
+    auto wave = [&](const char* name) {
+        return QDir(QString::fromStdString(sounds)).filePath(QString::fromLatin1(name)).toStdString();
+    };
+    if (options.videoPath.empty())
+        SetToolInputs({options.showPath});
+    else
+        SetToolInputs({options.showPath, wave("bomb_1.wav"), wave("ball1.wav"), wave("ball2.wav"),
+                       wave("ball3.wav"), wave("ball4.wav"), wave("ball5.wav"), wave("ball6.wav"),
+                       wave("ball7.wav"), wave("ball8.wav"), wave("ball9.wav"), wave("ball10.wav")});
     if ((!options.animPath.empty() && !CheckToolOutput(options.animPath, error)) ||
         (!options.sheetPath.empty() && !CheckToolOutput(options.sheetPath, error)) ||
+        (!options.videoPath.empty() && !CheckToolOutput(options.videoPath, error)) ||
         (!options.framesDir.empty() && !PrepareFolder(options.framesDir, error))) {
         err << tool << error << "\n";
         return ExitFailed;
     }
+    const bool wantVideo = !options.videoPath.empty();
+    VideoPlan video;
+    if (wantVideo && !BeginVideo(options, numbers, video, err, status)) return ExitFailed;
+    if (wantVideo) TimelineCatchFlushes(&video.timeline);
 
     WebPAnim anim;
     if (!options.animPath.empty() && !WebPAnimBegin(anim, options.width, options.height)) {
@@ -133,6 +221,10 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
                 return false;
             }
             if (!options.framesDir.empty() && !FrameFolderAdd(frames, sky, info)) return false;
+            if (wantVideo && !TimelineTick(video.timeline, sky, info)) {
+                error = video.file.error;
+                return false;
+            }
             if (wantSheet && !info.shell) {
                 const int64_t lit = LitPixels(sky);
                 if (lit > brightest) {
@@ -162,6 +254,13 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
         if (progress) DrawProgress(err, k + 1, numbers.size(), frameCount);
     }
     if (progress) err << "\n";
+    if (wantVideo) {
+        TimelineCatchFlushes(nullptr);
+        if (!failed && !TimelineEnd(video.timeline)) {
+            failed = true;
+            error = video.file.error;
+        }
+    }
 
     // The frames already handed to the writers are finished in any case; a failure of theirs
     // (reported by the sink as a stop) is the one to tell.
@@ -172,6 +271,7 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
     }
     if (failed) {
         WebPAnimDiscard(anim);
+        VideoDiscard(video.file);
         err << tool << error << "\n";
         return ExitFailed;
     }
@@ -183,6 +283,21 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
         }
         if (!WebPAnimFinish(anim, options.animPath)) {
             err << tool << options.animPath << ": " << anim.error << "\n";
+            return ExitFailed;
+        }
+    }
+    if (wantVideo) {
+        const int64_t total = FrameAtTick(video.timeline.tick, options.fps);
+        auto waiting = [&] {
+            if (progress) DrawVideoProgress(err, VideoFramesEncoded(video.file), total);
+        };
+        const bool written = VideoFinish(video.file, waiting);
+        if (progress) {
+            if (written) DrawVideoProgress(err, total, total);
+            err << "\n";
+        }
+        if (!written) {
+            err << tool << video.file.error << "\n";
             return ExitFailed;
         }
     }
