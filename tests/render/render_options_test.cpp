@@ -106,6 +106,13 @@ TEST(RenderOptions, UsageFaultsAreNamed) {
         {{"show.tov", "--anim", "a.webp", "--seed", "4294967296"}, "seed"},
         {{"show.tov", "--sheet", "s.png", "--columns", "0"}, "column count"},
         {{"show.tov", "--anim", "a.webp", "--shell=yes"}, "takes no value"},
+        {{"show.tov", "--video", "a.avi"}, "ending in .webm, .mp4 or .mkv"},
+        {{"show.tov", "--video", "a.mp4", "--lossless"}, "write the video as .webm or .mkv"},
+        {{"show.tov", "--video", "a.webm", "--fps", "0"}, "frame rate '0' is not within 1..120"},
+        {{"show.tov", "--video", "a.webm", "--scale", "9"}, "scale '9' is not within 1..8"},
+        {{"show.tov", "--anim", "a.webp", "--fps", "25"}, "--fps is for a video"},
+        {{"show.tov", "--video", "a.webm", "--size", "81x60"}, "even size"},
+        {{"show.tov", "--video", "a.webm", "--size", "2000x1500", "--scale", "5"}, "at most 8192"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"velmora-render"};
@@ -119,7 +126,8 @@ TEST(RenderOptions, UsageFaultsAreNamed) {
 
 TEST(RenderOptions, HelpExplainsEveryOptionWithExamples) {
     for (const char* option : {"--anim", "--frames", "--sheet", "--numbers", "--size", "--seed", "--shell",
-                               "--columns", "--cell", "--quiet", "--help", "Examples:", "Exit status"})
+                               "--columns", "--cell", "--video", "--fps", "--scale", "--sounds", "--lossless",
+                               "--quiet", "--help", "Examples:", "Exit status"})
         EXPECT_NE(std::string(RenderHelpText).find(option), std::string::npos) << option;
 }
 

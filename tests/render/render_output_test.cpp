@@ -185,6 +185,7 @@ TEST_F(RenderTest, EveryBadInputExitsNonZeroWithItsMessage) {
     shortShow.write(QByteArray(5000, '\0'));
     shortShow.close();
     ASSERT_TRUE(QDir().mkpath(Path("folder.webp")));
+    ASSERT_TRUE(QDir().mkpath(Path("folder.webm")));
     QFile plain(Path("plain"));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
@@ -237,6 +238,17 @@ TEST_F(RenderTest, EveryBadInputExitsNonZeroWithItsMessage) {
         {"nothing to write", {}, false, ExitUsage, "nothing to write"},
         {"unknown option", {"--anim", Path("a.webp"), "--loop"}, false, ExitUsage, "unknown option --loop"},
         {"bad size", {"--anim", Path("a.webp"), "--size", "800x0"}, false, ExitUsage, "outside 8..8000"},
+        {"video in a missing folder",
+         {"--video", Path("no/such/a.webm")},
+         false,
+         ExitFailed,
+         "does not exist"},
+        {"video that is a folder",
+         {"--video", Path("folder.webm")},
+         false,
+         ExitFailed,
+         "is a folder, not a file"},
+        {"video of no known kind", {"--video", Path("a.mov")}, false, ExitUsage, ".webm, .mp4 or .mkv"},
     };
     for (const Case& c : cases) {
         Run r = RunTool(c.args, !c.noShow);
