@@ -402,7 +402,9 @@ TEST_F(RenderVideoTest, AnOutputThatFailsWhileWritingLeavesNothingAndSaysWhy) {
     r = RunTool({"--video", Path("old.webm"), "--sheet", Path("no/such/sheet.png")});
     EXPECT_EQ(r.exitCode, ExitFailed);
     EXPECT_EQ(Bytes(Path("old.webm")), QByteArray("an earlier video"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".velmora").size(), 0)
+    QStringList left = QDir(dir.path()).entryList(QDir::Hidden | QDir::Files | QDir::System, QDir::Name);
+    EXPECT_EQ(left,
+              QStringList({"ball1.wav", "ball2.wav", "bomb_1.wav", "fixture.tov", "full.webm", "old.webm"}))
         << "no temporary file left behind";
 }
 
