@@ -2,24 +2,32 @@
 // design, every turn, drawn by the night sky's ticks) against the show's real playing time, and
 // the encoders' share apart: PNG frames (in memory, and to a folder as --frames writes them) and
 // one animated WebP, as --anim writes it on worker threads and, for comparison in the same run, as
-// libwebp's own animation encoder writes it on one thread (how --anim worked before).
+// libwebp's own animation encoder writes it on one thread (how --anim worked before); and the whole
+// run of velmora-render --shell --video to WebM (VP9 and Opus) at the same size, sound included.
 //     render_bench [--benchmark_filter=...] [SHOW.tov]
 #include "engine/globals.h"
 #include "engine/show_file.h"
 #include "tools/render/firework_frames.h"
 #include "tools/render/frame_folder.h"
 #include "tools/render/png_write.h"
+#include "tools/render/render_run.h"
 #include "tools/render/webp_anim.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 #include <webp/encode.h>
 #include <webp/mux.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 namespace {
 
@@ -188,11 +196,39 @@ void BM_ShowToAnimatedWebPOneThreadBefore(benchmark::State& state) {
     std::remove(out.c_str());
 }
 
+// The tool's own run, from the show file to the finished file: the ticks twice (the time line and
+// sound track first, then the pictures), the converter and encoder threads, the muxer.
+void BM_ShowToVideoWebM(benchmark::State& state) {
+    RenderOptions options;
+    options.showPath = BenchShowPath;
+    options.shell = true;
+    options.width = Width;
+    options.height = Height;
+    options.videoPath = QDir::temp().filePath("velmora-render-bench.webm").toStdString();
+    for (auto _ : state) {
+        std::ostringstream messages;
+        if (RunRender(options, messages, false) != 0) state.SkipWithError(messages.str().c_str());
+    }
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, options.videoPath.c_str(), nullptr, nullptr) == 0) {
+        if (avformat_find_stream_info(format, nullptr) >= 0) {
+            const double seconds = double(format->duration) / AV_TIME_BASE;
+            state.counters["video_s"] = seconds;
+            state.counters["x_realtime"] =
+                benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
+        }
+        avformat_close_input(&format);
+    }
+    state.counters["webm_kB"] = FileKilobytes(options.videoPath);
+    std::remove(options.videoPath.c_str());
+}
+
 BENCHMARK(BM_ShowFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ShowToPngFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ShowToPngFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ShowToAnimatedWebPOneThreadBefore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ShowToAnimatedWebP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ShowToVideoWebM)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -15,6 +15,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox libx11-dev openbox
   libwebp-dev libpng-dev
+  libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
   desktop-file-utils dpkg-dev file groff-base
   lintian appstream shared-mime-info
   emscripten nodejs chromium python3
