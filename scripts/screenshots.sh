@@ -5,6 +5,9 @@
 # The program runs with a scratch show folder, so the user's own folder is never touched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${VELMORA_XSERVER:-none}" != "${DISPLAY:-}" ]; then
+    exec bash scripts/with-xserver.sh --screen 1280x800x24 bash scripts/screenshots.sh "$@"
+fi
 build=${1:-build}
 out=${2:-docs}
 tries=${VELMORA_SHOT_TRIES:-30} # shots taken for each picture; the brightest one is kept
@@ -17,10 +20,9 @@ done
 mkdir -p "$out"
 
 work=$(mktemp -d)
-xvfb_pid= app_pid=
+app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,12 +31,6 @@ fail() {
     [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
     exit 1
 }
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
 
 mkdir -p "$work/home"
 HOME=$work/home XDG_DATA_HOME=$work/data LANG=C.UTF-8 SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb \

@@ -48,67 +48,15 @@ std::vector<uint8_t> Bytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// One X server for the whole binary. Its display number is taken from a range of its own, well
-// above the low numbers that desktops and other tests pick first, so no other client lands on it.
-class XServer {
-  public:
-    static void Start() {
-        for (int attempt = 0; attempt < 40; ++attempt) {
-            const int number = 200 + int((::getpid() + attempt * 37) % 600);
-            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-            if (TryDisplay(number)) return;
-        }
-        FAIL() << "no X server could be started";
-    }
-    static bool TryDisplay(int number) {
-        int fds[2];
-        if (::pipe(fds) != 0) return false;
-        pid = ::fork();
-        if (pid == 0) {
-            ::close(fds[0]);
-            std::string display = ":" + std::to_string(number), fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-                     "1280x1024x24", "-ac", "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        // The number comes, with its line end, once the server is ready; nothing if it died. The read
-        // end stays open for the server's life: a server whose write fails gives up at once.
-        std::string line;
-        char c;
-        for (;;) {
-            ssize_t n = ::read(fds[0], &c, 1);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0 || c == '\n') break;
-            line += c;
-        }
-        if (line.empty()) {
-            ::close(fds[0]);
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-            pid = -1;
-            return false;
-        }
-        readEnd = fds[0];
-        ::setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
-        return true;
-    }
-    static void Stop() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (readEnd >= 0) ::close(readEnd);
-        pid = -1;
-        readEnd = -1;
-    }
-    static inline pid_t pid = -1;
-    static inline int readEnd = -1;
-};
-
+// The X server comes from scripts/with-xserver.sh, one for each run of this binary (CTest runs
+// each test on its own), so the tests may run side by side.
 class XEnvironment : public ::testing::Environment {
-    void SetUp() override { XServer::Start(); }
-    void TearDown() override { XServer::Stop(); }
+    void SetUp() override {
+        const char* own = std::getenv("VELMORA_XSERVER");
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(own && display && std::string(own) == display)
+            << "these tests need an X server of their own: run them through scripts/with-xserver.sh --open";
+    }
 };
 const auto* const xEnvironment = ::testing::AddGlobalTestEnvironment(new XEnvironment);
 

@@ -2,14 +2,16 @@
 # Starts Velmora under its own Xvfb with the standard files, checks the caption and that coloured
 # sparks reach the screen, then closes it by the close box: Cancel keeps it, OK ends it.
 set -euo pipefail
+if [ "${VELMORA_XSERVER:-none}" != "${DISPLAY:-}" ]; then
+    exec bash "$(dirname "$0")/../../scripts/with-xserver.sh" --screen 1024x768x24 bash "$0" "$@"
+fi
 velmora=$1 send_close=$2 share=$3
 caption='Velmora　(400x300)dots'
 
 work=$(mktemp -d)
-xvfb_pid= app_pid=
+app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -19,12 +21,6 @@ for f in Zandrel.tov bomb_1.wav ball1.wav; do
     [ -f "$share/$f" ] || fail "the standard file $share/$f has not been built"
 done
 cp "$share"/* "$work"/
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
 
 (cd "$work" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" exec "$velmora" >"$work/app.log" 2>&1) &
 app_pid=$!

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Unsaved edits survive a crash and a quit, through the real launcher, program and versions tool
-# under Xvfb: edit, SIGKILL once current.tov is written, start again (the edits come back as a
+# under an X server of its own: edit, SIGKILL once current.tov is written, start again (the edits come back as a
 # show file), edit, quit with OK on "End", and `velmora --versions` lists what was kept.
 set -euo pipefail
+if [ "${VELMORA_XSERVER:-none}" != "${DISPLAY:-}" ]; then
+    exec bash "$(dirname "$0")/../../scripts/with-xserver.sh" --screen 1280x1024x24 bash "$0" "$@"
+fi
 launcher=$1 send_close=$2
 
 work=$(mktemp -d)
-xvfb_pid= app_pid=
+app_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -22,12 +24,6 @@ fail() {
 export XDG_DATA_HOME=$work/data HOME=$work/home
 shows=$XDG_DATA_HOME/velmora
 mkdir -p "$HOME"
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
 
 wait_window() { # title (exact) -> id
     for _ in $(seq 100); do

@@ -1,7 +1,7 @@
 // The windows as the X server holds them: on a bare server, where no window manager adds a frame
 // or enforces size hints, and under openbox, which adds a real frame. Runs the windows in this
-// process on the xcb platform of an Xvfb of its own; sizes come from the X server and clicks are
-// real pointer events (XTEST, through xdotool).
+// process on the xcb platform of an X server of its own (scripts/with-xserver.sh); sizes come from the X
+// server and clicks are real pointer events (XTEST, through xdotool).
 //
 // Waiting uses generous deadlines only to end a broken run; nothing here measures speed.
 #include "about/about.h"
@@ -179,32 +179,6 @@ void Stop(pid_t pid) {
     ::waitpid(pid, nullptr, 0);
 }
 
-// Xvfb picks a free display and writes its number to the pipe once it is ready.
-pid_t StartXvfb(std::string& display, int& keepOpen) {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    const std::string fd = std::to_string(fds[1]);
-    const char* const argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen", "0",
-                                "1280x1024x24", "-nolisten",  "tcp",      nullptr};
-    const pid_t pid = Spawn(argv, fds[1]);
-    ::close(fds[1]);
-    std::string line;
-    char c;
-    for (;;) {
-        const ssize_t n = ::read(fds[0], &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || c == '\n') break;
-        line += c;
-    }
-    keepOpen = fds[0]; // a server whose write to the pipe fails gives up at once
-    if (line.empty()) {
-        Stop(pid);
-        return -1;
-    }
-    display = ":" + line;
-    return pid;
-}
-
 // The manager announces itself on the root window once it manages the screen.
 bool WaitForWindowManager() {
     const Atom check = XInternAtom(probe, "_NET_SUPPORTING_WM_CHECK", False);
@@ -229,17 +203,16 @@ bool WaitForWindowManager() {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--window-manager=openbox") == 0) underWindowManager = true;
-    std::string display;
-    int pipeEnd = -1;
-    const pid_t xvfb = StartXvfb(display, pipeEnd);
-    if (xvfb < 0) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+    // Sizes come from a server of its own, never from a desktop's.
+    const char* own = std::getenv("VELMORA_XSERVER");
+    const char* display = std::getenv("DISPLAY");
+    if (!own || !display || std::strcmp(own, display) != 0) {
+        std::fprintf(stderr, "needs an X server of its own: run it through scripts/with-xserver.sh\n");
         return 1;
     }
-    ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    probe = XOpenDisplay(display.c_str());
+    probe = XOpenDisplay(display);
     pid_t openbox = -1;
     char configHome[] = "/tmp/velmora-openbox-XXXXXX";
     if (underWindowManager) {
@@ -251,7 +224,6 @@ int main(int argc, char** argv) {
         if (!probe || !WaitForWindowManager()) {
             std::fprintf(stderr, "openbox did not start\n");
             Stop(openbox);
-            Stop(xvfb);
             return 1;
         }
     }
@@ -266,8 +238,6 @@ int main(int argc, char** argv) {
     }
     if (probe) XCloseDisplay(probe);
     Stop(openbox);
-    Stop(xvfb);
-    if (pipeEnd >= 0) ::close(pipeEnd);
     if (underWindowManager) ::rmdir(configHome);
     return result;
 }

@@ -124,19 +124,10 @@ template <typename Condition> bool WaitFor(Condition condition, int limitMs = 90
 }
 
 TEST_F(DebianPackage, ProgramStartsFromThePackagesLauncherAndShowsTheNightSky) {
-    QProcess xvfb;
-    xvfb.start(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp")});
-    ASSERT_TRUE(xvfb.waitForStarted()) << "Xvfb is not installed";
-    QString display;
-    ASSERT_TRUE(WaitFor([&] {
-        xvfb.waitForReadyRead(100);
-        display += QString::fromLatin1(xvfb.readAllStandardOutput());
-        return display.contains(QLatin1Char('\n'));
-    })) << "Xvfb gave no display number";
-    display = QLatin1Char(':') + display.trimmed();
+    // The X server is this binary's own, from scripts/with-xserver.sh (set up in CMake).
+    const QString display = qEnvironmentVariable("DISPLAY");
+    ASSERT_TRUE(!display.isEmpty() && display == qEnvironmentVariable("VELMORA_XSERVER"))
+        << "needs an X server of its own: run through scripts/with-xserver.sh";
 
     QTemporaryDir home;
     QProcessEnvironment env;
@@ -168,8 +159,6 @@ TEST_F(DebianPackage, ProgramStartsFromThePackagesLauncherAndShowsTheNightSky) {
     const bool ended = velmora.waitForFinished(30000);
     if (!ended) velmora.kill(), velmora.waitForFinished();
     const QString output = QString::fromUtf8(velmora.readAll());
-    xvfb.terminate();
-    xvfb.waitForFinished();
 
     EXPECT_TRUE(shown && running) << "no window captioned " << caption.toStdString() << " on "
                                   << display.toStdString() << "; output:\n"
