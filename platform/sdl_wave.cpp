@@ -1,8 +1,12 @@
 // SDL2 wave player: one output device, no mixer; a play clears the queue and queues the new sound.
 // "Still playing" is judged by the clock from the sound's length, so it does not depend on how
-// promptly a driver (dummy, disk, a real card) drains the queue.
+// promptly a driver (dummy, disk, a real card) drains the queue. The device is open only while a
+// sound plays: SDL's audio thread wakes for every buffer even while paused, so between sounds the
+// device is closed, and opened again for the next one.
 #include "platform/sdl_wave.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
@@ -14,10 +18,19 @@
 
 namespace {
 
-bool sdlTried = false;        // opened once; a machine without audio is not asked again
-SDL_AudioDeviceID device = 0; // 0: no device, silence
-SDL_AudioSpec deviceSpec{};
-std::chrono::steady_clock::time_point endsAt{}; // when the sound queued last has played out
+using Clock = std::chrono::steady_clock;
+
+// Silence played after a sound before the device closes, so a driver that drops what it still
+// holds on closing drops only silence (no click at the end).
+constexpr auto CloseAfter = std::chrono::milliseconds(150);
+
+bool sdlTried = false;        // SDL's audio started once; a machine without audio is not asked again
+bool noAudio = false;         // no device could be opened: every sound is silence
+bool keepOpen = false;        // the disk driver starts its file afresh on each open, so it stays open
+SDL_AudioDeviceID device = 0; // 0: closed
+SDL_AudioSpec deviceSpec{};   // the format the cached sounds are converted to
+Clock::time_point endsAt{};   // when the sound queued last has played out
+unsigned closeGeneration = 0; // a pending close is void once a newer one is scheduled
 
 // A sound converted for the device takes at most this much memory: about six minutes at 44.1 kHz,
 // 16 bits, stereo. A longer one would be converted whole on the interface thread, freezing the sky
@@ -39,22 +52,56 @@ constexpr int CacheSlots = 16;
 CachedSound cache[CacheSlots];
 int nextSlot = 0;
 
+void CloseDevice() {
+    if (device != 0) SDL_CloseAudioDevice(device);
+    device = 0;
+}
+
+// Opens the device, paused, when it is closed.
 bool OpenDevice() {
-    if (sdlTried) return device != 0;
-    sdlTried = true;
-    // SDL would otherwise take SIGINT and SIGTERM for its own event loop, which this program never
-    // reads, and the program could no longer be ended by a signal.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (device != 0) return true;
+    if (noAudio) return false;
+    if (!sdlTried) {
+        sdlTried = true;
+        // SDL would otherwise take SIGINT and SIGTERM for its own event loop, which this program
+        // never reads, and the program could no longer be ended by a signal.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            noAudio = true;
+            return false;
+        }
+        const char* driver = SDL_GetCurrentAudioDriver();
+        keepOpen = driver && std::strcmp(driver, "disk") == 0;
+    }
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = 1024;
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &deviceSpec, SDL_AUDIO_ALLOW_ANY_CHANGE);
-    if (device == 0) return false;
-    SDL_PauseAudioDevice(device, 0);
+    SDL_AudioSpec got{};
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (device == 0) {
+        noAudio = true;
+        return false;
+    }
+    if (got.freq != deviceSpec.freq || got.format != deviceSpec.format ||
+        got.channels != deviceSpec.channels) {
+        for (CachedSound& c : cache) c = CachedSound{}; // converted for another format
+    }
+    deviceSpec = got;
     return true;
+}
+
+// Closes the device once `endsAt` and the silence after it have passed; checked again by the
+// event loop's clock, so nothing wakes between sounds.
+void CloseWhenIdle() {
+    if (keepOpen || device == 0 || !QCoreApplication::instance()) return;
+    const unsigned generation = ++closeGeneration;
+    const auto wait = std::max(endsAt, Clock::now()) + CloseAfter - Clock::now();
+    const int ms = int(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+    QTimer::singleShot(ms, Qt::CoarseTimer, QCoreApplication::instance(), [generation] {
+        if (generation == closeGeneration && Clock::now() >= endsAt) CloseDevice();
+    });
 }
 
 CachedSound& NextSlot(const std::string& name, const struct stat& st) {
@@ -175,21 +222,27 @@ const std::vector<uint8_t>* Load(const std::string& name) {
 }
 
 bool SdlPlaying() {
-    return device != 0 && std::chrono::steady_clock::now() < endsAt;
+    return device != 0 && Clock::now() < endsAt;
 }
 
 bool SdlPlayOrThrow(const std::string& name, unsigned flags) {
-    if (!OpenDevice()) return true;
     if ((flags & WaveNoStop) && SdlPlaying()) return false;
+    if (!OpenDevice()) return true;
     const std::vector<uint8_t>* sound = Load(name);
-    if (!sound) return true;
+    if (!sound) {
+        CloseWhenIdle(); // opened for nothing, or still playing the last sound
+        return true;
+    }
 
+    // Queued before the device runs, so its first buffer starts with the sound's first sample.
     SDL_ClearQueuedAudio(device);
     SDL_QueueAudio(device, sound->data(), Uint32(sound->size()));
+    SDL_PauseAudioDevice(device, 0);
     const int frameBytes = SDL_AUDIO_BITSIZE(deviceSpec.format) / 8 * std::max<int>(deviceSpec.channels, 1);
     const double seconds =
         double(sound->size()) / frameBytes / deviceSpec.freq + double(deviceSpec.samples) / deviceSpec.freq;
-    endsAt = std::chrono::steady_clock::now() + std::chrono::microseconds(int64_t(seconds * 1e6));
+    endsAt = Clock::now() + std::chrono::microseconds(int64_t(seconds * 1e6));
+    CloseWhenIdle();
     if (!(flags & WaveAsync)) std::this_thread::sleep_until(endsAt);
     return true;
 }
@@ -200,6 +253,7 @@ bool SdlPlay(const std::string& name, unsigned flags) {
     try {
         return SdlPlayOrThrow(name, flags);
     } catch (const std::bad_alloc&) {
+        if (device != 0 && !SdlPlaying()) CloseDevice(); // nothing is left to play
         return true;
     }
 }
@@ -207,13 +261,17 @@ bool SdlPlay(const std::string& name, unsigned flags) {
 void SdlStop() {
     if (device != 0) SDL_ClearQueuedAudio(device);
     endsAt = {};
+    CloseWhenIdle();
 }
 
 void SdlShutDown() {
-    if (device != 0) SDL_CloseAudioDevice(device);
+    CloseDevice();
     if (sdlTried) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    device = 0;
     sdlTried = false;
+    noAudio = false;
+    keepOpen = false;
+    deviceSpec = {};
+    ++closeGeneration;
     endsAt = {};
     for (CachedSound& c : cache) c = CachedSound{};
 }

@@ -3,8 +3,11 @@
 #include "platform/sdl_wave.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <SDL.h>
 #include <algorithm>
@@ -50,6 +53,29 @@ void WriteWave(const std::string& path, double seconds, int rate = 22050, int bi
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(b.data(), 1, b.size(), f);
     std::fclose(f);
+}
+
+// Threads of this process whose name SDL gives its audio output threads. A thread just started
+// may not have taken its name yet, so a count below `atLeast` is asked again for a while.
+int AudioThreads(int atLeast = 0) {
+    int count = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        count = 0;
+        for (const QString& task :
+             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("SDLAudio")) ++count;
+        }
+        if (count >= atLeast) break;
+        QThread::msleep(10);
+    }
+    return count;
+}
+
+// Runs the event loop for `ms` milliseconds.
+void RunEvents(int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 class SdlWavePlayerTest : public ::testing::Test {
@@ -163,6 +189,31 @@ TEST(EventDelivery, AnAllocationFailureInAHandlerDoesNotEndTheProgram) {
     });
     EXPECT_EQ(after, 1);
     EXPECT_NE(said.find("out of memory"), std::string::npos) << said;
+}
+
+// SDL's audio thread wakes for every buffer even on a paused device, so the device is open only
+// while a sound plays, and the next sound opens it again.
+TEST_F(SdlWavePlayerTest, NoAudioThreadRunsBetweenSounds) {
+    WriteWave("short.wav", 0.1);
+    EXPECT_EQ(AudioThreads(), 0);
+    ASSERT_TRUE(PlayWave("short.wav", WaveAsync));
+    EXPECT_TRUE(WaveStillPlaying());
+    EXPECT_EQ(AudioThreads(1), 1);
+    RunEvents(600);
+    EXPECT_FALSE(WaveStillPlaying());
+    EXPECT_EQ(AudioThreads(), 0) << "the device stays open after its sound";
+
+    ASSERT_TRUE(PlayWave("short.wav", WaveAsync | WaveNoStop));
+    EXPECT_TRUE(WaveStillPlaying());
+    EXPECT_EQ(AudioThreads(1), 1);
+    EXPECT_FALSE(PlayWave("short.wav", WaveAsync | WaveNoStop)); // still refused while it plays
+    StopWave();
+    RunEvents(400);
+    EXPECT_EQ(AudioThreads(), 0) << "the device stays open after a stop";
+
+    EXPECT_TRUE(PlayWave("missing.wav", WaveAsync));
+    RunEvents(400);
+    EXPECT_EQ(AudioThreads(), 0) << "a missing sound leaves the device open";
 }
 
 TEST(RecordingWavePlayer, RecordsEachPlayAndRefusesNoStopWhilePretendingToPlay) {
