@@ -2,6 +2,8 @@
 #include "platform/sky_image.h"
 
 #include <QPainter>
+#include <QVarLengthArray>
+#include <algorithm>
 
 QImage SkyImage(const SkySurface& sky) {
     if (sky.buffer.empty()) return QImage();
@@ -12,6 +14,45 @@ QImage SkyImage(const SkySurface& sky) {
 QRect SkyDirtyRect(const SkySurface& sky) {
     if (SkyDirtyEmpty(sky)) return QRect();
     return QRect(QPoint(sky.dirtyLeft, sky.dirtyTop), QPoint(sky.dirtyRight, sky.dirtyBottom));
+}
+
+QRegion SkyDirtyRegion(const SkySurface& sky) {
+    const QRect box = SkyDirtyRect(sky);
+    if (box.isEmpty() || sky.dirtyTiles.empty()) return QRegion(box);
+    // One rectangle per run of changed tiles in a row of tiles, a row with the same runs as the one
+    // above extending those: bands sorted by y, then x, that neither overlap nor touch sideways,
+    // which is the form QRegion::setRects takes as it is.
+    QVarLengthArray<QRect, 256> rects;
+    qsizetype bandStart = 0; // first rectangle of the band above
+    for (int ty = box.top() >> SkyDirtyTileShift; ty <= box.bottom() >> SkyDirtyTileShift; ++ty) {
+        const uint8_t* row = sky.dirtyTiles.data() + size_t(ty) * size_t(sky.tilesAcross);
+        const int top = std::max(ty << SkyDirtyTileShift, box.top());
+        const int bottom = std::min(((ty + 1) << SkyDirtyTileShift) - 1, box.bottom());
+        const qsizetype start = rects.size();
+        for (int tx = box.left() >> SkyDirtyTileShift, end = box.right() >> SkyDirtyTileShift; tx <= end;
+             ++tx) {
+            if (!(row[tx] & SkyTileDirty)) continue;
+            const int first = tx;
+            while (tx < end && (row[tx + 1] & SkyTileDirty)) ++tx;
+            const int left = std::max(first << SkyDirtyTileShift, box.left());
+            const int right = std::min(((tx + 1) << SkyDirtyTileShift) - 1, box.right());
+            rects.append(QRect(QPoint(left, top), QPoint(right, bottom)));
+        }
+        const qsizetype count = rects.size() - start;
+        bool same = start > 0 && count == start - bandStart && rects[bandStart].bottom() + 1 == top;
+        for (qsizetype i = 0; same && i < count; ++i)
+            same = rects[bandStart + i].left() == rects[start + i].left() &&
+                   rects[bandStart + i].right() == rects[start + i].right();
+        if (same) {
+            for (qsizetype i = 0; i < count; ++i) rects[bandStart + i].setBottom(bottom);
+            rects.resize(start);
+        } else if (count > 0) {
+            bandStart = start;
+        }
+    }
+    QRegion region;
+    region.setRects(rects.constData(), int(rects.size()));
+    return region;
 }
 
 void BlockCopy(QImage& target, const QImage& source, int sx, int sy, int w, int h) {

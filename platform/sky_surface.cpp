@@ -15,15 +15,26 @@ constexpr double AbsurdPixels = 1e8;
 inline void MarkDirty(SkySurface& sky, int left, int top, int right, int bottom) {
     if (sky.dirtyRight < sky.dirtyLeft) {
         sky.dirtyLeft = left, sky.dirtyTop = top, sky.dirtyRight = right, sky.dirtyBottom = bottom;
-        return;
+    } else {
+        sky.dirtyLeft = std::min(sky.dirtyLeft, left);
+        sky.dirtyTop = std::min(sky.dirtyTop, top);
+        sky.dirtyRight = std::max(sky.dirtyRight, right);
+        sky.dirtyBottom = std::max(sky.dirtyBottom, bottom);
     }
-    sky.dirtyLeft = std::min(sky.dirtyLeft, left);
-    sky.dirtyTop = std::min(sky.dirtyTop, top);
-    sky.dirtyRight = std::max(sky.dirtyRight, right);
-    sky.dirtyBottom = std::max(sky.dirtyBottom, bottom);
+    const int tx1 = left >> SkyDirtyTileShift, tx2 = right >> SkyDirtyTileShift;
+    uint8_t* row = sky.dirtyTiles.data() + size_t(top >> SkyDirtyTileShift) * size_t(sky.tilesAcross);
+    for (int ty = top >> SkyDirtyTileShift, end = bottom >> SkyDirtyTileShift; ty <= end; ++ty) {
+        for (int tx = tx1; tx <= tx2; ++tx) row[tx] = SkyTileDirty | SkyTileInked;
+        row += sky.tilesAcross;
+    }
 }
 
-inline void MarkAll(SkySurface& sky) {
+// The whole sky black and dirty, nothing inked.
+void ClearAll(SkySurface& sky) {
+    SkyBeginDraw(sky);
+    if (!sky.pixels) return;
+    std::fill(sky.buffer.begin(), sky.buffer.end(), 0xFF000000u);
+    std::fill(sky.dirtyTiles.begin(), sky.dirtyTiles.end(), SkyTileDirty);
     sky.dirtyLeft = 0, sky.dirtyTop = 0, sky.dirtyRight = sky.width - 1, sky.dirtyBottom = sky.height - 1;
 }
 
@@ -104,20 +115,26 @@ void SkyResize(SkySurface& sky, int widthPixels, int heightPixels) {
     widthPixels = std::max(widthPixels, 1);
     heightPixels = std::max(heightPixels, 1);
     const size_t count = size_t(widthPixels) * size_t(heightPixels);
-    if (sky.buffer.size() != count) {
+    const int across = (widthPixels + SkyDirtyTile - 1) >> SkyDirtyTileShift;
+    const int down = (heightPixels + SkyDirtyTile - 1) >> SkyDirtyTileShift;
+    if (sky.buffer.size() != count || sky.tilesAcross != across || sky.tilesDown != down) {
         try {
             sky.buffer.assign(count, 0xFF000000u);
+            sky.dirtyTiles.assign(size_t(across) * size_t(down), 0);
         } catch (const std::bad_alloc&) {
-            sky.buffer = {};
+            sky.buffer = {}, sky.dirtyTiles = {};
         } catch (const std::length_error&) {
-            sky.buffer = {}; // no pixels: every stroke draws nothing, as on a window too large to paint
+            // No pixels: every stroke draws nothing, as on a window too large to paint.
+            sky.buffer = {}, sky.dirtyTiles = {};
         }
     }
+    sky.tilesAcross = across;
+    sky.tilesDown = down;
     sky.width = widthPixels;
     sky.height = heightPixels;
     sky.scaleX = double(widthPixels) / SkyUnitsX;
     sky.scaleY = double(heightPixels) / SkyUnitsY;
-    SkyClear(sky);
+    ClearAll(sky);
 }
 
 void SkyBeginDraw(SkySurface& sky) {
@@ -127,8 +144,24 @@ void SkyBeginDraw(SkySurface& sky) {
 void SkyClear(SkySurface& sky) {
     SkyBeginDraw(sky);
     if (!sky.pixels) return;
-    std::fill(sky.buffer.begin(), sky.buffer.end(), 0xFF000000u);
-    MarkAll(sky);
+    // Tiles never drawn on since the last clearing are black on the sky and on the screen alike.
+    for (int ty = 0; ty < sky.tilesDown; ++ty) {
+        uint8_t* row = sky.dirtyTiles.data() + size_t(ty) * size_t(sky.tilesAcross);
+        const int top = ty << SkyDirtyTileShift, bottom = std::min(top + SkyDirtyTile, sky.height) - 1;
+        for (int tx = 0; tx < sky.tilesAcross; ++tx) {
+            if (!(row[tx] & SkyTileInked)) continue;
+            const int first = tx;
+            while (tx + 1 < sky.tilesAcross && (row[tx + 1] & SkyTileInked)) ++tx;
+            const int left = first << SkyDirtyTileShift;
+            const int right = std::min((tx + 1) << SkyDirtyTileShift, sky.width) - 1;
+            for (int y = top; y <= bottom; ++y) {
+                uint32_t* line = sky.pixels + size_t(y) * size_t(sky.width);
+                std::fill(line + left, line + right + 1, 0xFF000000u);
+            }
+            MarkDirty(sky, left, top, right, bottom);
+            for (int i = first; i <= tx; ++i) row[i] = SkyTileDirty;
+        }
+    }
 }
 
 void SkyLine(SkySurface& sky, float x1, float y1, float x2, float y2, uint32_t rgb) {
@@ -154,6 +187,12 @@ void SkyBox(SkySurface& sky, float x1, float y1, float x2, float y2, uint32_t rg
 }
 
 void SkyClearDirty(SkySurface& sky) {
+    if (!SkyDirtyEmpty(sky) && !sky.dirtyTiles.empty()) {
+        // Only the rows the bounding box spans can hold flags.
+        const size_t from = size_t(sky.dirtyTop >> SkyDirtyTileShift) * size_t(sky.tilesAcross);
+        const size_t to = size_t((sky.dirtyBottom >> SkyDirtyTileShift) + 1) * size_t(sky.tilesAcross);
+        for (size_t i = from; i < to; ++i) sky.dirtyTiles[i] &= uint8_t(~SkyTileDirty);
+    }
     sky.dirtyLeft = sky.dirtyTop = 0;
     sky.dirtyRight = sky.dirtyBottom = -1;
 }

@@ -14,7 +14,18 @@ struct SkySurface {
     int width = 0, height = 0;     // pixels
     double scaleX = 0, scaleY = 0; // pixels per unit
     int dirtyLeft = 0, dirtyTop = 0, dirtyRight = -1, dirtyBottom = -1; // inclusive; empty when right < left
+    // The same record at a coarser grain, so that a window can repaint the few small areas a tick
+    // changed rather than their bounding box, and a clearing blackens only what was drawn on:
+    // per tile of SkyDirtyTile pixels square, SkyTileDirty and SkyTileInked.
+    std::vector<uint8_t> dirtyTiles; // tilesAcross x tilesDown, rows top down
+    int tilesAcross = 0, tilesDown = 0;
 };
+
+constexpr uint8_t SkyTileDirty = 1; // changed since the last SkyClearDirty
+constexpr uint8_t SkyTileInked = 2; // drawn on since the last clearing; the other tiles are black
+
+constexpr int SkyDirtyTileShift = 5;
+constexpr int SkyDirtyTile = 1 << SkyDirtyTileShift; // pixels
 
 constexpr int SkyUnitsX = 800;
 constexpr int SkyUnitsY = 600;
@@ -27,7 +38,8 @@ inline uint32_t RGBColor(int r, int g, int b) {
 
 // Black, all dirty. A size whose pixels cannot be allocated leaves no pixels, and strokes draw nothing.
 void SkyResize(SkySurface& sky, int widthPixels, int heightPixels);
-void SkyClear(SkySurface& sky); // black, all dirty
+// Black; dirty where anything was drawn since the last clearing (the rest was black already).
+void SkyClear(SkySurface& sky);
 // Kept for callers that take the pixels once before a run of strokes; the buffer never moves
 // between resizes, so this only makes sure `pixels` points at it.
 void SkyBeginDraw(SkySurface& sky);

@@ -103,8 +103,8 @@ SkyPicture::SkyPicture(QWidget* parent) : QWidget(parent) {
 
 void SkyPicture::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    const QRect r = event->rect();
-    p.drawImage(r.topLeft(), SkyImage(Sky), r);
+    const QImage sky = SkyImage(Sky);
+    for (const QRect& r : event->region()) p.drawImage(r.topLeft(), sky, r);
 }
 
 void SkyPicture::mouseReleaseEvent(QMouseEvent* event) {
@@ -433,14 +433,14 @@ void WindowShowShellTitles() {
 
 void WindowFlushSky() {
     if (!theForm) return;
-    QRect r = SkyDirtyRect(Sky);
+    const QRegion r = SkyDirtyRegion(Sky);
     SkyClearDirty(Sky);
     if (!r.isEmpty()) theForm->Pm->repaint(r);
 }
 
 void WindowRefreshSky() {
     if (!theForm) return;
-    QRect r = SkyDirtyRect(Sky);
+    const QRegion r = SkyDirtyRegion(Sky);
     SkyClearDirty(Sky);
     if (!r.isEmpty()) theForm->Pm->update(r);
 }

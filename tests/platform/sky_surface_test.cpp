@@ -123,6 +123,47 @@ TEST_F(SkySurfaceTest, ChangedAreaCoversEveryChangedPixelAndIsEmptyAfterClearing
     EXPECT_TRUE(SkyDirtyRect(sky).isEmpty());
 }
 
+TEST_F(SkySurfaceTest, ChangedRegionHoldsOnlyTheTilesStrokesTouched) {
+    SkyClearDirty(sky);
+    EXPECT_TRUE(SkyDirtyRegion(sky).isEmpty());
+    SkyLine(sky, 10, 10, 40, 20, 0xFFFFFF);     // top left
+    SkyLine(sky, 700, 500, 799, 599, 0xFFFFFF); // bottom right, to the last pixel
+    SkyBox(sky, 380, 5, 420, 9, 0xFFFFFF);      // top middle
+    const QRegion region = SkyDirtyRegion(sky);
+    for (const auto& p : Lit(sky)) EXPECT_TRUE(region.contains(QPoint(p.first, p.second)));
+    EXPECT_TRUE(SkyDirtyRect(sky).contains(region.boundingRect()));
+    qint64 area = 0;
+    for (const QRect& r : region) area += qint64(r.width()) * r.height();
+    // The tiles of 32 pixels under each stroke's own box (2, 4 x 4 and 3), not the 790 x 595 box.
+    EXPECT_LE(area, (2 + 16 + 3) * 32 * 32);
+
+    SkyClearDirty(sky);
+    EXPECT_TRUE(SkyDirtyRegion(sky).isEmpty());
+    SkyLine(sky, 400, 300, 401, 300, 0xFFFFFF); // nothing of the strokes before is left in the record
+    EXPECT_EQ(SkyDirtyRegion(sky), QRegion(QRect(400, 300, 2, 1)));
+
+    SkyResize(sky, 333, 250); // all of it in one rectangle, the odd last row and column of tiles included
+    EXPECT_EQ(SkyDirtyRegion(sky).rectCount(), 1);
+    EXPECT_EQ(SkyDirtyRegion(sky).boundingRect(), QRect(0, 0, 333, 250));
+}
+
+// A clearing blackens and repaints only the tiles drawn on since the last one: the rest of the sky
+// is black already, on the screen too.
+TEST_F(SkySurfaceTest, ClearingRepaintsOnlyWhatWasDrawnOn) {
+    SkyClearDirty(sky);
+    SkyLine(sky, 10, 10, 40, 20, 0xFFFFFF);
+    SkyClearDirty(sky); // painted meanwhile
+    SkyLine(sky, 799, 599, 790, 599, 0x00FF00);
+    SkyClearDirty(sky);
+    SkyClear(sky);
+    EXPECT_TRUE(Lit(sky).empty());
+    EXPECT_EQ(SkyDirtyRegion(sky), QRegion(QRect(0, 0, 64, 32)) + QRegion(QRect(768, 576, 32, 24)));
+    SkyClearDirty(sky);
+    SkyClear(sky); // nothing drawn since
+    EXPECT_TRUE(SkyDirtyRegion(sky).isEmpty());
+    EXPECT_TRUE(Lit(sky).empty());
+}
+
 TEST_F(SkySurfaceTest, QtViewSharesThePixelsAndPaintingOnItLeavesTheSkyAlone) {
     QImage view = SkyImage(sky);
     ASSERT_EQ(view.size(), QSize(800, 600));
