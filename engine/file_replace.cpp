@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,9 +41,9 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// "/dev/stdout", "/dev/stderr", "/dev/stdin", "/dev/fd/N", "/proc/self/fd/N": the descriptor N, or -1.
+// "/dev/stdout", "/dev/stderr", "/dev/fd/N", "/proc/self/fd/N": the descriptor N, or -1. Written
+// into as it is, the output goes where the descriptor goes, as a shell redirection sends it.
 int DescriptorName(const std::string& path) {
-    if (path == "/dev/stdin") return 0;
     if (path == "/dev/stdout") return 1;
     if (path == "/dev/stderr") return 2;
     for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
@@ -188,7 +189,11 @@ FileResult ReplaceBegin(const ReplaceTarget& target, ReplaceWriter& writer) {
         return {};
     }
 
-    writer.fd = ::open(target.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    // An unnamed file gets its name through /proc (or, for root, through the descriptor itself);
+    // without either it could never be committed, so a named one is made from the start.
+    static const bool canName = ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
+    writer.fd = canName ? ::open(target.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
+    if (!canName) errno = EOPNOTSUPP;
     if (writer.fd >= 0) {
         writer.anonymous = true;
         return {};
@@ -288,20 +293,42 @@ bool IsOwnTemporaryName(const std::string& name) {
     return true;
 }
 
+// Earlier versions of the program saved through ".NAME.tov.tmp-XXXXXX" and ".NAME.velmora-tov-PID";
+// such a file an hour old belongs to no save in progress.
+bool IsEarlierTemporaryName(const std::string& name) {
+    if (name.size() < 2 || name[0] != '.') return false;
+    const size_t tmp = name.rfind(".tmp-");
+    if (tmp != std::string::npos && name.size() - tmp == 5 + 6 && tmp >= 5) {
+        std::string ext = name.substr(tmp - 4, 4);
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return ext == ".tov";
+    }
+    const size_t tov = name.rfind(".velmora-tov-");
+    if (tov == std::string::npos || tov == 0 || name.size() == tov + 13) return false;
+    for (size_t i = tov + 13; i < name.size(); ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
 int RemoveStaleTemporaries(const std::string& dir) {
     DIR* d = ::opendir(dir.c_str());
     if (!d) return 0;
     int removed = 0;
+    const time_t anHourAgo = ::time(nullptr) - 3600;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (!IsOwnTemporaryName(name)) continue;
-        // A temporary file of a process still running is a save in progress: its owner removes it.
-        const long pid = std::strtol(name.c_str() + std::strlen(TempPrefix), nullptr, 10);
-        if (pid == long(::getpid())) continue;
-        if (pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM)) continue;
+        const bool own = IsOwnTemporaryName(name);
+        if (!own && !IsEarlierTemporaryName(name)) continue;
+        if (own) {
+            // A temporary file of a process still running is a save in progress: its owner removes it.
+            const long pid = std::strtol(name.c_str() + std::strlen(TempPrefix), nullptr, 10);
+            if (pid == long(::getpid())) continue;
+            if (pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM)) continue;
+        }
         const std::string path = dir + "/" + name;
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (!own && st.st_mtime > anHourAgo) continue;
         if (::unlink(path.c_str()) == 0) ++removed;
     }
     ::closedir(d);

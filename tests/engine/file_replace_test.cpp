@@ -4,6 +4,7 @@
 #include "engine/show_file.h"
 #include "tests/engine/fixture.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -282,13 +283,22 @@ TEST_F(FileReplaceTest, KilledSavesLeaveNoTemporaryFiles) {
     ::waitpid(gone, nullptr, 0);
     const std::string stale = ".velmora-" + std::to_string(gone) + "-0a1b2c.tmp";
     const std::string live = ".velmora-" + std::to_string(::getppid()) + "-0a1b2c.tmp";
-    for (const std::string& name : {stale, live, std::string(".velmora-notes.txt"), std::string("x.tmp")})
+    // Names earlier versions of the program used: removed once an hour old.
+    const std::string oldSave = ".show.tov.tmp-a1B2c3", oldTool = ".show.tov.velmora-tov-4242",
+                      recentOldSave = ".new.tov.tmp-x9Y8z7";
+    for (const std::string& name : {stale, live, oldSave, oldTool, recentOldSave,
+                                    std::string(".velmora-notes.txt"), std::string("x.tmp")})
         WriteBytes(Path(name), {1, 2, 3});
+    for (const std::string& name : {oldSave, oldTool})
+        fs::last_write_time(Path(name), fs::file_time_type::clock::now() - std::chrono::hours(2));
     EXPECT_TRUE(IsOwnTemporaryName(stale));
     EXPECT_FALSE(IsOwnTemporaryName(".velmora-notes.txt"));
     EXPECT_FALSE(IsOwnTemporaryName("show.tov"));
-    EXPECT_EQ(RemoveStaleTemporaries(dir.string()), 1);
+    EXPECT_EQ(RemoveStaleTemporaries(dir.string()), 3);
     EXPECT_FALSE(fs::exists(Path(stale)));
+    EXPECT_FALSE(fs::exists(Path(oldSave)));
+    EXPECT_FALSE(fs::exists(Path(oldTool)));
+    EXPECT_TRUE(fs::exists(Path(recentOldSave)));
     EXPECT_TRUE(fs::exists(Path(live)));
     EXPECT_TRUE(fs::exists(Path(".velmora-notes.txt")));
     EXPECT_TRUE(fs::exists(Path("x.tmp")));
