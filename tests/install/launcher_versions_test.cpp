@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -145,6 +147,38 @@ TEST_F(LauncherVersions, RestoresUnderAFreeNameAndNeverOverwrites) {
         EXPECT_FALSE(r.err.isEmpty()) << c.name;
     }
     EXPECT_EQ(ShowFiles(), before);
+}
+
+// Raw bytes for a name that is no UTF-8: Qt's own file names would turn them into other characters.
+bool WriteRaw(const QByteArray& path, const QByteArray& bytes) {
+    FILE* f = std::fopen(path.constData(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
+    return std::fclose(f) == 0 && ok;
+}
+
+TEST_F(LauncherVersions, AShowNamedInShiftJisIsListedAndRestoredByItsShownName) {
+    const QByteArray name("\x89\xd4\x89\xce"); // 花火 in code page 932, as an old Windows disk names it
+    const QByteArray folder = QFile::encodeName(shows);
+    ASSERT_EQ(::mkdir((folder + "/.versions/" + name).constData(), 0755), 0);
+    ASSERT_TRUE(WriteRaw(folder + "/" + name + ".tov", standard));
+    const QByteArray version = Changed(standard, "x", "sjis");
+    ASSERT_TRUE(WriteRaw(folder + "/.versions/" + name + "/20261220-101500.tov", version));
+    RunResult list = Run({"--versions"});
+    ASSERT_EQ(list.exitCode, 0) << Describe(list).toStdString();
+    EXPECT_TRUE(list.out.contains(QStringLiteral(".versions/花火/20261220-101500.tov")))
+        << list.out.toStdString();
+    EXPECT_TRUE(list.out.contains(QStringLiteral("花火.tov  3:x"))) << list.out.toStdString();
+    RunResult r = Run({"--restore", QStringLiteral("花火/20261220-101500.tov")});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    EXPECT_EQ(r.out,
+              QStringLiteral("restored .versions/花火/20261220-101500.tov as 花火-20261220-101500.tov\n"));
+    FILE* f = std::fopen((folder + "/" + name + "-20261220-101500.tov").constData(), "rb");
+    ASSERT_NE(f, nullptr) << "not restored under its own bytes";
+    QByteArray back(20000, '\0');
+    back.resize(qsizetype(std::fread(back.data(), 1, size_t(back.size()), f)));
+    std::fclose(f);
+    EXPECT_EQ(back, version);
 }
 
 TEST_F(LauncherVersions, AStartAfterACrashRestoresTheUnsavedEditsOnce) {

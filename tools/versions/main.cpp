@@ -64,6 +64,12 @@ std::string Differences(const std::vector<uint8_t>& version, const std::vector<u
     return text;
 }
 
+// A file name as a terminal shows it: names copied from old Windows disks are Shift_JIS bytes.
+std::string ShownName(const std::string& bytes) {
+    if (Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes) return bytes;
+    return Utf16ToUtf8(DecodeCp932(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size())));
+}
+
 // Columns on a terminal: East Asian wide characters take two.
 int DisplayWidth(const std::string& s) {
     int width = 0;
@@ -109,7 +115,7 @@ int List(const std::string& name) {
     for (const VersionEntry& v : list) {
         const std::vector<uint8_t> bytes = ShowPrefix(v.path);
         const std::string origin = VersionOrigin(".", v);
-        std::string against = origin.empty() ? "-" : origin, differ;
+        std::string against = origin.empty() ? "-" : ShownName(origin), differ;
         if (!origin.empty()) {
             const std::vector<uint8_t> now = ShowPrefix(origin);
             if (now.empty() && ::access(origin.c_str(), F_OK) != 0)
@@ -119,7 +125,7 @@ int List(const std::string& name) {
         }
         std::string time = Time(v.stamp);
         if (v.fileName == CurrentSnapshot) time += " (running or crashed session)";
-        rows.push_back({v.path, time, std::to_string(v.size), Title(bytes), against, differ});
+        rows.push_back({ShownName(v.path), time, std::to_string(v.size), Title(bytes), against, differ});
     }
     std::vector<int> widths(rows[0].size(), 0);
     for (const auto& row : rows)
@@ -138,7 +144,14 @@ int List(const std::string& name) {
 
 int Restore(const std::string& given) {
     VersionEntry v;
-    if (!FindVersion(".", given, v)) {
+    bool found = FindVersion(".", given, v);
+    // A name shown decoded from Shift_JIS is typed back as the table shows it.
+    for (const VersionEntry& e : ListVersions(".", ""))
+        if (!found && (ShownName(e.path) == given || ShownName(e.folderName + "/" + e.fileName) == given)) {
+            v = e;
+            found = true;
+        }
+    if (!found) {
         std::fprintf(stderr, "velmora: no version %s (velmora --versions lists them)\n", given.c_str());
         return 1;
     }
@@ -148,7 +161,7 @@ int Restore(const std::string& given) {
         std::fprintf(stderr, "velmora: cannot restore %s: %s\n", v.path.c_str(), r.detail.c_str());
         return 1;
     }
-    std::printf("restored %s as %s\n", v.path.c_str(), restored.c_str());
+    std::printf("restored %s as %s\n", ShownName(v.path).c_str(), ShownName(restored).c_str());
     return 0;
 }
 
@@ -166,7 +179,7 @@ int Recover(const std::string& folder) {
         std::fprintf(
             stderr,
             "velmora: the last session did not end normally; its unsaved edits are restored as %s/%s\n",
-            folder.c_str(), restored.c_str());
+            folder.c_str(), ShownName(restored).c_str());
     return 0;
 }
 
