@@ -8,6 +8,7 @@
 #include "playback/night_sky.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -149,6 +150,13 @@ bool FrmP::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void FrmP::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 FrmP* AboutWindow() {
     return openAbout.data();
 }
@@ -163,4 +171,5 @@ void ShowAbout() {
     }
     openAbout->show();
     openAbout->raise();
+    openAbout->activateWindow(); // so that Escape closes it
 }

@@ -36,6 +36,7 @@ class FrmP : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override; // Escape closes the box
 };
 
 // The open About box, or null while it is closed.

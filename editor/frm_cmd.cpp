@@ -8,6 +8,7 @@
 #include "files/file_list.h"
 #include "files/unsaved_edits.h"
 #include "platform/text_fields.h"
+#include "platform/wheel.h"
 #include "playback/night_sky.h"
 
 #include <QApplication>
@@ -22,8 +23,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 void (*OpenHelpTopic)(HelpTopic topic) = ShowHelpTopic;
 
@@ -134,6 +137,24 @@ QColor PaletteColour(int32_t n) {
     return n >= 0 && n < 16 ? QColor(palette[n]) : QColor(Qt::black);
 }
 
+// What the swatch shows, in words, for those who cannot see its colour.
+QString PaletteColourName(int32_t n) {
+    static const char* const names[16] = {"黒", "紺", "深緑", "青緑", "えび茶", "紫",   "オリーブ", "銀",
+                                          "灰", "青", "緑",   "水色", "赤",     "赤紫", "黄",       "白"};
+    return n >= 0 && n < 16 ? QString::fromUtf8(names[n]) : QString::fromUtf8(names[0]);
+}
+
+// The value boxes tell by their colour alone whether a parameter is a simple one (○, cyan) or a
+// somewhat difficult one (●, green), as the help marks them; the box with the window colour tells nothing.
+const char* const BoxKind[3] = {"○簡単な設定", "●やや難しい設定", ""};
+
+// A frame's caption without its stars, naming the group of the controls in it.
+QString PlainCaption(const char* caption) {
+    QString text = QString::fromUtf8(caption);
+    text.remove(QChar(0x2605));
+    return text;
+}
+
 void SetBackground(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, c);
@@ -217,6 +238,7 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     TextNam->setGeometry(48, 0, 161, 18);
     LimitToFieldBytes(TextNam,
                       decltype(FireworkData::Name)::Width); // the name shown is the name the file keeps
+    TextNam->setAccessibleName(QStringLiteral("花火名"));
     connect(TextNam, &QLineEdit::textChanged, this, [this] { TextNam_Change(); });
 
     QGroupBox** frameOf[7] = {&Frame4, &Frame1, &Frame2, &Frame3, &Frame5, &Frame6, &Frame7};
@@ -262,13 +284,26 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
         Hsc1[i]->setFocusPolicy(Qt::StrongFocus);
         Hsc1[i]->installEventFilter(this);
         connect(Hsc1[i], &QScrollBar::valueChanged, this, [this, i] { Hsc1_Change(i); });
+
+        // Assistive technology reads each bar as its caption and unit ("高さ m") with its value,
+        // in the frame it belongs to; "-" stands for no unit and is not read.
+        const QString unit = QString::fromUtf8(r.unit);
+        const QString name = unit.isEmpty() || unit == QLatin1String("-")
+                                 ? caption->text()
+                                 : caption->text() + QLatin1Char(' ') + unit;
+        Hsc1[i]->setAccessibleName(name);
+        Hsc1[i]->setAccessibleDescription(PlainCaption(Frames[r.frame].caption));
+        // The value box is read as its number; what it belongs to, and its kind, as its description.
+        const QString kind = QString::fromUtf8(BoxKind[int(r.box)]);
+        Label2[i]->setAccessibleDescription(kind.isEmpty() ? name : name + QStringLiteral("、") + kind);
     }
     // The swatch is a bordered label without text.
     Label6[SwatchBar]->setFrameStyle(QFrame::Box | QFrame::Plain);
-    SetBackground(Label6[SwatchBar], PaletteColour(Hsc1[SwatchBar]->value()));
+    Label6[SwatchBar]->setAccessibleName(QStringLiteral("基本色の色"));
+    SetSwatch(Hsc1[SwatchBar]->value());
 
-    auto buildGroup = [this](QGroupBox* frame, const OptionButton* table, int count, QRadioButton** buttons,
-                             void (FrmCmd::*click)(int)) {
+    auto buildGroup = [this](QGroupBox* frame, int frameIndex, const OptionButton* table, int count,
+                             QRadioButton** buttons, void (FrmCmd::*click)(int)) {
         QButtonGroup* group = new QButtonGroup(this);
         group->setExclusive(true);
         for (int n = 0; n < count; ++n) {
@@ -276,6 +311,7 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
             QRadioButton* b = new QRadioButton(QString::fromUtf8(s.caption), frame);
             b->setGeometry(s.x, s.y, s.w, s.h);
             group->addButton(b, s.index);
+            b->setAccessibleDescription(PlainCaption(Frames[frameIndex].caption));
             buttons[s.index] = b;
         }
         buttons[0]->setChecked(true);
@@ -284,10 +320,12 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
         });
         return group;
     };
-    Group1 = buildGroup(Frame1, SpreadOptions, 4, Option1, &FrmCmd::Option1_Click);
-    Group2 = buildGroup(Frame2, ArrangeOptions, 4, Option2, &FrmCmd::Option2_Click);
-    Group3 = buildGroup(Frame6, ColourOptions, 6, Option3, &FrmCmd::Option3_Click);
-    Group4 = buildGroup(Frame7, SoundOptions, 2, Option4, &FrmCmd::Option4_Click);
+    Group1 = buildGroup(Frame1, 1, SpreadOptions, 4, Option1, &FrmCmd::Option1_Click);
+    Group2 = buildGroup(Frame2, 2, ArrangeOptions, 4, Option2, &FrmCmd::Option2_Click);
+    Group3 = buildGroup(Frame6, 5, ColourOptions, 6, Option3, &FrmCmd::Option3_Click);
+    Group4 = buildGroup(Frame7, 6, SoundOptions, 2, Option4, &FrmCmd::Option4_Click);
+    for (QRadioButton* b : Option3) b->setAccessibleDescription(QStringLiteral("色の効果"));
+    for (QRadioButton* b : Option4) b->setAccessibleDescription(QStringLiteral("爆発サウンドが鳴っている間"));
 
     Label3 = new QLabel(QStringLiteral("効果"), Frame6);
     Label3->setGeometry(8, 48, 41, 17);
@@ -300,6 +338,7 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     VScroll1->setSingleStep(1);
     VScroll1->setPageStep(25);
     VScroll1->setTracking(false);
+    VScroll1->setAccessibleName(QStringLiteral("設定の列の位置"));
     // The column follows the thumb while it is dragged, and settles on the change at the end.
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) { ScrollRule(v); });
     connect(VScroll1, &QScrollBar::sliderMoved, this, [this](int v) { ScrollRule(v); });
@@ -307,6 +346,33 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     Command1 = new QPushButton(QStringLiteral("再打上げ"), this);
     Command1->hide();
     connect(Command1, &QPushButton::clicked, this, [] { Relaunch(); });
+}
+
+bool FrmCmd::event(QEvent* event) {
+    // F1 explains the frame the keyboard is in, as a click on its caption would. The sky's F1 (the
+    // topic of "ヘルプ...") answers in every window the sky owns, so the editor claims the key first.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        if (type == QEvent::KeyPress) OpenHelpTopic(FocusTopic());
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+HelpTopic FrmCmd::FocusTopic() const {
+    QGroupBox* const frames[7] = {Frame4, Frame1, Frame2, Frame3, Frame5, Frame6, Frame7};
+    for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget())
+        for (int k = 0; k < 7; ++k)
+            if (w == frames[k]) return Frames[k].topic;
+    return HelpTopic::Modes; // the name box or nothing: the topic of the menu's "ヘルプ..."
+}
+
+void FrmCmd::SetSwatch(int32_t colour) {
+    SetBackground(Label6[SwatchBar], PaletteColour(colour));
+    Label6[SwatchBar]->setAccessibleDescription(PaletteColourName(colour));
 }
 
 // ---- Record binding ----
@@ -318,7 +384,7 @@ void FrmCmd::Hsc1_Change(int i) {
     Label2[i]->setText(QString::number(v));
     FireworkData& f = Fireworks[CurrentNo];
     WriteBarValue(*r, f, v);
-    if (i == SwatchBar) SetBackground(Label6[SwatchBar], PaletteColour(v));
+    if (i == SwatchBar) SetSwatch(v);
     if (i == 22 || i == 23) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
     if (Loading == 0) {
         ShowEdited();
@@ -367,7 +433,7 @@ void FrmCmd::Fill() {
         const BarRow& r = *RowOfBar(i);
         FireworkData& f = Fireworks[CurrentNo];
         const float v = BarScaleValue(r, f);
-        if (i == SwatchBar) SetBackground(Label6[SwatchBar], PaletteColour(f.BaseColor));
+        if (i == SwatchBar) SetSwatch(f.BaseColor);
         if (i == 22 || i == 23) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
 
         // A value no bar can show (only a damaged file holds one) is clamped onto the bar and the
@@ -508,6 +574,19 @@ void FrmCmd::moveEvent(QMoveEvent* event) {
     FitFrame(); // a window manager that adds its frame moves the client into it
 }
 
+void FrmCmd::wheelEvent(QWheelEvent* event) {
+    ScrollColumnByWheel(event); // over a frame, a label, an option button or the name box
+}
+
+void FrmCmd::ScrollColumnByWheel(QWheelEvent* event) {
+    // As far as over the column's own bar: the desktop's lines per notch, one small step a line.
+    if (wheelBar != VScroll1) wheelRemainder = 0;
+    wheelBar = VScroll1;
+    const int steps = TakeWheelSteps(event, wheelRemainder, QApplication::wheelScrollLines());
+    if (VScroll1->isEnabled()) VScroll1->setValue(VScroll1->value() + steps * VScroll1->singleStep());
+    event->accept();
+}
+
 void FrmCmd::closeEvent(QCloseEvent* event) {
     EditorLeft = ToShortTwips(frameGeometry().x());
     EditorTop = ToShortTwips(frameGeometry().y());
@@ -520,6 +599,26 @@ void FrmCmd::closeEvent(QCloseEvent* event) {
 // never one of its controls (whose unused clicks Qt hands on to the frame).
 bool FrmCmd::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // The wheel over a bar scrolls the column, as over the rest of the window: only the bar the
+    // user has clicked (the one with the keyboard focus) takes it, one small step a notch.
+    if (type == QEvent::Wheel) {
+        QScrollBar* bar = qobject_cast<QScrollBar*>(watched);
+        if (bar && bar != VScroll1) {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            if (!bar->hasFocus()) {
+                ScrollColumnByWheel(wheel);
+                return true;
+            }
+            if (bar != wheelBar) wheelRemainder = 0;
+            wheelBar = bar;
+            const int steps = TakeWheelSteps(wheel, wheelRemainder, 1);
+            for (int n = 0; n < std::abs(steps); ++n)
+                bar->triggerAction(steps > 0 ? QAbstractSlider::SliderSingleStepAdd
+                                             : QAbstractSlider::SliderSingleStepSub);
+            wheel->accept();
+            return true;
+        }
+    }
     // Qt's scroll bars turn Left and Right round; the arrow that points right makes the value larger.
     if (type == QEvent::KeyPress) {
         QScrollBar* bar = qobject_cast<QScrollBar*>(watched);

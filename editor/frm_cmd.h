@@ -4,6 +4,7 @@
 
 #include "editor/help.h"
 #include <QWidget>
+#include <cstdint>
 
 class QButtonGroup;
 class QGroupBox;
@@ -71,19 +72,26 @@ class FrmCmd : public QWidget {
     void ResizeRule(int outerHeightTwips); // the outer height decides whether the bar is needed
     void ScrollRule(int value);            // slides the column for a value of VScroll1
     void FitFrame();                       // takes up a frame the window system has just reported
+    HelpTopic FocusTopic() const;          // the topic of the frame that holds the keyboard focus
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    int ClientWidth() const;       // pixels inside a frame of frameExtra that make 3630 twips outside
-    int FirstClientHeight() const; // the same for the first height, 7740 twips
+    int ClientWidth() const;        // pixels inside a frame of frameExtra that make 3630 twips outside
+    int FirstClientHeight() const;  // the same for the first height, 7740 twips
+    void SetSwatch(int32_t colour); // the swatch's colour and the name of it
+    void ScrollColumnByWheel(QWheelEvent* event);
 
     QGroupBox* framePressed = nullptr; // the frame a left click began on, for the click topics
     QSize frameExtra{0, 0};            // outer size less client size, as last reported (none at first)
+    QScrollBar* wheelBar = nullptr;    // what the wheel turned last, and the part of a step left over
+    int wheelRemainder = 0;
 };
 
 // The editor window, created on first use; it is hidden, not destroyed, when closed.

@@ -6,6 +6,7 @@
 #include "playback/night_sky.h"
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QResizeEvent>
@@ -69,6 +70,13 @@ FrmLb::FrmLb(QWidget* parent) : QWidget(parent) {
     LbT->raise();
 }
 
+void FrmLb::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 void FrmLb::SetBody(const QString& text) {
     BodyText = text;
     QString shown = text;
@@ -123,5 +131,6 @@ void ShowHelpTopic(HelpTopic topic) {
     for (int i = 1; i < count; ++i) AppendHelpLine(QString::fromUtf8(text.Lines[i]));
     window->show();
     window->raise();
-    window->FitFrame(); // where the frame is known at once; others report it with a move
+    window->activateWindow(); // so that Escape, the next key, closes it
+    window->FitFrame();       // where the frame is known at once; others report it with a move
 }

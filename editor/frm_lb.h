@@ -20,6 +20,7 @@ class FrmLb : public QWidget {
     void FitFrame(); // takes up a frame the window system has just reported
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override; // Escape closes the window
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

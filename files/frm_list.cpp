@@ -131,6 +131,7 @@ FrmList::FrmList() : QWidget(SkyOwner()) {
     File1 = new QListWidget(this);
     File1->setGeometry(64, 16, 145, 76);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
+    File1->setAccessibleName(QStringLiteral("ファイル選択"));
 
     struct Label3Place {
         int index;
@@ -158,6 +159,7 @@ FrmList::FrmList() : QWidget(SkyOwner()) {
     List1 = new QListWidget(this);
     List1->setGeometry(0, 168, 209, 232);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->setAccessibleName(QStringLiteral("花火選択"));
     Command6 = MakeButton(this, QStringLiteral("倉庫へｺﾋﾟｰ"), {0, 408, 105, 17});
     Command7 = MakeButton(this, QStringLiteral("倉庫からｺﾋﾟｰ"), {104, 408, 105, 17});
     Label4 = MakeLabel(this, QString(), {56, 432, 153, 17}, false);

@@ -66,6 +66,9 @@ FrmTk::FrmTk(QWidget* parent) : QDialog(parent) {
     Text1 = MakeTextBox(this, {56, 40, 129, 25}, decltype(ShowHeader.Title)::Width);
     Text2 = MakeTextBox(this, {56, 64, 129, 25}, decltype(ShowHeader.Author)::Width);
     Text3 = MakeTextBox(this, {56, 104, 273, 25}, decltype(ShowHeader.Comment)::Width);
+    Text1->setAccessibleName(Label3[1]->text());
+    Text2->setAccessibleName(Label3[3]->text());
+    Text3->setAccessibleName(Label3[0]->text());
     Command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
     Command1->setGeometry(280, 136, 49, 25);
     QFont bold = Command1->font();

@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <cmath>
 
 namespace {
@@ -168,6 +169,9 @@ Form1::Form1() : QWidget(nullptr) {
     }
 
     BuildMenus();
+    // F1 opens the topic of ヘルプ..., leaving the menu's captions as they are.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { MenuHelp_Click(); });
 
     InstallSkyTimers();
     ShowShellTitles = WindowShowShellTitles;

@@ -10,6 +10,7 @@
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"
 #include "platform/texture.h"
+#include "platform/wheel.h"
 #include "playback/night_sky.h"
 
 #include <QButtonGroup>
@@ -20,8 +21,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -83,6 +86,7 @@ FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
     File1 = new QListWidget(this);
     File1->setGeometry(8, 72, 113, 76);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
+    File1->setAccessibleName(QStringLiteral("ファイル選択"));
     Label3 = MakeLabel(this, QStringLiteral("大会名"), {128, 56, 41, 17}, left, false);
     Label5 = MakeLabel(this, QString(), {168, 56, 113, 17}, centre, true);
     Label9 = MakeLabel(this, QStringLiteral("作者"), {128, 80, 41, 17}, centre, false);
@@ -102,6 +106,7 @@ FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
         Option1[i] = new QRadioButton(QString::fromUtf8(option1Table[i].caption), Frame1);
         Option1[i]->setGeometry(option1Table[i].place);
         orderGroup->addButton(Option1[i], i);
+        Option1[i]->setAccessibleDescription(Frame1->title());
     }
     Frame2 = new QGroupBox(QStringLiteral("起爆の位置"), this);
     Frame2->setGeometry(160, 184, 121, 57);
@@ -110,6 +115,7 @@ FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
         Option3[i] = new QRadioButton(QString::fromUtf8(option3Table[i].caption), Frame2);
         Option3[i]->setGeometry(option3Table[i].place);
         positionGroup->addButton(Option3[i], i);
+        Option3[i]->setAccessibleDescription(Frame2->title());
     }
 
     Label2 = MakeLabel(this, QStringLiteral("範囲：No.0 から No."), {16, 248, 105, 17}, left, false);
@@ -122,6 +128,11 @@ FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
     HScroll1->setPageStep(10);
     HScroll1->setValue(99);
     HScroll1->setTracking(false); // a drag changes the range once, at its end
+    // A click gives it the keyboard; only then does the wheel move it, one number a notch.
+    HScroll1->setFocusPolicy(Qt::StrongFocus);
+    HScroll1->installEventFilter(this);
+    HScroll1->setAccessibleName(QStringLiteral("範囲：No.0 から No."));
+    HScroll1->setAccessibleDescription(QStringLiteral("まで（花火大会で打ち上げる最後の番号）"));
 
     Command1 = new QPushButton(QStringLiteral("スタート"), this);
     Command1->setGeometry(208, 248, 73, 25);
@@ -233,6 +244,22 @@ void FrmSet::Command1_Click() {
 
 void FrmSet::Command2_Click() {
     reject();
+}
+
+bool FrmSet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == HScroll1 && event->type() == QEvent::Wheel) {
+        // A turn meant for nothing in particular leaves the range alone.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (HScroll1->hasFocus()) {
+            const int steps = TakeWheelSteps(wheel, wheelRemainder, 1);
+            for (int n = 0; n < std::abs(steps); ++n)
+                HScroll1->triggerAction(steps > 0 ? QAbstractSlider::SliderSingleStepAdd
+                                                  : QAbstractSlider::SliderSingleStepSub);
+        }
+        wheel->accept();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void FrmSet::paintEvent(QPaintEvent*) {

@@ -53,8 +53,10 @@ class FrmSet : public QDialog {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QButtonGroup* orderGroup;
     QButtonGroup* positionGroup;
+    int wheelRemainder = 0; // part of a wheel step not yet taken by HScroll1
 };
