@@ -34,6 +34,8 @@ Outputs:
                          the explosion on its turn, one sound at a time (a new one cuts the one
                          playing), a shell waits while the last explosion still sounds, and a
                          firework that stops its sparks for its sound holds the sky meanwhile
+                         (waits and holds in whole clock ticks); the last picture stays until
+                         the last sound has played out
 
 What to render:
   -n, --numbers LIST     fireworks by number 0..99: one (7), a list (1,4,9), a range (10-19), or a
