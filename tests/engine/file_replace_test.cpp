@@ -262,6 +262,7 @@ TEST_F(FileReplaceTest, FullDiskFailsTheSaveAndKeepsTheOldShow) {
 // an older kind of save is removed by the next start; one of a running save is not.
 TEST_F(FileReplaceTest, KilledSavesLeaveNoTemporaryFiles) {
     WriteBytes(Path("old.tov"), OldShow());
+    const std::string named = (dir.parent_path() / (dir.filename().string() + "-named")).string();
     const int code = InChild([&] {
         ReplaceTarget target;
         if (!FindReplaceTarget(Path("old.tov"), target, false).ok()) return 1;
@@ -269,11 +270,18 @@ TEST_F(FileReplaceTest, KilledSavesLeaveNoTemporaryFiles) {
         if (!ReplaceBegin(target, writer).ok()) return 2;
         std::vector<uint8_t> half(ShowFileBytes / 2, 1);
         if (!ReplaceWrite(writer, half.data(), half.size()).ok()) return 3;
+        if (!writer.anonymous) WriteBytes(named, {1}); // this file system has no unnamed files
         ::raise(SIGKILL);
         return 4;
     });
     EXPECT_EQ(code, 128 + SIGKILL);
     EXPECT_EQ(Bytes(Path("old.tov")), OldShow());
+    if (fs::exists(named)) {
+        // A named temporary is left by the kill; the next start removes it (its writer is gone).
+        fs::remove(named);
+        EXPECT_EQ(Others({"old.tov"}).size(), 1u);
+        EXPECT_EQ(RemoveStaleTemporaries(dir.string()), 1);
+    }
     const auto left = Others({"old.tov"});
     EXPECT_TRUE(left.empty()) << "left behind: " << left.front();
 

@@ -214,7 +214,14 @@ std::string OnlyFiles(const fs::path& folder, std::vector<std::string> names) {
 // A device node of our own where the tool may meet it: a damaged copy never hurts the machine.
 fs::path NullDevice(const fs::path& folder) {
     const fs::path node = folder / "null";
-    if (::geteuid() == 0 && ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) return node;
+    if (::geteuid() == 0 && ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        const int fd = ::open(node.c_str(), O_WRONLY); // a folder mounted nodev opens no device
+        if (fd >= 0) {
+            ::close(fd);
+            return node;
+        }
+        fs::remove(node);
+    }
     fs::create_symlink("/dev/null", node); // an ordinary user cannot replace /dev/null at all
     return node;
 }
