@@ -3,6 +3,7 @@
 
 #include "engine/globals.h"
 #include "engine/random.h"
+#include "tests/support/fireworks.h"
 #include <gtest/gtest.h>
 
 class EngineTest : public ::testing::Test {
@@ -13,17 +14,3 @@ class EngineTest : public ::testing::Test {
     }
     FireworkData& F() { return Fireworks[CurrentNo]; }
 };
-
-// A firework with every random spread switched off: sparks on a circle, flying straight out.
-inline FireworkData PlainFirework() {
-    FireworkData f = ClearedFirework();
-    f.PosX = 400;
-    f.PosY = 300;
-    f.ShapeWidth = 100;
-    f.ShapeHeight = 60;
-    f.ArrangeMinRadius = 100;
-    f.SpreadMinRadius = 100;
-    f.ResistX = 0;
-    f.ResistY = 0;
-    return f;
-}

@@ -2,24 +2,7 @@
 #include "engine/spark_launch.h"
 #include "engine/spark_motion.h"
 #include "tests/engine/fixture.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-static std::atomic<long> allocations{0};
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/support/allocation_counter.h"
 
 TEST_F(EngineTest, LaunchPreRunAndStepAllocateNothing) {
     for (int n = 0; n < 4; ++n) {
@@ -32,7 +15,7 @@ TEST_F(EngineTest, LaunchPreRunAndStepAllocateNothing) {
         f.JitterX = 3;
         f.Rotation = 5;
     }
-    long before = allocations.load();
+    long before = AllocationCount();
     for (int n = 0; n < 4; ++n) {
         CurrentNo = int16_t(n);
         LaunchFirework();
@@ -41,5 +24,5 @@ TEST_F(EngineTest, LaunchPreRunAndStepAllocateNothing) {
             for (int i = 0; i <= SparkMax[LiveSet]; ++i)
                 if (SparkAlive(Sparks[LiveSet][i])) StepSpark(LiveSet, i);
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(AllocationCount() - before, 0);
 }

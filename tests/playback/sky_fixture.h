@@ -7,6 +7,7 @@
 #include "engine/spark_launch.h"
 #include "platform/wave_player.h"
 #include "playback/sky_ticks.h"
+#include "tests/support/fireworks.h"
 #include <gtest/gtest.h>
 
 class SkyTest : public ::testing::Test {
@@ -60,22 +61,3 @@ class SkyTest : public ::testing::Test {
         return lit;
     }
 };
-
-// A bright firework that bursts in the middle of the sky and dies well before its forced end.
-inline FireworkData BrightFirework() {
-    FireworkData f = ClearedFirework();
-    f.PosX = 400;
-    f.PosY = 300;
-    f.BaseColor = 12;
-    f.ColorEffect = 2;
-    f.SparkCount = 60;
-    f.SpreadX = f.SpreadY = 30;
-    f.ShapeWidth = f.ShapeHeight = 40;
-    f.WidthFirst = 4;
-    f.WidthLast = 0;
-    f.WidthRate = -2;
-    f.TailTurns = 8;
-    f.ForceOutTurns = 1000;
-    f.SoundDistance = 80; // sound on turn 11
-    return f;
-}

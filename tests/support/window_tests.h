@@ -1,0 +1,23 @@
+// What the tests of the windows share: the application they run in, and a check of a form's
+// controls against a table of their places and captions.
+#pragma once
+
+#include <QRect>
+#include <initializer_list>
+
+class QWidget;
+
+// Runs every test in the program's application object on the offscreen platform (unless QT_QPA_PLATFORM names
+// another), in the program's font, with SDL's dummy audio driver (unless SDL_AUDIODRIVER names
+// another). The test mains are this call.
+int RunWindowTests(int argc, char** argv);
+
+// One control of a form: where it stands in its parent, in pixels, and its caption ("" for none).
+struct ControlPlace {
+    QWidget* control;
+    const char* caption;
+    QRect place;
+};
+
+// Expects each control at its place and, where a caption is given, a label or button showing it.
+void ExpectControlsAt(std::initializer_list<ControlPlace> table);
