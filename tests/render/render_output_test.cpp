@@ -249,6 +249,11 @@ TEST_F(RenderTest, EveryBadInputExitsNonZeroWithItsMessage) {
          ExitFailed,
          "is a folder, not a file"},
         {"video of no known kind", {"--video", Path("a.mov")}, false, ExitUsage, ".webm, .mp4 or .mkv"},
+        {"sounds folder that is not one",
+         {"--video", Path("a.webm"), "--sounds", Path("no/such")},
+         false,
+         ExitFailed,
+         "is not a folder"},
     };
     for (const Case& c : cases) {
         Run r = RunTool(c.args, !c.noShow);

@@ -191,6 +191,11 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
         return ExitFailed;
     }
     const bool wantVideo = !options.videoPath.empty();
+    if (wantVideo && !options.soundsDir.empty() &&
+        !QFileInfo(QString::fromStdString(options.soundsDir)).isDir()) {
+        err << tool << "the sounds folder " << options.soundsDir << " is not a folder\n";
+        return ExitFailed;
+    }
     VideoPlan video;
     if (wantVideo && !BeginVideo(options, numbers, video, err, status)) return ExitFailed;
     if (wantVideo) TimelineCatchFlushes(&video.timeline);
