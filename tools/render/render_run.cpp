@@ -198,7 +198,6 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
     }
     VideoPlan video;
     if (wantVideo && !BeginVideo(options, numbers, video, err, status)) return ExitFailed;
-    if (wantVideo) TimelineCatchFlushes(&video.timeline);
 
     WebPAnim anim;
     if (!options.animPath.empty() && !WebPAnimBegin(anim, options.width, options.height)) {
@@ -207,6 +206,7 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
     }
     FrameFolder frames;
     if (!options.framesDir.empty()) FrameFolderOpen(frames, options.framesDir);
+    if (wantVideo) TimelineCatchFlushes(&video.timeline); // until the last firework has played
     const bool wantSheet = !options.sheetPath.empty();
     std::vector<SheetCell> cells;
 
