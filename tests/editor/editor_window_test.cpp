@@ -18,6 +18,8 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -217,32 +219,38 @@ TEST_F(EditorTest, FillShowsAFractionButStandsTheBarOnItsRoundedValue) {
     EXPECT_EQ(Loading, 0);
 }
 
-TEST_F(EditorTest, AFillRelaunchesOncePerChangedSelectionAndNeverForBars) {
-    struct Case {
-        const char* name;
-        void (*change)(FireworkData&);
-        long launches;
-    };
-    const Case cases[] = {
-        {"only bars", [](FireworkData& f) { f.PosX = 10, f.SparkCount = 99, f.Wait = 7; }, 0},
-        {"stop sparks", [](FireworkData& f) { f.StopSparks = 1; }, 0},
-        {"spread", [](FireworkData& f) { f.SpreadMode = 3; }, 1},
-        {"arrangement and colour", [](FireworkData& f) { f.Arrangement = 1, f.ColorEffect = 5; }, 2},
-        {"all three", [](FireworkData& f) { f.SpreadMode = 2, f.Arrangement = 2, f.ColorEffect = 2; }, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        c.change(Current());
-        const FireworkData expected = Current();
-        FillEditor();
-        EXPECT_EQ(Launches(), c.launches);
-        EXPECT_EQ(Current().PosX, expected.PosX);
-        EXPECT_EQ(Current().SpreadMode, expected.SpreadMode);
-        EXPECT_EQ(Current().ColorEffect, expected.ColorEffect);
-    }
+struct FillCase {
+    const char* name;
+    void (*change)(FireworkData&);
+    long launches;
+};
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class EditorFill : public EditorTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(EditorFill, RelaunchesOncePerChangedSelectionAndNeverForBars) {
+    const FillCase& c = GetParam();
+    c.change(Current());
+    const FireworkData expected = Current();
+    FillEditor();
+    EXPECT_EQ(Launches(), c.launches);
+    EXPECT_EQ(Current().PosX, expected.PosX);
+    EXPECT_EQ(Current().SpreadMode, expected.SpreadMode);
+    EXPECT_EQ(Current().ColorEffect, expected.ColorEffect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, EditorFill,
+    ::testing::Values(
+        FillCase{"OnlyBars", [](FireworkData& f) { f.PosX = 10, f.SparkCount = 99, f.Wait = 7; }, 0},
+        FillCase{"StopSparks", [](FireworkData& f) { f.StopSparks = 1; }, 0},
+        FillCase{"Spread", [](FireworkData& f) { f.SpreadMode = 3; }, 1},
+        FillCase{"ArrangementAndColour", [](FireworkData& f) { f.Arrangement = 1, f.ColorEffect = 5; }, 2},
+        FillCase{"AllThree", [](FireworkData& f) { f.SpreadMode = 2, f.Arrangement = 2, f.ColorEffect = 2; },
+                 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, ADamagedRecordIsClampedOntoTheControlsAndWrittenBack) {
     FireworkData& f = Current();

@@ -2,6 +2,7 @@
 #include "editor/frm_cmd.h"
 #include "files/frm_list.h"
 #include "tests/files/show_folder_fixture.h"
+#include "tests/support/window_tests.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -465,11 +466,7 @@ TEST_F(ListWindowTest, FailedLoadSaveAndClearChangeNothingAndSayWhy) {
 
 TEST_F(ListWindowTest, WindowHasEveryControlAtItsPlace) {
     FrmList* w = Open();
-    const struct {
-        QWidget* control;
-        const char* caption;
-        QRect place;
-    } table[] = {
+    ExpectControlsAt({
         {w->Label6, "★ファイル選択★", {8, 0, 201, 17}},
         {w->Command3, "新保存", {8, 16, 49, 25}},
         {w->Command1, "読込", {8, 40, 49, 25}},
@@ -487,19 +484,7 @@ TEST_F(ListWindowTest, WindowHasEveryControlAtItsPlace) {
         {w->Command7, "倉庫からｺﾋﾟｰ", {104, 408, 105, 17}},
         {w->Label3[2], "★倉庫★", {0, 432, 57, 17}},
         {w->Label4, "", {56, 432, 153, 17}},
-    };
-    for (const auto& row : table) {
-        ASSERT_NE(row.control, nullptr) << row.caption;
-        EXPECT_EQ(row.control->geometry(), row.place) << row.caption;
-        const QString caption = QString::fromUtf8(row.caption);
-        if (caption.isEmpty()) continue;
-        if (auto* label = qobject_cast<QLabel*>(row.control)) {
-            EXPECT_EQ(label->text(), caption);
-        }
-        if (auto* button = qobject_cast<QPushButton*>(row.control)) {
-            EXPECT_EQ(button->text(), caption);
-        }
-    }
+    });
     EXPECT_EQ(w->Label3[0], nullptr);
 }
 

@@ -2,6 +2,7 @@
 #include "files/frm_list.h"
 #include "files/frm_tk.h"
 #include "tests/files/show_folder_fixture.h"
+#include "tests/support/window_tests.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -101,11 +102,7 @@ TEST_F(ShowDataTest, DialogHasEveryControlAtItsPlace) {
     FrmTk dialog;
     EXPECT_EQ(dialog.windowTitle(), "大会データ");
     EXPECT_TRUE(dialog.isModal());
-    const struct {
-        QWidget* control;
-        const char* caption;
-        QRect place;
-    } table[] = {
+    ExpectControlsAt({
         {dialog.Label1,
          " 大会のデータを設定します。大会名、作者名は２０文字まで。ひとことは５０文字までです。",
          {8, 8, 313, 25}},
@@ -116,17 +113,7 @@ TEST_F(ShowDataTest, DialogHasEveryControlAtItsPlace) {
         {dialog.Label3[0], "ひとこと", {8, 104, 41, 17}},
         {dialog.Text3, "", {56, 104, 273, 25}},
         {dialog.Command1, "ＯＫ", {280, 136, 49, 25}},
-    };
-    for (const auto& row : table) {
-        ASSERT_NE(row.control, nullptr) << row.caption;
-        EXPECT_EQ(row.control->geometry(), row.place) << row.caption;
-        if (auto* label = qobject_cast<QLabel*>(row.control)) {
-            EXPECT_EQ(label->text(), QString::fromUtf8(row.caption));
-        }
-        if (auto* button = qobject_cast<QPushButton*>(row.control)) {
-            EXPECT_EQ(button->text(), QString::fromUtf8(row.caption));
-        }
-    }
+    });
     EXPECT_TRUE(dialog.Command1->font().bold());
 }
 

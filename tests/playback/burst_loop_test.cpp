@@ -4,49 +4,60 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <set>
+#include <string>
 
 namespace {
 
 class BurstLoopTest : public SkyTest {};
 
-TEST_F(BurstLoopTest, NaturalEndLeavesEverySkyPixelBlack) {
-    struct Case {
-        const char* name;
-        int width, height;
-        void (*shape)(FireworkData&);
-    };
-    const Case cases[] = {
-        {"stroke mode at half size", 400, 300, [](FireworkData&) {}},
-        {"stroke mode at real size", 800, 600, [](FireworkData&) {}},
-        {"wide flames, wind and wobble on a large sky", 1280, 960,
-         [](FireworkData& f) {
-             f.WidthFirst = 10, f.WidthLast = 2, f.WidthRate = -1;
-             f.WindX = 3, f.JitterX = 4, f.JitterY = 2;
-         }},
-        {"box mode", 400, 300, [](FireworkData& f) { f.TailTurns = 2; }},
-        {"many colours, random spread", 800, 600,
-         [](FireworkData& f) { f.ColorEffect = 4, f.SpreadMode = 3, f.Arrangement = 3, f.SparkCount = 130; }},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        SkyResize(Sky, c.width, c.height);
-        F() = BrightFirework();
-        c.shape(F());
-        PlayMode = 3;
-        LaunchAndRise();
-        int mostLit = 0;
-        const long launches = LaunchCount;
-        int ticks = 0;
-        while (LaunchCount == launches && ticks < 2000) {
-            Timer1_Timer();
-            if (++ticks % 8 == 0) mostLit = std::max(mostLit, LitPixels());
-        }
-        EXPECT_LT(ticks, F().ForceOutTurns) << c.name << ": the end must be the natural one";
-        EXPECT_GT(mostLit, 100) << c.name;
-        EXPECT_TRUE(SkyIsBlack()) << c.name;
-    }
+struct NaturalEndCase {
+    const char* name;
+    int width, height;
+    void (*shape)(FireworkData&);
+};
+void PrintTo(const NaturalEndCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class NaturalEnd : public SkyTest, public ::testing::WithParamInterface<NaturalEndCase> {};
+
+TEST_P(NaturalEnd, LeavesEverySkyPixelBlack) {
+    const NaturalEndCase& c = GetParam();
+    SkyResize(Sky, c.width, c.height);
+    F() = BrightFirework();
+    c.shape(F());
+    PlayMode = 3;
+    LaunchAndRise();
+    int mostLit = 0;
+    const long launches = LaunchCount;
+    int ticks = 0;
+    while (LaunchCount == launches && ticks < 2000) {
+        Timer1_Timer();
+        if (++ticks % 8 == 0) mostLit = std::max(mostLit, LitPixels());
+    }
+    EXPECT_LT(ticks, F().ForceOutTurns) << "the end must be the natural one";
+    EXPECT_GT(mostLit, 100);
+    EXPECT_TRUE(SkyIsBlack());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fireworks, NaturalEnd,
+    ::testing::Values(NaturalEndCase{"StrokeModeAtHalfSize", 400, 300, [](FireworkData&) {}},
+                      NaturalEndCase{"StrokeModeAtRealSize", 800, 600, [](FireworkData&) {}},
+                      NaturalEndCase{"WideFlamesWindAndWobbleOnALargeSky", 1280, 960,
+                                     [](FireworkData& f) {
+                                         f.WidthFirst = 10, f.WidthLast = 2, f.WidthRate = -1;
+                                         f.WindX = 3, f.JitterX = 4, f.JitterY = 2;
+                                     }},
+                      NaturalEndCase{"BoxMode", 400, 300, [](FireworkData& f) { f.TailTurns = 2; }},
+                      NaturalEndCase{"ManyColoursRandomSpread", 800, 600,
+                                     [](FireworkData& f) {
+                                         f.ColorEffect = 4, f.SpreadMode = 3, f.Arrangement = 3,
+                                         f.SparkCount = 130;
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BurstLoopTest, TailOfOneTurnLeavesNothingVisibleOnAnyTick) {
     F() = BrightFirework();
@@ -110,39 +121,44 @@ struct SoundCase {
     int expectedPlays;
     int expectedTurn; // the turn the sound played on; -1 at the end
 };
+void PrintTo(const SoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-TEST_F(BurstLoopTest, ExplosionSoundPlaysOnItsTurnOrAtTheEndAndAtMostOnce) {
-    const SoundCase cases[] = {
-        {"on its turn", 80, 0, 0, 1, 11},
-        {"due after the end: at the end", 600, 0, 0, 1, -1},
-        {"off at its turn, on again before the end: at the end", 80, 10, 12, 1, -1},
-        {"off throughout", 80, 1, 100000, 0, 0},
-    };
-    for (const SoundCase& c : cases) {
-        SetUp();
-        F() = BrightFirework();
-        F().SoundDistance = int16_t(c.soundDistance);
-        F().SoundNo = 4;
-        F().ForceOutTurns = 70;
-        PlayMode = 3;
-        LaunchAndRise();
-        RecordedWaves.clear();
-        const long launches = LaunchCount;
-        int playedOn = 0;
-        for (int turn = 1; LaunchCount == launches && turn < 2000; ++turn) {
-            WaveSound = (c.waveOffFrom && turn >= c.waveOffFrom && turn < c.waveOnAt) ? 0 : -1;
-            size_t before = RecordedWaves.size();
-            Timer1_Timer();
-            if (RecordedWaves.size() > before) playedOn = LaunchCount == launches ? turn : -1;
-        }
-        EXPECT_EQ(int(RecordedWaves.size()), c.expectedPlays) << c.name;
-        if (c.expectedPlays) {
-            EXPECT_EQ(RecordedWaves[0].file, "ball4.wav") << c.name;
-            EXPECT_EQ(RecordedWaves[0].flags, WaveAsync) << c.name;
-            EXPECT_EQ(playedOn, c.expectedTurn) << c.name;
-        }
+class ExplosionSound : public SkyTest, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(ExplosionSound, PlaysOnItsTurnOrAtTheEndAndAtMostOnce) {
+    const SoundCase& c = GetParam();
+    F() = BrightFirework();
+    F().SoundDistance = int16_t(c.soundDistance);
+    F().SoundNo = 4;
+    F().ForceOutTurns = 70;
+    PlayMode = 3;
+    LaunchAndRise();
+    RecordedWaves.clear();
+    const long launches = LaunchCount;
+    int playedOn = 0;
+    for (int turn = 1; LaunchCount == launches && turn < 2000; ++turn) {
+        WaveSound = (c.waveOffFrom && turn >= c.waveOffFrom && turn < c.waveOnAt) ? 0 : -1;
+        size_t before = RecordedWaves.size();
+        Timer1_Timer();
+        if (RecordedWaves.size() > before) playedOn = LaunchCount == launches ? turn : -1;
+    }
+    EXPECT_EQ(int(RecordedWaves.size()), c.expectedPlays);
+    if (c.expectedPlays) {
+        EXPECT_EQ(RecordedWaves[0].file, "ball4.wav");
+        EXPECT_EQ(RecordedWaves[0].flags, WaveAsync);
+        EXPECT_EQ(playedOn, c.expectedTurn);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Turns, ExplosionSound,
+                         ::testing::Values(SoundCase{"OnItsTurn", 80, 0, 0, 1, 11},
+                                           SoundCase{"DueAfterTheEndPlaysAtTheEnd", 600, 0, 0, 1, -1},
+                                           SoundCase{"OffAtItsTurnOnAgainBeforeTheEndPlaysAtTheEnd", 80, 10,
+                                                     12, 1, -1},
+                                           SoundCase{"OffThroughout", 80, 1, 100000, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BurstLoopTest, StopSparksPlaysTheExplosionSynchronously) {
     F() = BrightFirework();

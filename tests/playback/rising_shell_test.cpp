@@ -2,57 +2,83 @@
 #include "tests/playback/sky_fixture.h"
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 namespace {
 
 class RisingShellTest : public SkyTest {};
 
-TEST_F(RisingShellTest, HandsOverAfterSevenTicksNearTheBurstHeight) {
-    const struct {
-        float posY;
-        int handOverTick;
-        float shellY;
-    } cases[] = {{300, 33, 270}, {600, 7, 530}, {560, 7, 530}, {100, 53, 70}};
-    for (const auto& c : cases) {
-        SetUp();
-        F() = BrightFirework();
-        F().PosY = c.posY;
-        LaunchFirework();
-        ASSERT_TRUE(Timer2.Enabled);
-        int tick = 0;
-        while (Timer2.Enabled && tick < 200) {
-            EXPECT_FALSE(Timer1.Enabled);
-            Timer2_Timer();
-            ++tick;
-        }
-        EXPECT_EQ(tick, c.handOverTick) << "PosY " << c.posY;
-        EXPECT_EQ(ShellY, c.shellY) << "PosY " << c.posY;
-        EXPECT_TRUE(Timer1.Enabled);
-        EXPECT_EQ(ShellTick, 0);
-        EXPECT_EQ(ShellNearCount, 0);
-        EXPECT_TRUE(SkyIsBlack()) << "the trail is cut away by the hand-over, PosY " << c.posY;
-    }
+struct HandOverCase {
+    const char* name;
+    float posY;
+    int handOverTick;
+    float shellY; // where the shell stands at the hand-over
+};
+void PrintTo(const HandOverCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(RisingShellTest, ABurstPointNoShellCanReachStillHandsOver) {
-    // Damaged files: the show must go on rather than rise for ever.
-    const struct {
-        float posY;
-        int handOverTick;
-    } cases[] = {{NAN, 7}, {-INFINITY, 7}, {INFINITY, 7}, {-1e30f, 127}, {-300, 93}};
-    for (const auto& c : cases) {
-        SetUp();
-        F() = BrightFirework();
-        F().PosY = c.posY;
-        LaunchFirework();
-        int tick = 0;
-        while (Timer2.Enabled && tick < 1000) Timer2_Timer(), ++tick;
-        EXPECT_EQ(tick, c.handOverTick) << "PosY " << c.posY;
-        EXPECT_TRUE(Timer1.Enabled);
+class ShellHandOver : public SkyTest, public ::testing::WithParamInterface<HandOverCase> {};
+
+TEST_P(ShellHandOver, AfterSevenTicksNearTheBurstHeight) {
+    const HandOverCase& c = GetParam();
+    F() = BrightFirework();
+    F().PosY = c.posY;
+    LaunchFirework();
+    ASSERT_TRUE(Timer2.Enabled);
+    int tick = 0;
+    while (Timer2.Enabled && tick < 200) {
+        EXPECT_FALSE(Timer1.Enabled);
+        Timer2_Timer();
+        ++tick;
     }
+    EXPECT_EQ(tick, c.handOverTick);
+    EXPECT_EQ(ShellY, c.shellY);
+    EXPECT_TRUE(Timer1.Enabled);
+    EXPECT_EQ(ShellTick, 0);
+    EXPECT_EQ(ShellNearCount, 0);
+    EXPECT_TRUE(SkyIsBlack()) << "the trail is cut away by the hand-over";
 }
 
-TEST_F(RisingShellTest, TrailShowsAtMostSixStrokesAndNoneCloseToTheTop) {
+INSTANTIATE_TEST_SUITE_P(BurstHeights, ShellHandOver,
+                         ::testing::Values(HandOverCase{"MidSky", 300, 33, 270},
+                                           HandOverCase{"AtTheGround", 600, 7, 530},
+                                           HandOverCase{"JustAboveTheGround", 560, 7, 530},
+                                           HandOverCase{"HighUp", 100, 53, 70}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct UnreachableCase {
+    const char* name;
+    float posY;
+    int handOverTick;
+};
+void PrintTo(const UnreachableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnreachableBurst : public SkyTest, public ::testing::WithParamInterface<UnreachableCase> {};
+
+// Damaged files: the show must go on rather than rise for ever.
+TEST_P(UnreachableBurst, StillHandsOver) {
+    F() = BrightFirework();
+    F().PosY = GetParam().posY;
+    LaunchFirework();
+    int tick = 0;
+    while (Timer2.Enabled && tick < 1000) Timer2_Timer(), ++tick;
+    EXPECT_EQ(tick, GetParam().handOverTick);
+    EXPECT_TRUE(Timer1.Enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(DamagedFile, UnreachableBurst,
+                         ::testing::Values(UnreachableCase{"NotANumber", NAN, 7},
+                                           UnreachableCase{"MinusInfinity", -INFINITY, 7},
+                                           UnreachableCase{"PlusInfinity", INFINITY, 7},
+                                           UnreachableCase{"FarAboveTheSky", -1e30f, 127},
+                                           UnreachableCase{"AboveTheTop", -300, 93}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RisingShellTest, TrailDrawsNothingMoreWithin30UnitsOfTheBurst) {
     F() = BrightFirework();
     F().PosY = 560;
     LaunchFirework();
@@ -62,8 +88,9 @@ TEST_F(RisingShellTest, TrailShowsAtMostSixStrokesAndNoneCloseToTheTop) {
     const int afterOne = LitPixels();
     Timer2_Timer();
     EXPECT_EQ(LitPixels(), afterOne) << "nothing more within 30 units of the burst";
+}
 
-    SetUp();
+TEST_F(RisingShellTest, TrailShowsAtMostSixStrokes) {
     F() = BrightFirework();
     F().PosY = 100;
     LaunchFirework();

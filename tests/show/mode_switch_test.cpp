@@ -3,6 +3,7 @@
 #include "show/frm_set.h"
 #include "show/mode_switch.h"
 #include "tests/files/show_folder_fixture.h"
+#include "tests/support/window_tests.h"
 
 #include "editor/editor.h"
 #include "engine/spark_launch.h"
@@ -360,11 +361,7 @@ TEST_F(ModeTest, DialogHasEveryControlAtItsPlace) {
     FrmSet d;
     EXPECT_EQ(d.windowTitle(), "花火大会");
     EXPECT_TRUE(d.isModal());
-    const struct {
-        QWidget* control;
-        const char* caption;
-        QRect place;
-    } table[] = {
+    ExpectControlsAt({
         {d.Label7,
          "　花火大会を開催します。ロードするデータを選んで下さい。エディット中のデータは失われますのでご注意"
          "ください。",
@@ -389,19 +386,7 @@ TEST_F(ModeTest, DialogHasEveryControlAtItsPlace) {
         {d.HScroll1, "", {24, 272, 161, 17}},
         {d.Command1, "スタート", {208, 248, 73, 25}},
         {d.Command2, "キャンセル", {208, 272, 73, 25}},
-    };
-    for (const auto& row : table) {
-        ASSERT_NE(row.control, nullptr) << row.caption;
-        EXPECT_EQ(row.control->geometry(), row.place) << row.caption;
-        const QString caption = QString::fromUtf8(row.caption);
-        if (caption.isEmpty()) continue;
-        if (auto* label = qobject_cast<QLabel*>(row.control)) {
-            EXPECT_EQ(label->text(), caption);
-        }
-        if (auto* button = qobject_cast<QAbstractButton*>(row.control)) {
-            EXPECT_EQ(button->text(), caption);
-        }
-    }
+    });
     EXPECT_EQ(d.Option1[0]->parentWidget(), d.Frame1);
     EXPECT_EQ(d.Option3[0]->parentWidget(), d.Frame2);
     EXPECT_EQ(d.HScroll1->minimum(), 0);
