@@ -24,14 +24,6 @@ using Clock = std::chrono::steady_clock;
 // holds on closing drops only silence (no click at the end).
 constexpr auto CloseAfter = std::chrono::milliseconds(150);
 
-bool sdlTried = false;        // SDL's audio started once; a machine without audio is not asked again
-bool noAudio = false;         // no device could be opened: every sound is silence
-bool keepOpen = false;        // the disk driver starts its file afresh on each open, so it stays open
-SDL_AudioDeviceID device = 0; // 0: closed
-SDL_AudioSpec deviceSpec{};   // the format the cached sounds are converted to
-Clock::time_point endsAt{};   // when the sound queued last has played out
-unsigned closeGeneration = 0; // a pending close is void once a newer one is scheduled
-
 // A sound converted for the device takes at most this much memory: about six minutes at 44.1 kHz,
 // 16 bits, stereo. A longer one would be converted whole on the interface thread, freezing the sky
 // for as long and taking gigabytes for a low-rate file; it is silence instead.
@@ -49,29 +41,41 @@ struct CachedSound {
     std::vector<uint8_t> data;
 };
 constexpr int CacheSlots = 16;
-CachedSound cache[CacheSlots];
-int nextSlot = 0;
+
+// Everything the player keeps between calls; shutting down puts all of it back to these values.
+struct SdlWaveState {
+    bool sdlTried = false;        // SDL's audio started once; a machine without audio is not asked again
+    bool noAudio = false;         // no device could be opened: every sound is silence
+    bool keepOpen = false;        // the disk driver starts its file afresh on each open, so it stays open
+    SDL_AudioDeviceID device = 0; // 0: closed
+    SDL_AudioSpec deviceSpec{};   // the format the cached sounds are converted to
+    Clock::time_point endsAt{};   // when the sound queued last has played out
+    unsigned closeGeneration = 0; // a pending close is void once a newer one is scheduled
+    CachedSound cache[CacheSlots];
+    int nextSlot = 0; // the cache slot the next decoded sound takes
+};
+SdlWaveState Sdl;
 
 void CloseDevice() {
-    if (device != 0) SDL_CloseAudioDevice(device);
-    device = 0;
+    if (Sdl.device != 0) SDL_CloseAudioDevice(Sdl.device);
+    Sdl.device = 0;
 }
 
 // Opens the device, paused, when it is closed.
 bool OpenDevice() {
-    if (device != 0) return true;
-    if (noAudio) return false;
-    if (!sdlTried) {
-        sdlTried = true;
+    if (Sdl.device != 0) return true;
+    if (Sdl.noAudio) return false;
+    if (!Sdl.sdlTried) {
+        Sdl.sdlTried = true;
         // SDL would otherwise take SIGINT and SIGTERM for its own event loop, which this program
         // never reads, and the program could no longer be ended by a signal.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            noAudio = true;
+            Sdl.noAudio = true;
             return false;
         }
         const char* driver = SDL_GetCurrentAudioDriver();
-        keepOpen = driver && std::strcmp(driver, "disk") == 0;
+        Sdl.keepOpen = driver && std::strcmp(driver, "disk") == 0;
     }
     SDL_AudioSpec want{};
     want.freq = 44100;
@@ -79,34 +83,34 @@ bool OpenDevice() {
     want.channels = 2;
     want.samples = 1024;
     SDL_AudioSpec got{};
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_ANY_CHANGE);
-    if (device == 0) {
-        noAudio = true;
+    Sdl.device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (Sdl.device == 0) {
+        Sdl.noAudio = true;
         return false;
     }
-    if (got.freq != deviceSpec.freq || got.format != deviceSpec.format ||
-        got.channels != deviceSpec.channels) {
-        for (CachedSound& c : cache) c = CachedSound{}; // converted for another format
+    if (got.freq != Sdl.deviceSpec.freq || got.format != Sdl.deviceSpec.format ||
+        got.channels != Sdl.deviceSpec.channels) {
+        for (CachedSound& c : Sdl.cache) c = CachedSound{}; // converted for another format
     }
-    deviceSpec = got;
+    Sdl.deviceSpec = got;
     return true;
 }
 
 // Closes the device once `endsAt` and the silence after it have passed; checked again by the
 // event loop's clock, so nothing wakes between sounds.
 void CloseWhenIdle() {
-    if (keepOpen || device == 0 || !QCoreApplication::instance()) return;
-    const unsigned generation = ++closeGeneration;
-    const auto wait = std::max(endsAt, Clock::now()) + CloseAfter - Clock::now();
+    if (Sdl.keepOpen || Sdl.device == 0 || !QCoreApplication::instance()) return;
+    const unsigned generation = ++Sdl.closeGeneration;
+    const auto wait = std::max(Sdl.endsAt, Clock::now()) + CloseAfter - Clock::now();
     const int ms = int(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
     QTimer::singleShot(ms, Qt::CoarseTimer, QCoreApplication::instance(), [generation] {
-        if (generation == closeGeneration && Clock::now() >= endsAt) CloseDevice();
+        if (generation == Sdl.closeGeneration && Clock::now() >= Sdl.endsAt) CloseDevice();
     });
 }
 
 CachedSound& NextSlot(const std::string& name, const struct stat& st) {
-    CachedSound& slot = cache[nextSlot];
-    nextSlot = (nextSlot + 1) % CacheSlots;
+    CachedSound& slot = Sdl.cache[Sdl.nextSlot];
+    Sdl.nextSlot = (Sdl.nextSlot + 1) % CacheSlots;
     slot = CachedSound{};
     slot.name = name;
     slot.modified = st.st_mtime;
@@ -154,9 +158,9 @@ double ConvertedSizeFromHeader(const std::string& name) {
                 if (std::fseek(f, 0, SEEK_END) == 0 && here >= 0)
                     bytes = std::min(bytes, double(std::max(std::ftell(f) - here, 0L)));
                 if (rate > 0 && frameBytes > 0) {
-                    const int deviceFrame =
-                        SDL_AUDIO_BITSIZE(deviceSpec.format) / 8 * std::max<int>(deviceSpec.channels, 1);
-                    result = bytes / frameBytes * (double(deviceSpec.freq) / rate) * deviceFrame;
+                    const int deviceFrame = SDL_AUDIO_BITSIZE(Sdl.deviceSpec.format) / 8 *
+                                            std::max<int>(Sdl.deviceSpec.channels, 1);
+                    result = bytes / frameBytes * (double(Sdl.deviceSpec.freq) / rate) * deviceFrame;
                 }
                 break;
             } else if (std::fseek(f, long(size) + (size & 1), SEEK_CUR) != 0) {
@@ -172,7 +176,7 @@ double ConvertedSizeFromHeader(const std::string& name) {
 const std::vector<uint8_t>* Load(const std::string& name) {
     struct stat st {};
     if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    for (CachedSound& c : cache)
+    for (CachedSound& c : Sdl.cache)
         if (c.name == name && c.modified == st.st_mtime && c.size == st.st_size)
             return c.refused ? nullptr : &c.data;
     if (double(st.st_size) > MaxWorkBytes)
@@ -186,7 +190,7 @@ const std::vector<uint8_t>* Load(const std::string& name) {
     if (!SDL_LoadWAV(name.c_str(), &fileFormat, &buffer, &length)) return nullptr;
     SDL_AudioCVT cvt;
     int built = SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq,
-                                  deviceSpec.format, deviceSpec.channels, deviceSpec.freq);
+                                  Sdl.deviceSpec.format, Sdl.deviceSpec.channels, Sdl.deviceSpec.freq);
     if (built < 0) {
         SDL_FreeWAV(buffer);
         return nullptr;
@@ -222,7 +226,7 @@ const std::vector<uint8_t>* Load(const std::string& name) {
 }
 
 bool SdlPlaying() {
-    return device != 0 && Clock::now() < endsAt;
+    return Sdl.device != 0 && Clock::now() < Sdl.endsAt;
 }
 
 bool SdlPlayOrThrow(const std::string& name, unsigned flags) {
@@ -235,15 +239,21 @@ bool SdlPlayOrThrow(const std::string& name, unsigned flags) {
     }
 
     // Queued before the device runs, so its first buffer starts with the sound's first sample.
-    SDL_ClearQueuedAudio(device);
-    SDL_QueueAudio(device, sound->data(), Uint32(sound->size()));
-    SDL_PauseAudioDevice(device, 0);
-    const int frameBytes = SDL_AUDIO_BITSIZE(deviceSpec.format) / 8 * std::max<int>(deviceSpec.channels, 1);
-    const double seconds =
-        double(sound->size()) / frameBytes / deviceSpec.freq + double(deviceSpec.samples) / deviceSpec.freq;
-    endsAt = Clock::now() + std::chrono::microseconds(int64_t(seconds * 1e6));
+    SDL_ClearQueuedAudio(Sdl.device);
+    if (SDL_QueueAudio(Sdl.device, sound->data(), Uint32(sound->size())) != 0) {
+        // The device took none of it: silence, and nothing is left playing.
+        Sdl.endsAt = {};
+        CloseWhenIdle();
+        return true;
+    }
+    SDL_PauseAudioDevice(Sdl.device, 0);
+    const int frameBytes =
+        SDL_AUDIO_BITSIZE(Sdl.deviceSpec.format) / 8 * std::max<int>(Sdl.deviceSpec.channels, 1);
+    const double seconds = double(sound->size()) / frameBytes / Sdl.deviceSpec.freq +
+                           double(Sdl.deviceSpec.samples) / Sdl.deviceSpec.freq;
+    Sdl.endsAt = Clock::now() + std::chrono::microseconds(int64_t(seconds * 1e6));
     CloseWhenIdle();
-    if (!(flags & WaveAsync)) std::this_thread::sleep_until(endsAt);
+    if (!(flags & WaveAsync)) std::this_thread::sleep_until(Sdl.endsAt);
     return true;
 }
 
@@ -253,27 +263,24 @@ bool SdlPlay(const std::string& name, unsigned flags) {
     try {
         return SdlPlayOrThrow(name, flags);
     } catch (const std::bad_alloc&) {
-        if (device != 0 && !SdlPlaying()) CloseDevice(); // nothing is left to play
+        if (Sdl.device != 0 && !SdlPlaying()) CloseDevice(); // nothing is left to play
         return true;
     }
 }
 
 void SdlStop() {
-    if (device != 0) SDL_ClearQueuedAudio(device);
-    endsAt = {};
+    if (Sdl.device != 0) SDL_ClearQueuedAudio(Sdl.device);
+    Sdl.endsAt = {};
     CloseWhenIdle();
 }
 
 void SdlShutDown() {
     CloseDevice();
-    if (sdlTried) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    sdlTried = false;
-    noAudio = false;
-    keepOpen = false;
-    deviceSpec = {};
-    ++closeGeneration;
-    endsAt = {};
-    for (CachedSound& c : cache) c = CachedSound{};
+    if (Sdl.sdlTried) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // A close still pending from before is void: the generation goes on counting.
+    const unsigned generation = Sdl.closeGeneration + 1;
+    Sdl = SdlWaveState{};
+    Sdl.closeGeneration = generation;
 }
 
 } // namespace
