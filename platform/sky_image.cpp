@@ -1,7 +1,6 @@
-// The sky surface wrapped for Qt, and the block and stretched copies of images.
+// The sky surface wrapped for Qt, and the region of it that changed.
 #include "platform/sky_image.h"
 
-#include <QPainter>
 #include <QVarLengthArray>
 #include <algorithm>
 
@@ -53,16 +52,4 @@ QRegion SkyDirtyRegion(const SkySurface& sky) {
     QRegion region;
     region.setRects(rects.constData(), int(rects.size()));
     return region;
-}
-
-void BlockCopy(QImage& target, const QImage& source, int sx, int sy, int w, int h) {
-    QPainter painter(&target);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(0, 0), source, QRect(sx, sy, w, h));
-}
-
-void StretchCopy(QImage& target, const QRect& targetRect, const QImage& source, const QRect& sourceRect) {
-    QPainter painter(&target);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(targetRect, source, sourceRect);
 }

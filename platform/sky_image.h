@@ -1,5 +1,5 @@
 // The sky's pixels as Qt sees them: a QImage over the sky surface's own buffer, without copying,
-// and the image copies the windows use.
+// and the part of it a window repaints.
 #pragma once
 
 #include "platform/sky_surface.h"
@@ -14,8 +14,3 @@ QImage SkyImage(const SkySurface& sky);
 QRect SkyDirtyRect(const SkySurface& sky); // empty when nothing changed
 // The changed tiles, within the bounding rectangle: what a window needs to repaint.
 QRegion SkyDirtyRegion(const SkySurface& sky);
-
-// Block copy: w x h pixels of `source` from (sx, sy) onto `target` at (0, 0).
-void BlockCopy(QImage& target, const QImage& source, int sx, int sy, int w, int h);
-// Stretched copy: the source rectangle scaled onto the target rectangle.
-void StretchCopy(QImage& target, const QRect& targetRect, const QImage& source, const QRect& sourceRect);

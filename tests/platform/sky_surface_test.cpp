@@ -199,18 +199,4 @@ TEST(Palette, HoldsTheClassicSixteenColours) {
     for (const auto& c : cases) EXPECT_EQ(QBColor(c.index), c.rgb) << c.index;
 }
 
-TEST(BlockCopies, CopyAndStretchReplaceTheTargetPixels) {
-    QImage source(4, 4, QImage::Format_RGB32);
-    source.fill(qRgb(10, 20, 30));
-    source.setPixel(2, 1, qRgb(200, 0, 0));
-    QImage target(8, 8, QImage::Format_RGB32);
-    target.fill(Qt::white);
-    BlockCopy(target, source, 2, 1, 2, 2);
-    EXPECT_EQ(target.pixel(0, 0), qRgb(200, 0, 0));
-    EXPECT_EQ(target.pixel(1, 1), qRgb(10, 20, 30));
-    EXPECT_EQ(target.pixel(2, 2), qRgb(255, 255, 255));
-    StretchCopy(target, QRect(0, 0, 8, 8), source, QRect(0, 0, 2, 2));
-    EXPECT_EQ(target.pixel(7, 7), qRgb(10, 20, 30));
-}
-
 } // namespace
