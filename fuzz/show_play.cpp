@@ -142,7 +142,8 @@ bool SkyAllBlack() {
 }
 
 // What the next burst tick will cost, roughly, in pixels: a band of one line per unit of width
-// (never wider than the sky), each line about as long as the spark's move, clipped to the sky.
+// (only those within the sky's width and the move's, as the drawing leaves out the lines wholly
+// left or right of the sky), each line about as long as the spark's move, clipped to the sky.
 double TickCost() {
     const double longest = std::max(Sky.width, Sky.height) + 2.0;
     const double scale = std::max(Sky.scaleX, Sky.scaleY);
@@ -151,10 +152,10 @@ double TickCost() {
         for (int i = 0; i <= SparkMax[set]; ++i) {
             const Spark& s = Sparks[set][i];
             if (!SparkAlive(s)) continue;
-            const double lines = 1 + std::min(double(s.Width), double(SkyUnitsX + 2));
             const double move = std::fabs(s.VelX) + std::fabs(s.VelY) + std::fabs(s.WindX) +
                                 std::fabs(s.WindY) + std::fabs(s.JitterX) + std::fabs(s.JitterY) +
                                 std::fabs(s.GravX) + std::fabs(s.GravY) + std::fabs(s.Centripetal);
+            const double lines = 1 + std::min(double(s.Width), SkyUnitsX + 2 + move);
             // Each line costs its setup, worth some ten pixels, even when it lies outside the sky.
             const double length = 10 + (move * scale < longest ? move * scale : longest); // also NaN
             cost += (lines > 1 ? lines : 1) * length;

@@ -9,9 +9,6 @@
 
 namespace {
 
-// A stroke this far outside the sky (in pixels) is taken as a broken coordinate and skipped.
-constexpr double AbsurdPixels = 1e8;
-
 inline void MarkDirty(SkySurface& sky, int left, int top, int right, int bottom) {
     if (sky.dirtyRight < sky.dirtyLeft) {
         sky.dirtyLeft = left, sky.dirtyTop = top, sky.dirtyRight = right, sky.dirtyBottom = bottom;
@@ -38,21 +35,72 @@ void ClearAll(SkySurface& sky) {
     sky.dirtyLeft = 0, sky.dirtyTop = 0, sky.dirtyRight = sky.width - 1, sky.dirtyBottom = sky.height - 1;
 }
 
-// Units to a pixel index; false for a coordinate no stroke should reach.
-inline bool ToPixel(double units, double scale, int64_t& out) {
-    double p = std::floor(units * scale);
-    if (!(std::fabs(p) < AbsurdPixels)) return false; // also catches NaN
-    out = int64_t(p);
-    return true;
+// 2^38 / (2 max(dMajor, 1)), rounded up, for the lines InsideLine walks pixel by pixel.
+constexpr int MaxTabledMajor = 2048;
+struct ReciprocalTable {
+    uint64_t of[MaxTabledMajor + 1];
+    constexpr ReciprocalTable() : of() {
+        for (int d = 0; d <= MaxTabledMajor; ++d) {
+            const uint64_t divisor = 2 * uint64_t(d > 1 ? d : 1);
+            of[d] = ((uint64_t(1) << 38) + divisor - 1) / divisor;
+        }
+    }
+};
+constexpr ReciprocalTable Reciprocals;
+
+// Bresenham from (x1, y1) to (x2, y2), ends included, for a line wholly inside the image: the
+// general routine below with nothing clipped, in plain integers. It leaves the changed-area
+// record to the caller, which marks a whole band at once.
+inline void InsideLine(SkySurface& sky, int x1, int y1, int x2, int y2, uint32_t argb) {
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int stride = sky.width;
+    const int xStep = x2 >= x1 ? 1 : -1, yStep = y2 >= y1 ? stride : -stride;
+    const bool xMajor = dx >= dy;
+    const int dMaj = xMajor ? dx : dy, twoMin = 2 * (xMajor ? dy : dx);
+    const int majStride = xMajor ? xStep : yStep, minStride = xMajor ? yStep : xStep;
+    const int twoMaj = 2 * std::max(dMaj, 1);
+    int rem = std::max(dMaj, 1);
+    uint32_t* p = sky.pixels + size_t(y1) * size_t(stride) + size_t(x1);
+    if (dMaj <= MaxTabledMajor) {
+        // Each pixel on its own: its minor offset floor((twoMin k + rem) / twoMaj) by a multiply
+        // with the divisor's reciprocal, rounded up, which is exact here: the numerator stays
+        // below 2^24 and the rounding error of the reciprocal below twoMaj <= 2^12, their
+        // product below 2^38. No pixel waits for the one before or for a guessed branch.
+        const uint64_t inverse = Reciprocals.of[dMaj];
+        uint64_t numerator = uint64_t(rem); // twoMin k + rem
+        for (int k = 0; k <= dMaj; ++k, p += majStride, numerator += uint64_t(twoMin))
+            p[ptrdiff_t(int((numerator * inverse) >> 38)) * minStride] = argb;
+        return;
+    }
+    for (int k = 0; k <= dMaj; ++k) {
+        *p = argb;
+        p += majStride;
+        rem += twoMin;
+        if (rem >= twoMaj) {
+            rem -= twoMaj;
+            p += minStride;
+        }
+    }
+}
+
+inline int64_t CeilDiv(int64_t a, int64_t b) { // b > 0
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
 }
 
 // Bresenham from (x1, y1) to (x2, y2), ends included. Pixel k along the major axis sits at minor
 // offset floor((2 k |dMinor| + |dMajor|) / (2 |dMajor|)), so a clipped line starts exactly where
-// the whole line would have been, and only the part inside the image is walked.
+// the whole line would have been, and only the steps inside the image on both axes are walked:
+// a line costs at most the image's longer side, however long it is.
 void PixelLine(SkySurface& sky, int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint32_t argb) {
     const int64_t w = sky.width, h = sky.height;
     if (std::max(x1, x2) < 0 || std::min(x1, x2) >= w || std::max(y1, y2) < 0 || std::min(y1, y2) >= h)
         return;
+    if (std::min(x1, x2) >= 0 && std::max(x1, x2) < w && std::min(y1, y2) >= 0 && std::max(y1, y2) < h) {
+        InsideLine(sky, int(x1), int(y1), int(x2), int(y2), argb);
+        MarkDirty(sky, int(std::min(x1, x2)), int(std::min(y1, y2)), int(std::max(x1, x2)),
+                  int(std::max(y1, y2)));
+        return;
+    }
 
     const bool xMajor = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
     int64_t maj1 = xMajor ? x1 : y1, maj2 = xMajor ? x2 : y2;
@@ -60,6 +108,7 @@ void PixelLine(SkySurface& sky, int64_t x1, int64_t y1, int64_t x2, int64_t y2, 
     const int64_t majSize = xMajor ? w : h, minSize = xMajor ? h : w;
     const int64_t majStep = maj2 >= maj1 ? 1 : -1, minStep = min2 >= min1 ? 1 : -1;
     const int64_t dMaj = std::llabs(maj2 - maj1), dMin = std::llabs(min2 - min1);
+    const int64_t d = std::max<int64_t>(dMaj, 1);
 
     // Steps k = 0..dMaj; keep those whose major coordinate lies inside the image.
     int64_t kLo, kHi;
@@ -67,10 +116,20 @@ void PixelLine(SkySurface& sky, int64_t x1, int64_t y1, int64_t x2, int64_t y2, 
         kLo = std::max<int64_t>(0, -maj1), kHi = std::min(dMaj, majSize - 1 - maj1);
     else
         kLo = std::max<int64_t>(0, maj1 - (majSize - 1)), kHi = std::min(dMaj, maj1);
+    // ... and whose minor coordinate does too: the minor offset m(k) within [mLo, mHi], where
+    // m(k) >= t exactly when k >= (2 d t - d) / (2 dMin), rounded up.
+    const int64_t mLo = minStep > 0 ? -min1 : min1 - (minSize - 1);
+    const int64_t mHi = minStep > 0 ? minSize - 1 - min1 : min1;
+    if (dMin == 0) {
+        if (mLo > 0 || mHi < 0) return;
+    } else {
+        kLo = std::max(kLo, CeilDiv(2 * d * mLo - d, 2 * dMin));
+        kHi = std::min(kHi, CeilDiv(2 * d * (mHi + 1) - d, 2 * dMin) - 1);
+    }
     if (kLo > kHi) return;
 
-    const int64_t twoMaj = 2 * std::max<int64_t>(dMaj, 1), twoMin = 2 * dMin;
-    const int64_t num = twoMin * kLo + std::max<int64_t>(dMaj, 1);
+    const int64_t twoMaj = 2 * d, twoMin = 2 * dMin;
+    const int64_t num = twoMin * kLo + d;
     int64_t m = num / twoMaj, rem = num % twoMaj;
     int64_t major = maj1 + majStep * kLo;
     int64_t minor = min1 + minStep * m;
@@ -82,19 +141,17 @@ void PixelLine(SkySurface& sky, int64_t x1, int64_t y1, int64_t x2, int64_t y2, 
 
     const int64_t minorFirst = minor;
     for (int64_t k = kLo; k <= kHi; ++k) {
-        if (uint64_t(minor) < uint64_t(minSize)) *p = argb;
+        *p = argb;
         p += majStride;
         rem += twoMin;
         if (rem >= twoMaj) {
             rem -= twoMaj;
-            minor += minStep;
             p += minStride;
         }
     }
-    const int64_t minorLast = min1 + minStep * ((twoMin * kHi + std::max<int64_t>(dMaj, 1)) / twoMaj);
+    const int64_t minorLast = min1 + minStep * ((twoMin * kHi + d) / twoMaj);
     int64_t majA = maj1 + majStep * kLo, majB = maj1 + majStep * kHi;
-    int64_t lo = std::clamp<int64_t>(std::min(minorFirst, minorLast), 0, minSize - 1);
-    int64_t hi = std::clamp<int64_t>(std::max(minorFirst, minorLast), 0, minSize - 1);
+    int64_t lo = std::min(minorFirst, minorLast), hi = std::max(minorFirst, minorLast);
     int64_t majLo = std::min(majA, majB), majHi = std::max(majA, majB);
     if (xMajor)
         MarkDirty(sky, int(majLo), int(lo), int(majHi), int(hi));
@@ -167,17 +224,43 @@ void SkyClear(SkySurface& sky) {
 void SkyLine(SkySurface& sky, float x1, float y1, float x2, float y2, uint32_t rgb) {
     if (!sky.pixels) return;
     int64_t px1, py1, px2, py2;
-    if (!ToPixel(x1, sky.scaleX, px1) || !ToPixel(y1, sky.scaleY, py1) || !ToPixel(x2, sky.scaleX, px2) ||
-        !ToPixel(y2, sky.scaleY, py2))
+    if (!SkyToPixel(x1, sky.scaleX, px1) || !SkyToPixel(y1, sky.scaleY, py1) ||
+        !SkyToPixel(x2, sky.scaleX, px2) || !SkyToPixel(y2, sky.scaleY, py2))
         return;
     PixelLine(sky, px1, py1, px2, py2, 0xFF000000u | rgb);
+}
+
+void SkyBand(SkySurface& sky, float x1, float y1, float x2, float y2, int kFrom, int kTo, uint32_t rgb) {
+    if (!sky.pixels || kFrom > kTo) return;
+    int64_t py1, py2;
+    if (!SkyToPixel(y1, sky.scaleY, py1) || !SkyToPixel(y2, sky.scaleY, py2)) return;
+    const int64_t top = std::min(py1, py2), bottom = std::max(py1, py2);
+    if (bottom < 0 || top >= sky.height) return; // every line of the band misses the sky
+    const bool rowsInside = top >= 0 && bottom < sky.height;
+    const uint32_t argb = 0xFF000000u | rgb;
+    int64_t left = sky.width, right = -1; // of the lines drawn wholly inside
+    for (int k = kFrom; k <= kTo; ++k) {
+        // The same float sums a caller of SkyLine would form, so the same pixels.
+        int64_t px1, px2;
+        if (!SkyToPixel(x1 + float(k) - 1.0f, sky.scaleX, px1) ||
+            !SkyToPixel(x2 + float(k) - 1.0f, sky.scaleX, px2))
+            continue;
+        const int64_t lineLeft = std::min(px1, px2), lineRight = std::max(px1, px2);
+        if (rowsInside && lineLeft >= 0 && lineRight < sky.width) {
+            InsideLine(sky, int(px1), int(py1), int(px2), int(py2), argb);
+            left = std::min(left, lineLeft), right = std::max(right, lineRight);
+        } else {
+            PixelLine(sky, px1, py1, px2, py2, argb);
+        }
+    }
+    if (right >= 0) MarkDirty(sky, int(left), int(top), int(right), int(bottom));
 }
 
 void SkyBox(SkySurface& sky, float x1, float y1, float x2, float y2, uint32_t rgb) {
     if (!sky.pixels) return;
     int64_t px1, py1, px2, py2;
-    if (!ToPixel(x1, sky.scaleX, px1) || !ToPixel(y1, sky.scaleY, py1) || !ToPixel(x2, sky.scaleX, px2) ||
-        !ToPixel(y2, sky.scaleY, py2))
+    if (!SkyToPixel(x1, sky.scaleX, px1) || !SkyToPixel(y1, sky.scaleY, py1) ||
+        !SkyToPixel(x2, sky.scaleX, px2) || !SkyToPixel(y2, sky.scaleY, py2))
         return;
     const uint32_t argb = 0xFF000000u | rgb;
     PixelLine(sky, px1, py1, px2, py1, argb);

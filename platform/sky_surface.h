@@ -44,9 +44,23 @@ void SkyClear(SkySurface& sky);
 // between resizes, so this only makes sure `pixels` points at it.
 void SkyBeginDraw(SkySurface& sky);
 
+// Units to a pixel index: floor(units * scale), false for a coordinate no stroke should reach
+// (one beyond 1e8 pixels of the sky, or not a number).
+inline bool SkyToPixel(double units, double scale, int64_t& out) {
+    const double p = units * scale;
+    // floor(p) lies within (-1e8, 1e8) exactly when p does within [-99999999, 1e8).
+    if (!(p >= -99999999.0 && p < 1e8)) return false;
+    const int64_t t = int64_t(p); // toward zero; one less below zero unless p is whole
+    out = t - (double(t) > p);
+    return true;
+}
+
 // A line from (x1, y1) to (x2, y2) in units, both ends included, 1 pixel wide, replacing pixels.
 // Equal arguments always give exactly the same pixels. A non-finite or absurd coordinate draws nothing.
 void SkyLine(SkySurface& sky, float x1, float y1, float x2, float y2, uint32_t rgb);
+// A band: the lines k = kFrom..kTo from (x1 + k - 1, y1) to (x2 + k - 1, y2), each exactly as
+// SkyLine draws it, with the work the lines share done once.
+void SkyBand(SkySurface& sky, float x1, float y1, float x2, float y2, int kFrom, int kTo, uint32_t rgb);
 // The outline of the box with opposite corners (x1, y1) and (x2, y2), inside left as it is.
 void SkyBox(SkySurface& sky, float x1, float y1, float x2, float y2, uint32_t rgb);
 

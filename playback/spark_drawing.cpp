@@ -12,11 +12,6 @@ namespace {
 
 // A stroke reaching this far from the sky (units) comes from a broken record: it is skipped.
 constexpr double AbsurdUnits = 1e6;
-// A band whose lines on the sky times their length exceed this (units squared, about a fifth of
-// the sky) would paint a large part of the sky in one turn: a spark hundreds of units wide
-// crossing the sky at once, which only a damaged record makes. It is skipped, so that no record
-// can make a tick take seconds; live and eraser decide alike from the same spark state.
-constexpr double MaxBandArea = 100000;
 
 // A component from a single-precision product: halves to even, above 255 counts as 255.
 inline int Component(float product) {
@@ -44,7 +39,8 @@ void Draw(SkySurface& sky, const Spark& s, float x0, float y0, uint32_t rgb) {
         return;
     }
     // Lines k = 1 .. W + 0.5; those wholly left or right of the sky are left out, which changes
-    // no pixel and keeps a damaged width from costing unbounded time.
+    // no pixel and keeps a damaged width from costing unbounded time. Every other line is drawn,
+    // clipped to the sky, so a line costs at most the sky's longer side.
     const double last = double(w) + 0.5;
     if (!(last >= 1)) return;
     const double leftmost = std::min(double(x0), double(s.X)), rightmost = std::max(double(x0), double(s.X));
@@ -53,10 +49,7 @@ void Draw(SkySurface& sky, const Spark& s, float x0, float y0, uint32_t rgb) {
     const double kFrom = std::max(1.0, std::floor(1 - rightmost) - 1);
     const double kTo = std::min(std::floor(last), std::floor(SkyUnitsX + 1 - leftmost) + 1);
     if (kFrom > kTo) return;
-    const double length = std::max(std::fabs(double(s.X) - x0), std::fabs(double(s.Y) - y0));
-    if ((kTo - kFrom + 1) * std::max(length, 1.0) > MaxBandArea) return;
-    for (int k = int(kFrom), end = int(kTo); k <= end; ++k)
-        SkyLine(sky, x0 + float(k) - 1.0f, y0, s.X + float(k) - 1.0f, s.Y, rgb);
+    SkyBand(sky, x0, y0, s.X, s.Y, int(kFrom), int(kTo), rgb);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "platform/sky_surface.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -63,6 +65,123 @@ TEST_F(SkySurfaceTest, LinesIncludeBothEndsAndMatchBresenham) {
         SkyLine(sky, float(x1), float(y1), float(x2), float(y2), 0xFF0000);
         ASSERT_EQ(Lit(sky), ReferenceLine(x1, y1, x2, y2, 800, 600))
             << "line " << x1 << "," << y1 << " - " << x2 << "," << y2;
+    }
+}
+
+// Lines far outside the sky on either axis, steep and flat, at sizes where units and pixels differ:
+// the part inside is the whole line's part, pixel for pixel.
+TEST_F(SkySurfaceTest, ClippedLinesMatchTheWholeLineAtAnySize) {
+    std::mt19937 gen(5);
+    std::uniform_int_distribution<int> coord(-4000, 4800);
+    for (const int w : {800, 1, 7, 333}) {
+        const int h = std::max(w * 3 / 4, 1);
+        SkySurface small;
+        SkyResize(small, w, h);
+        for (int n = 0; n < 400; ++n) {
+            SkyClear(small);
+            const int x1 = coord(gen), y1 = coord(gen) * 3 / 4, x2 = coord(gen), y2 = coord(gen) * 3 / 4;
+            SkyLine(small, float(x1), float(y1), float(x2), float(y2), 0xFF0000);
+            const auto px = [&](int u) { return int64_t(std::floor(double(u) * small.scaleX)); };
+            const auto py = [&](int u) { return int64_t(std::floor(double(u) * small.scaleY)); };
+            ASSERT_EQ(Lit(small), ReferenceLine(px(x1), py(y1), px(x2), py(y2), w, h))
+                << w << " pixels, line " << x1 << "," << y1 << " - " << x2 << "," << y2;
+        }
+    }
+}
+
+// Units become pixels by floor(units * pixels / 800 in double precision), refused beyond 1e8
+// pixels: the fast conversion gives the very integers of that formula, for every size of sky
+// from 1 to 4000 pixels, random floats of every magnitude and the values next to each pixel edge.
+TEST(UnitsToPixels, TheSameIntegersAsFlooringTheDoubleProduct) {
+    const auto old = [](double units, double scale, int64_t& out) {
+        const double p = std::floor(units * scale);
+        if (!(std::fabs(p) < 1e8)) return false;
+        out = int64_t(p);
+        return true;
+    };
+    std::mt19937 gen(19);
+    std::uniform_int_distribution<uint32_t> bits;
+    std::uniform_real_distribution<float> sky(-2000.0f, 2000.0f);
+    const float specials[] = {0.0f,
+                              -0.0f,
+                              1.0f,
+                              -1.0f,
+                              0.5f,
+                              -0.5f,
+                              1e-45f,
+                              -1e-45f,
+                              1e-38f,
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::max(),
+                              -std::numeric_limits<float>::max(),
+                              799.99994f,
+                              800.0f,
+                              600.0f,
+                              -1e6f,
+                              1e6f};
+    long compared = 0;
+    for (int pixels = 1; pixels <= 4000; ++pixels) {
+        const double scale = double(pixels) / 800;
+        auto check = [&](float u) {
+            int64_t a = 0, b = 0;
+            const bool okOld = old(u, scale, a), okNew = SkyToPixel(u, scale, b);
+            ASSERT_EQ(okNew, okOld) << "units " << u << " at " << pixels;
+            if (okOld) {
+                ASSERT_EQ(b, a) << "units " << u << " at " << pixels;
+            }
+            ++compared;
+        };
+        for (float u : specials) check(u);
+        for (int n = 0; n < 200; ++n) {
+            uint32_t b = bits(gen);
+            float u;
+            std::memcpy(&u, &b, sizeof u);
+            check(u);        // any float at all
+            check(sky(gen)); // where strokes are
+        }
+        // Either side of the units where a pixel starts, and of the 1e8-pixel limits.
+        for (double edge : {1.0, 2.0, 3.0, 17.0, 255.0, double(pixels), 1e8, -1e8, -99999999.0, -1e8 + 2}) {
+            for (double sign : {1.0, -1.0}) {
+                float u = float(sign * edge / scale);
+                for (int step = 0; step < 4; ++step)
+                    u = std::nextafter(u, -std::numeric_limits<float>::infinity());
+                for (int step = 0; step < 8;
+                     ++step, u = std::nextafter(u, std::numeric_limits<float>::infinity()))
+                    check(u);
+            }
+        }
+    }
+    EXPECT_GT(compared, 4000 * 400);
+}
+
+// A band is the same pixels as its lines drawn one by one, with the changed area covering them.
+TEST(SkyBands, AreTheirLinesOneByOne) {
+    std::mt19937 gen(23);
+    std::uniform_real_distribution<float> coord(-200.0f, 1000.0f);
+    std::uniform_int_distribution<int> count(-3, 60);
+    for (const int w : {800, 400, 1280, 3}) {
+        const int h = std::max(w * 9 / 16, 1);
+        SkySurface band, lines;
+        SkyResize(band, w, h);
+        SkyResize(lines, w, h);
+        for (int n = 0; n < 150; ++n) {
+            SkyClear(band);
+            SkyClear(lines);
+            SkyClearDirty(band);
+            const float x1 = coord(gen), y1 = coord(gen) * 0.75f, x2 = coord(gen), y2 = coord(gen) * 0.75f;
+            const int kFrom = count(gen), kTo = kFrom + count(gen);
+            SkyBand(band, x1, y1, x2, y2, kFrom, kTo, 0x00FF00);
+            for (int k = kFrom; k <= kTo; ++k)
+                SkyLine(lines, x1 + float(k) - 1.0f, y1, x2 + float(k) - 1.0f, y2, 0x00FF00);
+            ASSERT_TRUE(band.buffer == lines.buffer) << w << " pixels, band " << n;
+            const QRegion dirty = SkyDirtyRegion(band);
+            for (int i = 0; i < w * h; ++i)
+                if (band.buffer[size_t(i)] != 0xFF000000u) {
+                    ASSERT_TRUE(dirty.contains(QPoint(i % w, i / w)));
+                }
+        }
     }
 }
 

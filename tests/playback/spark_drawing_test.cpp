@@ -100,26 +100,40 @@ TEST_F(SparkDrawingTest, StrokeModeDrawsOneLinePerUnitOfWidth) {
     }
 }
 
-TEST_F(SparkDrawingTest, ABandPaintingMuchOfTheSkyInOneTurnIsSkipped) {
-    SkyResize(Sky, 800, 600);
+// Every band is drawn whole, each line clipped to the sky: the same pixels as one SkyLine per line
+// k = 1 .. W + 0.5, however wide the band or long the move, and the eraser takes all of it back.
+TEST_F(SparkDrawingTest, EveryBandIsDrawnLineByLineAndErasedAgain) {
     EraserTurn = 3;
     const struct {
+        const char* name;
         float width, fromX, fromY, toX, toY;
-        bool drawn;
     } cases[] = {
-        {10, 100, 100, 300, 500, true},          // an ordinary fast spark
-        {700, 100, 300, 150, 330, true},         // very wide but slow: 700 lines of 50 units
-        {32767, -60000, 300, 70000, 310, false}, // damaged: as wide as the sky, crossing it at once
-        {800, 0, 0, 400, 500, false},            // 800 lines of 500 units
+        {"an ordinary fast spark", 10, 100, 100, 300, 500},
+        {"very wide but slow: 700 lines of 50 units", 700, 100, 300, 150, 330},
+        {"800 lines of 500 units", 800, 0, 0, 400, 500},
+        {"a band 1000 wide crossing the sky from below in a turn", 1000, -300, 900, 500, -200},
+        {"damaged: 32767 wide, crossing the sky at once", 32767, -60000, 300, 70000, 310},
+        {"starting left of the sky, steep", 50, -40, 700, -10, -100},
     };
-    for (const auto& c : cases) {
-        SkyClear(Sky);
-        Spark s{};
-        s.X = c.toX, s.Y = c.toY, s.Width = c.width;
-        DrawLiveSpark(Sky, s, c.fromX, c.fromY, 0xFFFFFF);
-        EXPECT_EQ(LitPixels() > 0, c.drawn) << "width " << c.width;
-        DrawEraserSpark(Sky, s, c.fromX, c.fromY);
-        EXPECT_TRUE(SkyIsBlack()) << "width " << c.width;
+    for (const int size : {800, 333}) {
+        SkyResize(Sky, size, size * 3 / 4);
+        SkySurface reference;
+        SkyResize(reference, size, size * 3 / 4);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " on " << size << " pixels");
+            SkyClear(Sky);
+            SkyClear(reference);
+            Spark s{};
+            s.X = c.toX, s.Y = c.toY, s.Width = c.width;
+            DrawLiveSpark(Sky, s, c.fromX, c.fromY, 0xFFFFFF);
+            for (int k = 1; k <= int(std::floor(double(c.width) + 0.5)); ++k)
+                SkyLine(reference, c.fromX + float(k) - 1.0f, c.fromY, c.toX + float(k) - 1.0f, c.toY,
+                        0xFFFFFF);
+            EXPECT_GT(LitPixels(), 0);
+            EXPECT_TRUE(Sky.buffer == reference.buffer);
+            DrawEraserSpark(Sky, s, c.fromX, c.fromY);
+            EXPECT_TRUE(SkyIsBlack());
+        }
     }
 }
 
