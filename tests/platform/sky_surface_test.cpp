@@ -89,6 +89,28 @@ TEST_F(SkySurfaceTest, ClippedLinesMatchTheWholeLineAtAnySize) {
     }
 }
 
+// Long lines wholly inside a large sky, around the length where the line routine changes its
+// way of walking (2048 steps), at slopes from flat to diagonal, each direction.
+TEST(SkyLongLines, MatchBresenhamOnEitherSideOfTheWalkingChange) {
+    SkySurface big;
+    SkyResize(big, 800 * 3, 600 * 4); // 3 pixels a unit across, 4 down
+    for (const int major : {1024, 2047, 2048, 2049, 2300}) {
+        for (const int minor : {0, 1, major / 3, major - 1, major}) {
+            for (const bool flat : {true, false}) {
+                const int dx = flat ? major : minor, dy = flat ? minor : major;
+                if (dx >= big.width || dy >= big.height) continue;
+                SkyClear(big);
+                // Unit coordinates whose pixels are exactly (50, 60) and (50 + dx, 60 + dy).
+                const float x1 = 50 / 3.0f + 0.1f, y1 = 60 / 4.0f + 0.1f;
+                const float x2 = (50 + dx) / 3.0f + 0.1f, y2 = (60 + dy) / 4.0f + 0.1f;
+                SkyLine(big, x2, y2, x1, y1, 0xFFFFFF); // from the far end: steps go backwards
+                ASSERT_EQ(Lit(big), ReferenceLine(50 + dx, 60 + dy, 50, 60, big.width, big.height))
+                    << dx << " x " << dy;
+            }
+        }
+    }
+}
+
 // Units become pixels by floor(units * pixels / 800 in double precision), refused beyond 1e8
 // pixels: the fast conversion gives the very integers of that formula, for every size of sky
 // from 1 to 4000 pixels, random floats of every magnitude and the values next to each pixel edge.
