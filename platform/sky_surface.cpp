@@ -172,8 +172,8 @@ void SkyResize(SkySurface& sky, int widthPixels, int heightPixels) {
     widthPixels = std::max(widthPixels, 1);
     heightPixels = std::max(heightPixels, 1);
     const size_t count = size_t(widthPixels) * size_t(heightPixels);
-    const int across = (widthPixels + SkyDirtyTile - 1) >> SkyDirtyTileShift;
-    const int down = (heightPixels + SkyDirtyTile - 1) >> SkyDirtyTileShift;
+    const int across = int((int64_t(widthPixels) + SkyDirtyTile - 1) >> SkyDirtyTileShift);
+    const int down = int((int64_t(heightPixels) + SkyDirtyTile - 1) >> SkyDirtyTileShift);
     if (sky.buffer.size() != count || sky.tilesAcross != across || sky.tilesDown != down) {
         try {
             sky.buffer.assign(count, 0xFF000000u);
