@@ -7,6 +7,7 @@
 #include "engine/spark_launch.h"
 #include "files/file_list.h"
 #include "files/unsaved_edits.h"
+#include "platform/sky_surface.h"
 #include "platform/text_fields.h"
 #include "platform/wheel.h"
 #include "playback/night_sky.h"
@@ -52,11 +53,11 @@ struct BarRow {
 };
 
 using F = FireworkData;
-// Frames in the order they stand, rows top to bottom. The ranges are those in effect while the window
-// is open; the start-up sequence sets the sky-dependent ones again.
+// Frames in the order they stand, rows top to bottom, with the ranges the bars keep while the window
+// is open (the position and the figure's size follow the sky's size in units).
 const BarRow Rows[BarCount] = {
-    {0, 16, 0, 0, "横位置", "m", 0, 800, 10, Box::Cyan, &F::PosX, nullptr},
-    {0, 32, 1, 1, "高さ", "m", 0, 600, 10, Box::Cyan, &F::PosY, nullptr, Scale::Height},
+    {0, 16, 0, 0, "横位置", "m", 0, SkyUnitsX, 10, Box::Cyan, &F::PosX, nullptr},
+    {0, 32, 1, 1, "高さ", "m", 0, SkyUnitsY, 10, Box::Cyan, &F::PosY, nullptr, Scale::Height},
     {0, 48, 2, 2, "横初速", "m/s", -40, 40, 2, Box::Cyan, &F::VelX, nullptr},
     {0, 64, 3, 3, "縦初速", "m/s", -100, 100, 2, Box::Cyan, &F::VelY, nullptr},
     {0, 80, 4, 4, "横風", "m/s", -20, 20, 2, Box::Cyan, &F::WindX, nullptr},
@@ -70,8 +71,8 @@ const BarRow Rows[BarCount] = {
     {1, 32, 10, 11, "横", "-", 0, 60, 5, Box::Cyan, &F::SpreadX, nullptr},
     {1, 48, 11, 10, "縦", "-", 0, 60, 5, Box::Cyan, &F::SpreadY, nullptr},
     {1, 64, 21, 21, "最低半径", "%", 1, 100, 10, Box::Green, nullptr, &F::SpreadMinRadius},
-    {2, 32, 12, 12, "横幅", "m", 1, 1600, 10, Box::Cyan, &F::ShapeWidth, nullptr},
-    {2, 48, 13, 13, "縦幅", "m", 1, 1200, 10, Box::Cyan, &F::ShapeHeight, nullptr},
+    {2, 32, 12, 12, "横幅", "m", 1, 2 * SkyUnitsX, 10, Box::Cyan, &F::ShapeWidth, nullptr},
+    {2, 48, 13, 13, "縦幅", "m", 1, 2 * SkyUnitsY, 10, Box::Cyan, &F::ShapeHeight, nullptr},
     {2, 64, 20, 20, "最低半径", "%", 1, 100, 10, Box::Green, nullptr, &F::ArrangeMinRadius},
     {3, 16, 22, 22, "最初", "m", 0, 10, 1, Box::Cyan, nullptr, &F::WidthFirst},
     {3, 32, 23, 23, "最後", "m", 0, 10, 1, Box::Cyan, nullptr, &F::WidthLast},
@@ -90,7 +91,7 @@ const BarRow Rows[BarCount] = {
 };
 
 constexpr int SwatchBar = 18;
-constexpr int RateBar = 24;
+constexpr int WidthFirstBar = 22, WidthLastBar = 23, RateBar = 24;
 
 // Frames from top to bottom.
 struct FrameSpec {
@@ -131,10 +132,7 @@ const OptionButton SoundOptions[2] = {{0, "火花を止めない", 96, 56, 105, 
 
 // Colours 9 to 15 of the standard 16-colour palette; the rest for a damaged record.
 QColor PaletteColour(int32_t n) {
-    static const QRgb palette[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
-                                     0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
-                                     0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-    return n >= 0 && n < 16 ? QColor(palette[n]) : QColor(Qt::black);
+    return n >= 0 && n < 16 ? QColor(QRgb(QBColor(int(n)))) : QColor(Qt::black);
 }
 
 // What the swatch shows, in words, for those who cannot see its colour.
@@ -385,7 +383,7 @@ void FrmCmd::Hsc1_Change(int i) {
     FireworkData& f = Fireworks[CurrentNo];
     WriteBarValue(*r, f, v);
     if (i == SwatchBar) SetSwatch(v);
-    if (i == 22 || i == 23) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
+    if (i == WidthFirstBar || i == WidthLastBar) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
     if (Loading == 0) {
         ShowEdited();
         Relaunch();
@@ -434,7 +432,7 @@ void FrmCmd::Fill() {
         FireworkData& f = Fireworks[CurrentNo];
         const float v = BarScaleValue(r, f);
         if (i == SwatchBar) SetSwatch(f.BaseColor);
-        if (i == 22 || i == 23) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
+        if (i == WidthFirstBar || i == WidthLastBar) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
 
         // A value no bar can show (only a damaged file holds one) is clamped onto the bar and the
         // clamped value is written back, so the record and the editor agree again.
@@ -498,18 +496,6 @@ void FrmCmd::StartUp() {
         move(EditorLeft / TwipsPerPixel, EditorTop / TwipsPerPixel);
     else
         move(EditorFirstLeftTwips / TwipsPerPixel, EditorFirstTopTwips / TwipsPerPixel);
-    Hsc1[0]->setMaximum(800);
-    Hsc1[1]->setMaximum(600);
-    Hsc1[2]->setMinimum(-40);
-    Hsc1[3]->setMinimum(-100);
-    Hsc1[4]->setMinimum(-20);
-    Hsc1[5]->setMinimum(-20);
-    Hsc1[2]->setMaximum(40);
-    Hsc1[3]->setMaximum(100);
-    Hsc1[4]->setMaximum(20);
-    Hsc1[5]->setMaximum(20);
-    Hsc1[12]->setMaximum(int(std::floor(2.0 * SkyUnitsWide)));
-    Hsc1[13]->setMaximum(int(std::floor(2.0 * SkyUnitsHigh)));
     Fill();
 }
 

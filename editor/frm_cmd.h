@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/help.h"
+#include "platform/twips.h"
 #include <QWidget>
 #include <cstdint>
 
@@ -15,7 +16,6 @@ class QRadioButton;
 class QScrollBar;
 
 constexpr int BarCount = 30;
-constexpr int TwipsPerPixel = 15;
 
 // The window's outer metrics in twips.
 constexpr int EditorFirstLeftTwips = 270;

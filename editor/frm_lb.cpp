@@ -3,6 +3,7 @@
 #include "editor/frm_lb.h"
 #include "editor/help.h"
 #include "editor/help_topics.h"
+#include "platform/twips.h"
 #include "playback/night_sky.h"
 
 #include <QFont>
@@ -17,7 +18,6 @@ namespace {
 const char* const HelpCaption = "花火ヘルプ   ○簡単  ●やや難";
 const char* const HelpFontFamily = "ＭＳ Ｐゴシック";
 constexpr double HelpFontPoints = 9.75;
-constexpr int TwipsPerPixel = 15;
 
 QPointer<FrmLb> openHelp; // cleared by Qt when the window is closed and deleted
 

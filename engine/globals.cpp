@@ -1,5 +1,6 @@
 // Storage and start-up values of every global variable.
 #include "engine/globals.h"
+#include "engine/show_file.h"
 
 FireworkData Fireworks[FireworkCount];
 ShowHeaderData ShowHeader;
@@ -36,7 +37,7 @@ void ResetGlobals() {
     ShowHeader = ShowHeaderData{};
     CurrentNo = 0;
     Warehouse = ClearedFirework();
-    ShowPath = "Zandrel.tov";
+    ShowPath = StandardShowFile;
     PreviewHeader = ShowHeaderData{};
     ShowChanged = 0;
 
@@ -52,7 +53,7 @@ void ResetGlobals() {
     ShellY = ShellX = ShellPrevY = 0;
     ShellNearCount = 0;
 
-    PlayMode = 0;
+    PlayMode = PlayShowInOrder;
     ShowRange = 20;
     RandomLaunch = 0;
     WaveSound = -1;

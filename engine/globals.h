@@ -38,7 +38,11 @@ extern float ShellPrevY;       // y of the trail's newest point before this tick
 extern int16_t ShellNearCount; // ticks spent within 30 units of the burst height
 
 // ---- Modes and options ----
-extern int16_t PlayMode;     // 0 show in order, 1 show at random, 3 edit mode
+// PlayMode's values; 3 and not 2 for edit mode, as the play menu's items are numbered (2 is its separator).
+constexpr int16_t PlayShowInOrder = 0;
+constexpr int16_t PlayShowAtRandom = 1;
+constexpr int16_t PlayEditMode = 3;
+extern int16_t PlayMode;     // PlayShowInOrder, PlayShowAtRandom or PlayEditMode
 extern int ShowRange;        // top of the show range, 0..99
 extern int16_t RandomLaunch; // 0 burst where the record says, 1 at a random place
 extern int16_t WaveSound;    // -1 on, 0 off

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+// The standard show: the program plays it at start and the show folder always holds it.
+inline constexpr char StandardShowFile[] = "Zandrel.tov";
+
 enum class FileError {
     None,
     Missing,      // no such file

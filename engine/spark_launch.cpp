@@ -13,6 +13,14 @@ namespace {
 
 constexpr double AnglePi = 3.1415; // the program's pi for every angle
 
+// A cross (arrangement or spread 2) is a box whose edges are pulled in to its size divided by this
+// on each side of the centre: two thin arms.
+constexpr double CrossArmDivisor = 40;
+
+// Outside edit mode with random launch on, the burst point is drawn in this box of sky units.
+constexpr double RandomLaunchLeft = 200, RandomLaunchWidth = 400;
+constexpr double RandomLaunchTop = 100, RandomLaunchHeight = 400;
+
 template <typename T> int Clamp(T v, int lo, int hi) {
     return int(std::clamp<int>(int(v), lo, hi));
 }
@@ -65,7 +73,7 @@ void SetUpSpark(const FireworkData& f, int i, int count, bool forDisplay) {
     } else if (arrangement == 1) {
         EdgePoint(w / 2, h / 2, w, h, ox, oy);
     } else {
-        EdgePoint(w / 40, h / 40, w, h, ox, oy);
+        EdgePoint(w / CrossArmDivisor, h / CrossArmDivisor, w, h, ox, oy);
     }
     s.X = float(f.PosX + ox * ra);
     s.Y = float(f.PosY + oy * ra);
@@ -92,7 +100,7 @@ void SetUpSpark(const FireworkData& f, int i, int count, bool forDisplay) {
         if (spread == 1)
             EdgePoint(sx / 2, sy / 2, sx, sy, px, py);
         else
-            EdgePoint(sx / 40, sy / 40, sx, sy, px, py);
+            EdgePoint(sx / CrossArmDivisor, sy / CrossArmDivisor, sx, sy, px, py);
         s.VelX = float(f.VelX + px * rs);
         s.VelY = float(-double(f.VelY) - py * rs);
     }
@@ -160,9 +168,9 @@ void LaunchFirework() {
     PlayStopSparks = f.StopSparks;
     if (SetBurstInterval) SetBurstInterval(EffectiveWait(f.Wait));
 
-    if (PlayMode != 3 && RandomLaunch == 1) {
-        f.PosX = float(double(Rnd()) * 400 + 200);
-        f.PosY = float(double(Rnd()) * 400 + 100);
+    if (PlayMode != PlayEditMode && RandomLaunch == 1) {
+        f.PosX = float(double(Rnd()) * RandomLaunchWidth + RandomLaunchLeft);
+        f.PosY = float(double(Rnd()) * RandomLaunchHeight + RandomLaunchTop);
     }
 
     SetUpSparks(f, true);

@@ -8,7 +8,7 @@
 #include <cmath>
 
 bool SparkAlive(const Spark& s) {
-    return s.Y < 700.0f && s.Width > 0.5f;
+    return s.Y < SparkDeathY && s.Width > SparkDeathWidth;
 }
 
 namespace {

@@ -3,7 +3,11 @@
 
 #include "engine/spark.h"
 
-bool SparkAlive(const Spark& s); // Y < 700 and Width > 0.5
+// A spark dies once it falls this far (well below the sky's bottom at 600, so that a wide flame
+// leaves the picture whole) or once its flame is this thin.
+constexpr float SparkDeathY = 700.0f;
+constexpr float SparkDeathWidth = 0.5f;
+bool SparkAlive(const Spark& s); // Y < SparkDeathY and Width > SparkDeathWidth
 // One turn of Sparks[set][i], as the burst loop plays it (the vertical keep factor applied).
 void StepSpark(int set, int i);
 // One turn as the lifetime pre-run takes it: without the vertical keep factor.

@@ -30,7 +30,7 @@ namespace {
 
 FrmList* listWindow = nullptr;
 
-const QString StandardShowName = QStringLiteral("Zandrel.tov");
+const QString StandardShowName = QString::fromLatin1(StandardShowFile);
 const char* const TemplateShowName = "tovani.std";
 
 // Captions and messages of the window, as the user reads them.

@@ -37,11 +37,11 @@ void EndFirework() {
 } // namespace
 
 int NextFireworkNo() {
-    if (PlayMode == 0) {
+    if (PlayMode == PlayShowInOrder) {
         int next = CurrentNo + 1;
         return next == ShowRange + 1 ? 0 : next;
     }
-    if (PlayMode == 1) {
+    if (PlayMode == PlayShowAtRandom) {
         double pick = std::floor(double(ShowRange + 1) * double(Rnd()));
         return pick >= 0 && pick < FireworkCount ? int(pick) : 0;
     }

@@ -15,6 +15,7 @@
 #include "platform/sky_image.h"
 #include "platform/texture.h"
 #include "platform/tick_clock.h"
+#include "platform/twips.h"
 #include "playback/night_sky.h"
 #include "playback/sky_ticks.h"
 #include "playback/sky_window.h"
@@ -56,7 +57,6 @@ const char* const MissingShowTitle = "Caution";
 const char* const MissingShowText = "標準の花火ファイル「Zandrel.tov」を読み込めませんでした。\r";
 const char* const MissingShowTail = "\r空の花火で始めます。";
 
-constexpr int TwipsPerPixel = 15;
 constexpr int SkyBorder = 2; // the strip of the window's own surface right of and below the sky
 
 Form1* theForm = nullptr;
@@ -250,9 +250,9 @@ void Form1::BuildMenus() {
 void Form1::Form_Load() {
     WaveSound = -1;
     SeedRandomFromClock();
-    PlayMode = 0;
+    PlayMode = PlayShowInOrder;
     ShowRange = 20;
-    ShowPath = "Zandrel.tov";
+    ShowPath = StandardShowFile;
     FileResult read = ReadShowFile(ShowPath);
     if (!read.ok()) {
         // The slots keep the plain fireworks they started with, so the show still plays.

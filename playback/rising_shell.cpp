@@ -11,7 +11,10 @@ namespace {
 
 constexpr float Rise = 10;     // units per tick
 constexpr float NearBand = 30; // units above the burst height that count as near
-constexpr int NearTicks = 7;   // ticks near the top before the burst starts
+// The trail: each tick the stroke from this far below the shell to that far below it is blacked
+// out again, the one drawn six ticks earlier, so the trail never grows past 60 units.
+constexpr float TrailCutFrom = 70, TrailCutTo = 60;
+constexpr int NearTicks = 7; // ticks near the top before the burst starts
 
 // The trail's x at height y: one unit of wobble either side of the burst's x.
 inline float TrailX(float posX, float y) {
@@ -58,8 +61,7 @@ void Timer2_Timer() {
         SkyLine(Sky, ShellX, ShellPrevY, newX, ShellY, QBColor(6));
     ShellX = newX;
     ShellPrevY = ShellY;
-    // The stroke drawn six ticks ago, now in black: the trail never grows past 60 units.
-    SkyLine(Sky, TrailX(f.PosX, ShellY + 70), ShellY + 70, TrailX(f.PosX, ShellY + 60), ShellY + 60,
-            QBColor(0));
+    SkyLine(Sky, TrailX(f.PosX, ShellY + TrailCutFrom), ShellY + TrailCutFrom,
+            TrailX(f.PosX, ShellY + TrailCutTo), ShellY + TrailCutTo, QBColor(0));
     RefreshSky();
 }

@@ -230,7 +230,7 @@ void FrmSet::Command1_Click() {
     CloseList();
     ShowRange = Label1->text().toInt();
     PlayMode = int16_t(OrderChoice);
-    if (PlayMode == 1) {
+    if (PlayMode == PlayShowAtRandom) {
         // Rnd() < 1, so the product stays below ShowRange + 1: every number 0..ShowRange is equally likely.
         const int first = int(std::floor(double(ShowRange + 1) * double(Rnd())));
         CurrentNo = int16_t(std::clamp(first, 0, ShowRange));

@@ -32,7 +32,7 @@ void EnterEditMode() {
     }
     Warehouse = Fireworks[0];
     CurrentNo = 0;
-    PlayMode = 3;
+    PlayMode = PlayEditMode;
     SetEditModeMenus(true);
     ShowEditor();
     ShowList(); // its opening makes firework 0 current and fills the editor
@@ -42,12 +42,12 @@ void EnterEditMode() {
 } // namespace
 
 void menuplay_Click(int index) {
-    if (index != 0 && index != 3) return; // the separators
-    if (index == 3 && PlayMode != 3) {
+    if (index != 0 && index != PlayEditMode) return; // the separators
+    if (index == PlayEditMode && PlayMode != PlayEditMode) {
         EnterEditMode();
         return;
     }
-    if (PlayMode == 3) MsgBox(EditCaution, QStringLiteral("Caution"));
+    if (PlayMode == PlayEditMode) MsgBox(EditCaution, QStringLiteral("Caution"));
     FrmSet dialog(SkyOwner());
     dialog.exec();
 }

@@ -41,7 +41,7 @@ PlayOutcome PlayFirework(int number, int width, int height, uint32_t seed, bool 
 
     // Edit mode: at the burst's end the tick relaunches the same firework, which starts its next
     // shell on Timer2 and leaves Timer1 off. That is where the firework is over.
-    PlayMode = 3;
+    PlayMode = PlayEditMode;
     RandomLaunch = 0;
     SetTimerEnabled(Timer1, false);
     SetTimerEnabled(Timer2, false);
