@@ -110,18 +110,18 @@ bool LoadSoundClip(const std::string& path, SoundClip& clip, std::string& why) {
         why = "not a file";
         return false;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wave{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(path.c_str(), &wave, &buffer, &length)) {
         why = std::string("not a wave file SDL can read (") + SDL_GetError() + ")";
         return false;
     }
     // To stereo float at the file's own rate through SDL, as the player converts; then the rate.
     SDL_AudioCVT cvt;
     const int built =
-        SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, spec.freq);
-    if (built < 0 || spec.freq <= 0) {
+        SDL_BuildAudioCVT(&cvt, wave.format, wave.channels, wave.freq, AUDIO_F32SYS, 2, wave.freq);
+    if (built < 0 || wave.freq <= 0) {
         SDL_FreeWAV(buffer);
         why = "an audio format SDL cannot convert";
         return false;
@@ -141,7 +141,7 @@ bool LoadSoundClip(const std::string& path, SoundClip& clip, std::string& why) {
     }
     std::vector<float> stereo(bytes / sizeof(float) / 2 * 2);
     std::memcpy(stereo.data(), data.data(), stereo.size() * sizeof(float));
-    return Resample(stereo, spec.freq, clip, why);
+    return Resample(stereo, wave.freq, clip, why);
 }
 
 const SoundClip* SoundFor(VideoSounds& sounds, const std::string& fileName) {
