@@ -11,6 +11,7 @@
 #include "engine/show_file.h"
 #include "engine/show_versions.h"
 #include "platform/dialogs.h"
+#include "platform/form_parts.h"
 #include "platform/texture.h"
 #include "playback/night_sky.h"
 
@@ -67,37 +68,7 @@ const QString VersionNotKept = QStringLiteral("　%1 にセーブできません
 const QString NameRefused = QStringLiteral("　「%1」はファイル名に使えません。\r%2\r何も保存していません。");
 } // namespace Text
 
-std::string NativeName(const QString& name) {
-    return QFile::encodeName(name).toStdString();
-}
-QString Reason(const FileResult& r) {
-    return QString::fromStdString(FileErrorText(r.error));
-}
-template <int N> QString Shown(const FixedText<N>& t) {
-    return QString::fromStdU16String(t.Text());
-}
-
-void MakeWhite(QLabel* label) {
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    label->setPalette(p);
-    label->setAutoFillBackground(true);
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, QRect place, bool centred) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(place);
-    label->setTextFormat(Qt::PlainText); // names and titles as written, never guessed to be markup
-    if (centred) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& text, QRect place) {
-    auto* button = new QPushButton(text, parent);
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    return button;
-}
+constexpr Qt::Alignment Centred = Qt::AlignHCenter | Qt::AlignTop;
 
 // Before a save replaces a file, its present bytes go among its versions; when they cannot, nothing
 // is written.
@@ -124,7 +95,7 @@ FrmList::FrmList() : QWidget(SkyOwner()) {
     setWindowTitle(Text::Caption);
     setFixedSize(213, 455);
 
-    Label6 = MakeLabel(this, QStringLiteral("★ファイル選択★"), {8, 0, 201, 17}, true);
+    Label6 = MakeLabel(this, QStringLiteral("★ファイル選択★"), {8, 0, 201, 17}, Centred);
     Command3 = MakeButton(this, QStringLiteral("新保存"), {8, 16, 49, 25});
     Command1 = MakeButton(this, QStringLiteral("読込"), {8, 40, 49, 25});
     Command2 = MakeButton(this, QStringLiteral("保存"), {8, 64, 49, 25});
@@ -144,17 +115,15 @@ FrmList::FrmList() : QWidget(SkyOwner()) {
         {2, "★倉庫★", {0, 432, 57, 17}},
     };
     for (const Label3Place& row : label3Table) {
-        Label3[row.index] = MakeLabel(this, QString::fromUtf8(row.caption), row.place, true);
+        Label3[row.index] = MakeLabel(this, QString::fromUtf8(row.caption), row.place, Centred);
         Label3[row.index]->installEventFilter(this);
     }
     Label6->installEventFilter(this);
 
-    Label2 = MakeLabel(this, QString(), {88, 96, 121, 17}, false);
-    MakeWhite(Label2);
-    Label5 = MakeLabel(this, QString(), {88, 112, 121, 17}, false);
-    MakeWhite(Label5);
+    Label2 = MakeWhite(MakeLabel(this, QString(), {88, 96, 121, 17}));
+    Label5 = MakeWhite(MakeLabel(this, QString(), {88, 112, 121, 17}));
     Command5 = MakeButton(this, QStringLiteral("大会ﾃﾞｰﾀ設定"), {120, 128, 89, 17});
-    Label1 = MakeLabel(this, QStringLiteral("花火選択"), {0, 152, 161, 17}, true);
+    Label1 = MakeLabel(this, QStringLiteral("花火選択"), {0, 152, 161, 17}, Centred);
     Command4 = MakeButton(this, QStringLiteral("初期化"), {160, 152, 49, 17});
     List1 = new QListWidget(this);
     List1->setGeometry(0, 168, 209, 232);
@@ -162,8 +131,7 @@ FrmList::FrmList() : QWidget(SkyOwner()) {
     List1->setAccessibleName(QStringLiteral("花火選択"));
     Command6 = MakeButton(this, QStringLiteral("倉庫へｺﾋﾟｰ"), {0, 408, 105, 17});
     Command7 = MakeButton(this, QStringLiteral("倉庫からｺﾋﾟｰ"), {104, 408, 105, 17});
-    Label4 = MakeLabel(this, QString(), {56, 432, 153, 17}, false);
-    MakeWhite(Label4);
+    Label4 = MakeWhite(MakeLabel(this, QString(), {56, 432, 153, 17}));
     Label4->setFrameShape(QFrame::Box);
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -191,8 +159,8 @@ void FrmList::Form_Load() {
     File1_Refresh();
     Label2->setText(ShownFileName(ShowPath));
     ListRefresh();
-    Label4->setText(Shown(Warehouse.Name));
-    Label5->setText(Shown(ShowHeader.Title));
+    Label4->setText(FixedTextString(Warehouse.Name));
+    Label5->setText(FixedTextString(ShowHeader.Title));
 }
 
 void FrmList::File1_Refresh() {
@@ -329,7 +297,7 @@ void FrmList::Command5_Click() {
 
 void FrmList::Command6_Click() {
     Warehouse = Fireworks[CurrentNo];
-    Label4->setText(Shown(Warehouse.Name));
+    Label4->setText(FixedTextString(Warehouse.Name));
 }
 
 void FrmList::Command7_Click() {
@@ -396,7 +364,7 @@ FrmList* ListWindow() {
 
 QString ListEntryText(int n) {
     if (n < 0 || n >= FireworkCount) return QString();
-    return QStringLiteral("%1:").arg(n, 2, 10, QLatin1Char('0')) + Shown(Fireworks[n].Name);
+    return QStringLiteral("%1:").arg(n, 2, 10, QLatin1Char('0')) + FixedTextString(Fireworks[n].Name);
 }
 
 void ListRefresh() {
@@ -441,7 +409,7 @@ bool IsListOpen() {
 }
 
 void ListShowTitle() {
-    if (listWindow) listWindow->Label5->setText(Shown(ShowHeader.Title));
+    if (listWindow) listWindow->Label5->setText(FixedTextString(ShowHeader.Title));
 }
 
 bool IsStandardShowName(const QString& fileName) {

@@ -5,6 +5,7 @@
 
 #include "engine/globals.h"
 #include "files/unsaved_edits.h"
+#include "platform/form_parts.h"
 #include "platform/text_fields.h"
 #include "platform/texture.h"
 
@@ -13,10 +14,6 @@
 #include <QPushButton>
 
 namespace {
-
-template <int N> QString Shown(const FixedText<N>& t) {
-    return QString::fromStdU16String(t.Text());
-}
 
 // A box takes only what its field keeps on disk, so nothing typed is cut off unseen on saving.
 QLineEdit* MakeTextBox(QWidget* parent, QRect place, int fieldBytes) {
@@ -86,9 +83,9 @@ FrmTk::FrmTk(QWidget* parent) : QDialog(parent) {
 void FrmTk::Form_Load() {
     // Every character, filling spaces included; the change handlers assign them straight back,
     // which leaves the fields (and the bytes they were read from) as they were.
-    SetFieldText(Text1, Shown(ShowHeader.Title));
-    SetFieldText(Text2, Shown(ShowHeader.Author));
-    SetFieldText(Text3, Shown(ShowHeader.Comment));
+    SetFieldText(Text1, FixedTextString(ShowHeader.Title));
+    SetFieldText(Text2, FixedTextString(ShowHeader.Author));
+    SetFieldText(Text3, FixedTextString(ShowHeader.Comment));
     // Show each text from its beginning, not scrolled to the filling spaces at its end.
     for (QLineEdit* box : {Text1, Text2, Text3}) box->setCursorPosition(0);
 }

@@ -12,6 +12,7 @@
 #include "files/file_list.h"
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"
+#include "platform/form_parts.h"
 #include "platform/sky_image.h"
 #include "platform/texture.h"
 #include "platform/tick_clock.h"
@@ -68,10 +69,6 @@ void WindowRefreshSky();
 
 void DefaultEndProgram() {
     QCoreApplication::exit(0);
-}
-
-QString Text20(const FixedText<20>& t) {
-    return QString::fromUtf16(t.chars.data(), qsizetype(t.chars.size()));
 }
 
 // The paint source of the border strip: the top-left 100 x 200 of the texture, which repeats
@@ -430,8 +427,8 @@ namespace {
 void WindowShowShellTitles() {
     if (!theForm) return;
     const FireworkData& f = Fireworks[CurrentNo];
-    theForm->LbTitle->setText(Text20(f.Name));
-    theForm->Label1->setText(Text20(ShowHeader.Title));
+    theForm->LbTitle->setText(FixedTextString(f.Name));
+    theForm->Label1->setText(FixedTextString(ShowHeader.Title));
     theForm->Label1->adjustSize();
 }
 

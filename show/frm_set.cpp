@@ -9,6 +9,7 @@
 #include "files/file_list.h"
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"
+#include "platform/form_parts.h"
 #include "platform/texture.h"
 #include "platform/wheel.h"
 #include "playback/night_sky.h"
@@ -42,27 +43,6 @@ const QString StartFailed = QStringLiteral("　%1 をロードできないので
 const QString PreviewFailed = QStringLiteral("読み込めません：");
 } // namespace Text
 
-QString Reason(const FileResult& r) {
-    return QString::fromStdString(FileErrorText(r.error));
-}
-template <int N> QString Shown(const FixedText<N>& t) {
-    return QString::fromStdU16String(t.Text());
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& text, QRect place, Qt::Alignment align, bool white) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(place);
-    label->setTextFormat(Qt::PlainText); // titles, authors and comments as written, never markup
-    label->setAlignment(align);
-    if (white) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::Window, Qt::white);
-        label->setPalette(p);
-        label->setAutoFillBackground(true);
-    }
-    return label;
-}
-
 struct OptionPlace {
     const char* caption;
     QRect place; // inside its frame
@@ -80,23 +60,23 @@ FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
 
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
-    Label7 = MakeLabel(this, Text::Instruction, {8, 8, 273, 41}, left, false);
+    Label7 = MakeLabel(this, Text::Instruction, {8, 8, 273, 41}, left);
     Label7->setWordWrap(true);
-    Label6[0] = MakeLabel(this, QStringLiteral("ファイル選択"), {8, 56, 113, 17}, centre, false);
+    Label6[0] = MakeLabel(this, QStringLiteral("ファイル選択"), {8, 56, 113, 17}, centre);
     File1 = new QListWidget(this);
     File1->setGeometry(8, 72, 113, 76);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     File1->setAccessibleName(QStringLiteral("ファイル選択"));
-    Label3 = MakeLabel(this, QStringLiteral("大会名"), {128, 56, 41, 17}, left, false);
-    Label5 = MakeLabel(this, QString(), {168, 56, 113, 17}, centre, true);
-    Label9 = MakeLabel(this, QStringLiteral("作者"), {128, 80, 41, 17}, centre, false);
-    Label8 = MakeLabel(this, QString(), {168, 80, 113, 17}, centre, true);
+    Label3 = MakeLabel(this, QStringLiteral("大会名"), {128, 56, 41, 17}, left);
+    Label5 = MakeWhite(MakeLabel(this, QString(), {168, 56, 113, 17}, centre));
+    Label9 = MakeLabel(this, QStringLiteral("作者"), {128, 80, 41, 17}, centre);
+    Label8 = MakeWhite(MakeLabel(this, QString(), {168, 80, 113, 17}, centre));
     // Twenty characters with their filling spaces are wider than the label: long text wraps, so
     // the spaces go off to the end and no character is cut at either edge.
     Label5->setWordWrap(true);
     Label8->setWordWrap(true);
-    Label11 = MakeLabel(this, QStringLiteral("ひとこと"), {120, 104, 49, 17}, centre, false);
-    Label10 = MakeLabel(this, QString(), {168, 104, 113, 65}, left, true);
+    Label11 = MakeLabel(this, QStringLiteral("ひとこと"), {120, 104, 49, 17}, centre);
+    Label10 = MakeWhite(MakeLabel(this, QString(), {168, 104, 113, 65}, left));
     Label10->setWordWrap(true);
 
     Frame1 = new QGroupBox(QStringLiteral("花火の進行"), this);
@@ -118,9 +98,9 @@ FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
         Option3[i]->setAccessibleDescription(Frame2->title());
     }
 
-    Label2 = MakeLabel(this, QStringLiteral("範囲：No.0 から No."), {16, 248, 105, 17}, left, false);
-    Label1 = MakeLabel(this, QStringLiteral("99"), {120, 248, 25, 17}, centre, true);
-    Label4 = MakeLabel(this, QStringLiteral("まで"), {152, 248, 33, 17}, left, false);
+    Label2 = MakeLabel(this, QStringLiteral("範囲：No.0 から No."), {16, 248, 105, 17}, left);
+    Label1 = MakeWhite(MakeLabel(this, QStringLiteral("99"), {120, 248, 25, 17}, centre));
+    Label4 = MakeLabel(this, QStringLiteral("まで"), {152, 248, 33, 17}, left);
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setGeometry(24, 272, 161, 17);
     HScroll1->setRange(0, 99);
@@ -185,9 +165,9 @@ void FrmSet::File1_Click(int row) {
         Label10->setText(Text::PreviewFailed + Reason(r));
         return;
     }
-    Label5->setText(Shown(PreviewHeader.Title));
-    Label8->setText(Shown(PreviewHeader.Author));
-    Label10->setText(Shown(PreviewHeader.Comment));
+    Label5->setText(FixedTextString(PreviewHeader.Title));
+    Label8->setText(FixedTextString(PreviewHeader.Author));
+    Label10->setText(FixedTextString(PreviewHeader.Comment));
     // A damaged header may hold any number; the bar takes the nearest end of 0..99.
     HScroll1->setValue(std::clamp<int>(PreviewHeader.LastNo, HScroll1->minimum(), HScroll1->maximum()));
 }
@@ -224,7 +204,7 @@ void FrmSet::Command1_Click() {
     }
     ShowPath = file;
     Warehouse = Fireworks[0];
-    SetSkyShowTitle(Shown(ShowHeader.Title));
+    SetSkyShowTitle(FixedTextString(ShowHeader.Title));
     SetEditModeMenus(false);
     CloseEditor();
     CloseList();

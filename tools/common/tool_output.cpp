@@ -107,36 +107,46 @@ bool WriteToolOutput(const std::string& path, const void* bytes, size_t size, st
            ToolOutputFinish(output, error);
 }
 
-const char* FileErrorEnglish(FileError e) {
-    switch (e) {
-    case FileError::None:
-        return "done";
-    case FileError::Missing:
-        return "no such file";
-    case FileError::IsDirectory:
-        return "it is a folder, not a file";
-    case FileError::NotReadable:
-        return "cannot be read";
-    case FileError::TooShort:
-        return "too short for a show file (13,142 bytes)";
-    case FileError::NotWritable:
-        return "cannot be written";
-    case FileError::DiskFull:
-        return "the disk is full";
-    case FileError::ReadOnly:
-        return "the file is read-only; nothing was written";
-    case FileError::DanglingLink:
-        return "a link whose target does not exist; nothing was written";
-    case FileError::TooLarge:
-        return "past the file size limit";
-    case FileError::NamedPipe:
-        return "a named pipe (FIFO), not a file";
-    case FileError::Device:
-        return "a device, not a regular file";
-    case FileError::NotRegular:
-        return "not a regular file";
-    case FileError::Other:
-        return "the system refused";
-    }
-    return "the system refused";
+const char* FileErrorEnglish(FileError e, FileUse use) {
+    struct Texts {
+        const char* any;
+        const char* readingShow;
+    };
+    // A switch, so that a new kind of error cannot be left without its words.
+    const Texts t = [e]() -> Texts {
+        switch (e) {
+        case FileError::None:
+            return {"done", "read"};
+        case FileError::Missing:
+            return {"no such file", "no such file"};
+        case FileError::IsDirectory:
+            return {"it is a folder, not a file", "it is a folder, not a show file"};
+        case FileError::NotReadable:
+            return {"cannot be read", "cannot be read"};
+        case FileError::TooShort:
+            return {"too short for a show file (13,142 bytes)",
+                    "too short for a show file (a show file is 13,142 bytes)"};
+        case FileError::NotWritable:
+            return {"cannot be written", "cannot be written"};
+        case FileError::DiskFull:
+            return {"the disk is full", "the disk is full"};
+        case FileError::ReadOnly:
+            return {"the file is read-only; nothing was written", "the file is read-only"};
+        case FileError::DanglingLink:
+            return {"a link whose target does not exist; nothing was written",
+                    "a link whose target does not exist"};
+        case FileError::TooLarge:
+            return {"past the file size limit", "past the file size limit"};
+        case FileError::NamedPipe:
+            return {"a named pipe (FIFO), not a file", "a named pipe (FIFO), not a show file"};
+        case FileError::Device:
+            return {"a device, not a regular file", "a device, not a show file"};
+        case FileError::NotRegular:
+            return {"not a regular file", "not a regular file"};
+        case FileError::Other:
+            return {"the system refused", "the system refused to read it"};
+        }
+        return {"the system refused", "cannot be read"};
+    }();
+    return use == FileUse::ReadingShow ? t.readingShow : t.any;
 }

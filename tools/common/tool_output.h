@@ -32,5 +32,7 @@ bool ToolOutputWrite(ToolOutput& output, const void* bytes, size_t size, std::st
 bool ToolOutputFinish(ToolOutput& output, std::string& error); // replaces the old file
 void ToolOutputDiscard(ToolOutput& output);                    // the old file stays
 
-// The reason of a failed file operation in plain English, for a tool's message.
-const char* FileErrorEnglish(FileError error);
+// The reason of a failed file operation in plain English, for a tool's message: of any file it
+// wrote or read, or, more precisely, of the show file it was to read.
+enum class FileUse { Any, ReadingShow };
+const char* FileErrorEnglish(FileError error, FileUse use = FileUse::Any);

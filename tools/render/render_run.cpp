@@ -4,6 +4,7 @@
 
 #include "engine/globals.h"
 #include "engine/show_file.h"
+#include "platform/form_parts.h"
 #include "tools/common/tool_output.h"
 #include "tools/render/contact_sheet.h"
 #include "tools/render/firework_frames.h"
@@ -23,43 +24,8 @@
 
 namespace {
 
-const char* ReadReason(FileError e) {
-    switch (e) {
-    case FileError::None:
-        return "read";
-    case FileError::Missing:
-        return "no such file";
-    case FileError::IsDirectory:
-        return "it is a folder, not a show file";
-    case FileError::NotReadable:
-        return "cannot be read";
-    case FileError::TooShort:
-        return "too short for a show file (a show file is 13,142 bytes)";
-    case FileError::NotWritable:
-        return "cannot be written";
-    case FileError::DiskFull:
-        return "the disk is full";
-    case FileError::ReadOnly:
-        return "the file is read-only";
-    case FileError::DanglingLink:
-        return "a link whose target does not exist";
-    case FileError::TooLarge:
-        return "past the file size limit";
-    case FileError::NamedPipe:
-        return "a named pipe (FIFO), not a show file";
-    case FileError::Device:
-        return "a device, not a show file";
-    case FileError::NotRegular:
-        return "not a regular file";
-    case FileError::Other:
-        return "the system refused to read it";
-    }
-    return "cannot be read";
-}
-
 QString NameOf(int number) {
-    const std::u16string name = Fireworks[number].Name.Text();
-    return QString::fromUtf16(name.data(), qsizetype(name.size()));
+    return FixedTextString(Fireworks[number].Name);
 }
 
 // "[#######.............]  3/30 fireworks  1234 frames", redrawn in place.
@@ -148,7 +114,7 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
 
     ResetGlobals();
     if (FileResult r = ReadShowFile(options.showPath); !r.ok()) {
-        err << tool << options.showPath << ": " << ReadReason(r.error);
+        err << tool << options.showPath << ": " << FileErrorEnglish(r.error, FileUse::ReadingShow);
         if (!r.detail.empty() && r.error != FileError::TooShort) err << " (" << r.detail << ")";
         err << "\n";
         return ExitFailed;

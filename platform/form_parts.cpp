@@ -1,0 +1,38 @@
+// Small pieces the forms share.
+#include "platform/form_parts.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+
+std::string NativeName(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+
+QString Reason(const FileResult& r) {
+    return QString::fromStdString(FileErrorText(r.error));
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect place, Qt::Alignment align) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(place);
+    label->setTextFormat(Qt::PlainText); // names, titles and comments as written, never markup
+    label->setAlignment(align);
+    return label;
+}
+
+QLabel* MakeWhite(QLabel* label) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    label->setPalette(p);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& text, QRect place) {
+    auto* button = new QPushButton(text, parent);
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
+}

@@ -1,0 +1,32 @@
+// What the forms build and show alike: a fixed-width text field as a QString, a typed name as the
+// file system's bytes, a file error's reason, and labels and buttons placed in pixels.
+#pragma once
+
+#include "engine/fixed_text.h"
+#include "engine/show_file.h"
+
+#include <QRect>
+#include <QString>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The field's characters, the filling spaces included.
+template <int N> QString FixedTextString(const FixedText<N>& t) {
+    return QString::fromUtf16(t.chars.data(), qsizetype(t.chars.size()));
+}
+
+// A name as the file system takes it (the locale's encoding, as QFile does).
+std::string NativeName(const QString& name);
+// A failed file operation's reason, in Japanese, for a message box.
+QString Reason(const FileResult& r);
+
+// A label of a form at its place; its text shows as written, never taken for markup.
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect place,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// A label on white, as the forms show a value; returns the label.
+QLabel* MakeWhite(QLabel* label);
+// A button at its place that never makes itself a dialog's default button.
+QPushButton* MakeButton(QWidget* parent, const QString& text, QRect place);
