@@ -57,12 +57,10 @@ void SetBaseColour(int32_t baseColor) {
     BaseB = table[baseColor - 9][2];
 }
 
-void SetUpSpark(const FireworkData& f, int i, int count, bool forDisplay) {
-    Spark& s = Sparks[LiveSet][i];
+// Where spark i of `count` starts: a point of the arrangement's figure, scaled by a random radius.
+void PlaceSpark(const FireworkData& f, int i, int count, Spark& s) {
     const double w = f.ShapeWidth, h = f.ShapeHeight;
     const int arrangement = EffectiveMode(f.Arrangement);
-    const int spread = EffectiveMode(f.SpreadMode);
-
     float ra = float((double(f.ArrangeMinRadius) + double(Rnd()) * (100.0 - f.ArrangeMinRadius)) / 100.0);
     double ox, oy;
     if (arrangement == 0 || arrangement == 3) {
@@ -77,7 +75,11 @@ void SetUpSpark(const FireworkData& f, int i, int count, bool forDisplay) {
     }
     s.X = float(f.PosX + ox * ra);
     s.Y = float(f.PosY + oy * ra);
+}
 
+// The placed spark's start velocity: the centre's own plus the spread's, scaled by a random radius.
+void AimSpark(const FireworkData& f, Spark& s) {
+    const int spread = EffectiveMode(f.SpreadMode);
     float rs = float((double(f.SpreadMinRadius) + double(Rnd()) * (100.0 - f.SpreadMinRadius)) / 100.0);
     const double sx = f.SpreadX, sy = f.SpreadY;
     if (spread == 0 || spread == 3) {
@@ -104,9 +106,11 @@ void SetUpSpark(const FireworkData& f, int i, int count, bool forDisplay) {
         s.VelX = float(f.VelX + px * rs);
         s.VelY = float(-double(f.VelY) - py * rs);
     }
+}
 
-    if (forDisplay) SetBaseColour(f.BaseColor);
-
+// What the step applies every turn, from the record; the pre-run needs all but the vertical keep
+// factor and the colour effect, which SetDisplayConstants adds.
+void SetTurnConstants(const FireworkData& f, Spark& s) {
     s.GravX = float(double(f.GravX) / 10);
     s.GravY = float(double(f.GravY) / 3);
     s.Centripetal = float(double(f.Centripetal) / 10);
@@ -115,19 +119,31 @@ void SetUpSpark(const FireworkData& f, int i, int count, bool forDisplay) {
     s.JitterX = f.JitterX;
     s.JitterY = f.JitterY;
     s.KeepX = float((100.0 - f.ResistX) / 100);
-    if (forDisplay) s.KeepY = float((100.0 - f.ResistY) / 100);
     s.Width = f.WidthFirst;
     s.WidthLast = f.WidthLast;
     s.WidthStep = float(double(f.WidthRate) / 30);
     s.Spin = float(AnglePi * f.Rotation / 180);
     s.CenterX = f.PosX;
     s.CenterY = f.PosY;
-    if (forDisplay) s.ColorEffect = f.ColorEffect;
 }
 
+void SetDisplayConstants(const FireworkData& f, Spark& s) {
+    s.KeepY = float((100.0 - f.ResistY) / 100);
+    s.ColorEffect = f.ColorEffect;
+}
+
+// The live set from the record; random draws per spark in the order placing, then aiming.
 void SetUpSparks(const FireworkData& f, bool forDisplay) {
-    int count = SparkMax[LiveSet] + 1;
-    for (int i = 0; i < count; ++i) SetUpSpark(f, i, count, forDisplay);
+    const int count = SparkMax[LiveSet] + 1;
+    for (int i = 0; i < count; ++i) {
+        Spark& s = Sparks[LiveSet][i];
+        PlaceSpark(f, i, count, s);
+        AimSpark(f, s);
+        SetTurnConstants(f, s);
+        if (forDisplay) SetDisplayConstants(f, s);
+    }
+    // The base colour draws nothing at random; a launch without sparks keeps the previous one.
+    if (forDisplay && count > 0) SetBaseColour(f.BaseColor);
 }
 
 } // namespace
@@ -154,6 +170,11 @@ void PreRunLaunch() {
     SetUpSparks(f, false);
     CopySparkSet(LiveSet, SnapshotSet);
     ShellTick = 0;
+}
+
+void PreRunLifetime() {
+    PreRunLaunch();
+    LifeTurns = LiveSetLifetime();
 }
 
 void LaunchFirework() {

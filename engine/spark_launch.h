@@ -6,6 +6,8 @@
 void LaunchFirework();
 // The launch without what only the display needs; the lifetime pre-run starts from it.
 void PreRunLaunch();
+// Runs PreRunLaunch and plays the live set off-screen to set LifeTurns.
+void PreRunLifetime();
 
 // What a launch takes from a record that may come from a damaged file: the values the burst
 // actually uses, clamped so that no record can hang the program or read outside a table.

@@ -2,7 +2,6 @@
 // equal records stepped alike stay equal bit for bit (the eraser relies on it).
 #include "engine/spark_motion.h"
 #include "engine/globals.h"
-#include "engine/spark_launch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,8 +64,7 @@ void PreRunStepSpark(Spark& s) {
     StepSparkRecord(s, false);
 }
 
-void PreRunLifetime() {
-    PreRunLaunch();
+int16_t LiveSetLifetime() {
     // Every spark's path depends on its own record only, so the passes over the set can be taken
     // spark by spark: spark i burns for k(i) steps, and the pass count ends at
     // min(ForceOutTurn, max k(i) + 1), the same number the pass-by-pass loop reaches. One spark that
@@ -90,7 +88,7 @@ void PreRunLifetime() {
         }
         if (k > longest) longest = k;
     }
-    LifeTurns = int16_t(std::min(int(ForceOutTurn), longest + 1));
+    return int16_t(std::min(int(ForceOutTurn), longest + 1));
 }
 
 void CopySparkSet(int from, int to) {

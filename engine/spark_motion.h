@@ -3,6 +3,8 @@
 
 #include "engine/spark.h"
 
+#include <cstdint>
+
 // A spark dies once it falls this far (well below the sky's bottom at 600, so that a wide flame
 // leaves the picture whole) or once its flame is this thin.
 constexpr float SparkDeathY = 700.0f;
@@ -12,8 +14,9 @@ bool SparkAlive(const Spark& s); // Y < SparkDeathY and Width > SparkDeathWidth
 void StepSpark(int set, int i);
 // One turn as the lifetime pre-run takes it: without the vertical keep factor.
 void PreRunStepSpark(Spark& s);
-// Runs PreRunLaunch and plays the live set off-screen to set LifeTurns.
-void PreRunLifetime();
+// Plays the live set off-screen, as the pre-run takes it, and gives the turns the burst lasts:
+// one after its longest-burning spark dies, at most ForceOutTurn.
+int16_t LiveSetLifetime();
 void CopySparkSet(int from, int to);
 
 // The step on any spark record; keepY false gives the pre-run's form.
