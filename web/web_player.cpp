@@ -213,6 +213,7 @@ EMSCRIPTEN_KEEPALIVE void VelmoraSetPanel(double now, int order, int places, int
 EMSCRIPTEN_KEEPALIVE void VelmoraResize(double now, int width, int height) {
     nowMs = now;
     SkyResize(Sky, width, height);
+    rgba.clear(); // the page's canvas starts black again: so does its copy here
 }
 
 // Runs every tick due at `now`; returns the milliseconds until the next is due, or -1 when no
@@ -263,16 +264,28 @@ EMSCRIPTEN_KEEPALIVE int32_t* VelmoraTakeChanges() {
               bottom = std::min(Sky.dirtyBottom, Sky.height - 1);
     SkyClearDirty(Sky);
     if (right < left || bottom < top) return paintRect;
+    // Only what really changed goes to the canvas: strokes often retrace pixels already so
+    // (an eraser over black), and the browser's cost follows the area it is given.
+    int changedLeft = right + 1, changedRight = left - 1, changedTop = bottom + 1, changedBottom = top - 1;
     for (int y = top; y <= bottom; ++y) {
         const uint32_t* from = Sky.pixels + size_t(y) * Sky.width + left;
         uint8_t* to = rgba.data() + (size_t(y) * Sky.width + left) * 4;
+        int rowLeft = right + 1, rowRight = left - 1;
         for (int x = left; x <= right; ++x, ++from, to += 4) {
-            to[0] = uint8_t(*from >> 16);
-            to[1] = uint8_t(*from >> 8);
-            to[2] = uint8_t(*from);
+            const uint8_t r = uint8_t(*from >> 16), g = uint8_t(*from >> 8), b = uint8_t(*from);
+            if (to[0] == r && to[1] == g && to[2] == b) continue;
+            to[0] = r, to[1] = g, to[2] = b;
+            if (rowLeft > right) rowLeft = x;
+            rowRight = x;
         }
+        if (rowRight < rowLeft) continue;
+        changedLeft = std::min(changedLeft, rowLeft), changedRight = std::max(changedRight, rowRight);
+        if (changedTop > bottom) changedTop = y;
+        changedBottom = y;
     }
-    paintRect[0] = left, paintRect[1] = top, paintRect[2] = right - left + 1, paintRect[3] = bottom - top + 1;
+    if (changedRight < changedLeft) return paintRect;
+    paintRect[0] = changedLeft, paintRect[1] = changedTop;
+    paintRect[2] = changedRight - changedLeft + 1, paintRect[3] = changedBottom - changedTop + 1;
     return paintRect;
 }
 EMSCRIPTEN_KEEPALIVE uint8_t* VelmoraPixels() {

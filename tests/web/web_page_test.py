@@ -311,6 +311,22 @@ class PageTest(unittest.TestCase):
         self.assertEqual(played, [i % 5 for i in range(len(played))])
 
 
+class ReadmePicture(unittest.TestCase):
+    def test_script_makes_the_readme_picture_of_the_page(self):
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, 'web.png')
+            subprocess.run([sys.executable, os.path.join(ROOT, 'scripts', 'web_screenshot.py'), SITE, out], check=True)
+            with open(out, 'rb') as f:
+                head = f.read(24)
+            self.assertEqual(head[:8], b'\x89PNG\r\n\x1a\n')
+            width, height = struct.unpack('>II', head[16:24])
+            self.assertEqual(width, 800)
+            self.assertGreater(height, 600)  # the panel above the sky
+        readme = open(os.path.join(ROOT, 'README.md'), encoding='utf-8').read()
+        self.assertIn('](docs/web.png)', readme)
+        self.assertTrue(os.path.exists(os.path.join(ROOT, 'docs', 'web.png')))
+
+
 if __name__ == '__main__':
     if len(sys.argv) > 1:
         SITE = os.path.abspath(sys.argv.pop(1))
