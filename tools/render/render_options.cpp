@@ -188,116 +188,131 @@ bool ParseSize(const std::string& text, int lo, int hi, int& width, int& height,
     return true;
 }
 
-bool ParseRenderArgs(int argc, const char* const* argv, RenderOptions& options, std::string& error) {
-    options = RenderOptions{};
-    std::string videoOnly; // the last option given that only a video uses
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasInlineValue = false;
-        if (arg.rfind("--", 0) == 0) {
-            if (size_t eq = arg.find('='); eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                hasInlineValue = true;
-            }
-        }
-        auto takeValue = [&](std::string& out) {
-            if (hasInlineValue) {
-                out = value;
-                return true;
-            }
-            if (i + 1 >= argc) {
-                error = "the option " + arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        auto noValue = [&] {
-            if (!hasInlineValue) return true;
-            error = "the option " + arg + " takes no value";
-            return false;
-        };
+namespace {
 
-        if (arg == "-h" || arg == "--help") {
-            options.help = true;
-            return true;
-        } else if (arg == "-a" || arg == "--anim") {
-            if (!takeValue(options.animPath)) return false;
-        } else if (arg == "-f" || arg == "--frames") {
-            if (!takeValue(options.framesDir)) return false;
-        } else if (arg == "-c" || arg == "--sheet") {
-            if (!takeValue(options.sheetPath)) return false;
-        } else if (arg == "-v" || arg == "--video") {
-            if (!takeValue(options.videoPath)) return false;
-        } else if (arg == "--sounds") {
-            if (!takeValue(options.soundsDir)) return false;
-            videoOnly = arg;
-        } else if (arg == "--fps" || arg == "--scale") {
-            std::string text;
-            long long v;
-            const bool fps = arg == "--fps";
-            const int hi = fps ? MaxVideoFps : MaxVideoScale;
-            if (!takeValue(text)) return false;
-            if (!ParseWhole(text, 1, hi, v)) {
-                error = "the " + std::string(fps ? "frame rate" : "scale") + " '" + text +
-                        "' is not within 1.." + std::to_string(hi);
-                return false;
-            }
-            (fps ? options.fps : options.scale) = int(v);
-            videoOnly = arg;
-        } else if (arg == "--lossless") {
-            if (!noValue()) return false;
-            options.lossless = true;
-            videoOnly = arg;
-        } else if (arg == "-n" || arg == "--numbers") {
-            std::string list;
-            if (!takeValue(list) || !ParseFireworkNumbers(list, options.numbers, error)) return false;
-        } else if (arg == "-s" || arg == "--size") {
-            std::string size;
-            if (!takeValue(size) ||
-                !ParseSize(size, MinSkyPixels, MaxSkyPixels, options.width, options.height, error))
-                return false;
-        } else if (arg == "--cell") {
-            std::string size;
-            if (!takeValue(size) ||
-                !ParseSize(size, MinSkyPixels, MaxSkyPixels, options.cellWidth, options.cellHeight, error))
-                return false;
-        } else if (arg == "--seed") {
-            std::string seed;
-            long long v;
-            if (!takeValue(seed)) return false;
-            if (!ParseWhole(seed, 0, 4294967295LL, v)) {
-                error = "the seed '" + seed + "' is not a whole number within 0..4294967295";
-                return false;
-            }
-            options.seed = uint32_t(v);
-        } else if (arg == "--columns") {
-            std::string columns;
-            long long v;
-            if (!takeValue(columns)) return false;
-            if (!ParseWhole(columns, 1, MaxColumns, v)) {
-                error = "the column count '" + columns + "' is not within 1.." + std::to_string(MaxColumns);
-                return false;
-            }
-            options.columns = int(v);
-        } else if (arg == "--shell") {
-            if (!noValue()) return false;
-            options.shell = true;
-        } else if (arg == "-q" || arg == "--quiet") {
-            if (!noValue()) return false;
-            options.quiet = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + arg;
-            return false;
-        } else if (options.showPath.empty()) {
-            options.showPath = arg;
-        } else {
-            error = "only one show file, please ('" + options.showPath + "' and '" + arg + "' given)";
-            return false;
+// The command line word by word; an option's value comes after '=' or as the next word.
+struct ArgReader {
+    int argc;
+    const char* const* argv;
+    int i = 0;
+    std::string arg{};         // the word, or the option's name before '='
+    std::string inlineValue{}; // after '='
+    bool hasInlineValue = false;
+
+    void Read() {
+        arg = argv[i];
+        inlineValue.clear();
+        hasInlineValue = false;
+        if (arg.rfind("--", 0) != 0) return;
+        if (size_t eq = arg.find('='); eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            hasInlineValue = true;
         }
     }
+    bool TakeValue(std::string& out, std::string& error) {
+        if (hasInlineValue) {
+            out = inlineValue;
+            return true;
+        }
+        if (i + 1 >= argc) {
+            error = "the option " + arg + " needs a value";
+            return false;
+        }
+        out = argv[++i];
+        return true;
+    }
+    bool NoValue(std::string& error) const {
+        if (!hasInlineValue) return true;
+        error = "the option " + arg + " takes no value";
+        return false;
+    }
+};
+
+enum class Parsed { NotThis, Taken, Failed };
+
+Parsed Result(bool ok) {
+    return ok ? Parsed::Taken : Parsed::Failed;
+}
+
+// The outputs and what only a video uses (`videoOnly` keeps the last of those given).
+Parsed ParseOutputOption(ArgReader& r, RenderOptions& options, std::string& videoOnly, std::string& error) {
+    const std::string& arg = r.arg;
+    if (arg == "-a" || arg == "--anim") return Result(r.TakeValue(options.animPath, error));
+    if (arg == "-f" || arg == "--frames") return Result(r.TakeValue(options.framesDir, error));
+    if (arg == "-c" || arg == "--sheet") return Result(r.TakeValue(options.sheetPath, error));
+    if (arg == "-v" || arg == "--video") return Result(r.TakeValue(options.videoPath, error));
+    if (arg == "--sounds") {
+        videoOnly = arg;
+        return Result(r.TakeValue(options.soundsDir, error));
+    }
+    if (arg == "--fps" || arg == "--scale") {
+        std::string text;
+        long long v;
+        const bool fps = arg == "--fps";
+        const int hi = fps ? MaxVideoFps : MaxVideoScale;
+        if (!r.TakeValue(text, error)) return Parsed::Failed;
+        if (!ParseWhole(text, 1, hi, v)) {
+            error = "the " + std::string(fps ? "frame rate" : "scale") + " '" + text + "' is not within 1.." +
+                    std::to_string(hi);
+            return Parsed::Failed;
+        }
+        (fps ? options.fps : options.scale) = int(v);
+        videoOnly = arg;
+        return Parsed::Taken;
+    }
+    if (arg == "--lossless") {
+        options.lossless = true;
+        videoOnly = arg;
+        return Result(r.NoValue(error));
+    }
+    return Parsed::NotThis;
+}
+
+// What is rendered and how it looks.
+Parsed ParsePlayOption(ArgReader& r, RenderOptions& options, std::string& error) {
+    const std::string& arg = r.arg;
+    std::string text;
+    long long v;
+    if (arg == "-n" || arg == "--numbers")
+        return Result(r.TakeValue(text, error) && ParseFireworkNumbers(text, options.numbers, error));
+    if (arg == "-s" || arg == "--size")
+        return Result(r.TakeValue(text, error) &&
+                      ParseSize(text, MinSkyPixels, MaxSkyPixels, options.width, options.height, error));
+    if (arg == "--cell")
+        return Result(r.TakeValue(text, error) && ParseSize(text, MinSkyPixels, MaxSkyPixels,
+                                                            options.cellWidth, options.cellHeight, error));
+    if (arg == "--seed") {
+        if (!r.TakeValue(text, error)) return Parsed::Failed;
+        if (!ParseWhole(text, 0, 4294967295LL, v)) {
+            error = "the seed '" + text + "' is not a whole number within 0..4294967295";
+            return Parsed::Failed;
+        }
+        options.seed = uint32_t(v);
+        return Parsed::Taken;
+    }
+    if (arg == "--columns") {
+        if (!r.TakeValue(text, error)) return Parsed::Failed;
+        if (!ParseWhole(text, 1, MaxColumns, v)) {
+            error = "the column count '" + text + "' is not within 1.." + std::to_string(MaxColumns);
+            return Parsed::Failed;
+        }
+        options.columns = int(v);
+        return Parsed::Taken;
+    }
+    if (arg == "--shell") {
+        options.shell = true;
+        return Result(r.NoValue(error));
+    }
+    if (arg == "-q" || arg == "--quiet") {
+        options.quiet = true;
+        return Result(r.NoValue(error));
+    }
+    return Parsed::NotThis;
+}
+
+// The options taken together: a show, an output, and a video that can be written as asked.
+bool CheckRenderOptions(const RenderOptions& options, const std::string& videoOnly, std::string& error) {
     if (options.showPath.empty()) {
         error = "no show file given";
         return false;
@@ -337,4 +352,34 @@ bool ParseRenderArgs(int argc, const char* const* argv, RenderOptions& options, 
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ParseRenderArgs(int argc, const char* const* argv, RenderOptions& options, std::string& error) {
+    options = RenderOptions{};
+    std::string videoOnly;
+    ArgReader r{argc, argv};
+    for (r.i = 1; r.i < argc; ++r.i) {
+        r.Read();
+        const std::string& arg = r.arg;
+        if (arg == "-h" || arg == "--help") {
+            options.help = true;
+            return true;
+        }
+        Parsed parsed = ParseOutputOption(r, options, videoOnly, error);
+        if (parsed == Parsed::NotThis) parsed = ParsePlayOption(r, options, error);
+        if (parsed == Parsed::Failed) return false;
+        if (parsed == Parsed::Taken) continue;
+        if (arg.size() > 1 && arg[0] == '-') {
+            error = "unknown option " + arg;
+            return false;
+        }
+        if (!options.showPath.empty()) {
+            error = "only one show file, please ('" + options.showPath + "' and '" + arg + "' given)";
+            return false;
+        }
+        options.showPath = arg;
+    }
+    return CheckRenderOptions(options, videoOnly, error);
 }

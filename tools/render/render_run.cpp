@@ -24,6 +24,8 @@
 
 namespace {
 
+const std::string Tool = "velmora-render: ";
+
 QString NameOf(int number) {
     return FixedTextString(Fireworks[number].Name);
 }
@@ -63,7 +65,6 @@ struct VideoPlan {
 // encoded, and the two are written side by side.
 bool BeginVideo(const RenderOptions& options, const std::vector<int>& numbers, VideoPlan& plan,
                 std::ostream& err, int& status) {
-    const std::string tool = "velmora-render: ";
     plan.fps = options.fps;
     plan.sounds.dir = SoundsFolder(options);
     VideoTimeline layout;
@@ -78,7 +79,7 @@ bool BeginVideo(const RenderOptions& options, const std::vector<int>& numbers, V
     TimelineEnd(layout);
     TimelineCatchFlushes(nullptr);
     for (const std::string& warning : plan.sounds.warnings) {
-        err << tool << warning << "\n";
+        err << Tool << warning << "\n";
         status = ExitWarnings;
     }
     std::vector<float> left, right;
@@ -94,7 +95,7 @@ bool BeginVideo(const RenderOptions& options, const std::vector<int>& numbers, V
     settings.lossless = options.lossless;
     if (!VideoBegin(plan.file, settings, std::move(left), std::move(right),
                     FrameAtTick(layout.tick, options.fps))) {
-        err << tool << plan.file.error << "\n";
+        err << Tool << plan.file.error << "\n";
         return false;
     }
     plan.timeline.sounds = &plan.sounds;
@@ -107,37 +108,29 @@ bool BeginVideo(const RenderOptions& options, const std::vector<int>& numbers, V
     return true;
 }
 
-} // namespace
-
-int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
-    const std::string tool = "velmora-render: ";
-
-    ResetGlobals();
-    if (FileResult r = ReadShowFile(options.showPath); !r.ok()) {
-        err << tool << options.showPath << ": " << FileErrorEnglish(r.error, FileUse::ReadingShow);
-        if (!r.detail.empty() && r.error != FileError::TooShort) err << " (" << r.detail << ")";
-        err << "\n";
-        return ExitFailed;
-    }
-
-    int status = ExitDone;
+// The fireworks to render: those asked for (a free slot is rendered with a warning), or the show's
+// 0 to LastNo.
+std::vector<int> FireworksToRender(const RenderOptions& options, std::ostream& err, int& status) {
     std::vector<int> numbers = options.numbers;
     if (numbers.empty()) {
         const int last = std::clamp<int>(ShowHeader.LastNo, 0, FireworkCount - 1);
         if (last != ShowHeader.LastNo)
-            err << tool << options.showPath << ": warning: its last number in use, " << ShowHeader.LastNo
+            err << Tool << options.showPath << ": warning: its last number in use, " << ShowHeader.LastNo
                 << ", is outside 0..99; rendering 0.." << last << "\n";
         for (int n = 0; n <= last; ++n) numbers.push_back(n);
-    } else {
-        for (int n : numbers) {
-            if (!IsFreeSlot(Fireworks[n])) continue;
-            err << tool << "warning: firework " << n << " is a free slot (its name begins with \"未定\"); "
-                << "rendered all the same\n";
-            status = ExitWarnings;
-        }
+        return numbers;
     }
+    for (int n : numbers) {
+        if (!IsFreeSlot(Fireworks[n])) continue;
+        err << Tool << "warning: firework " << n << " is a free slot (its name begins with \"未定\"); "
+            << "rendered all the same\n";
+        status = ExitWarnings;
+    }
+    return numbers;
+}
 
-    // Every output place is checked before the first frame, so that a long render is not wasted.
+// Every output place is checked before the first frame, so that a long render is not wasted.
+bool CheckOutputPlaces(const RenderOptions& options, std::ostream& err) {
     std::string error;
     const std::string sounds = SoundsFolder(options);
     auto wave = [&](const char* name) {
@@ -153,133 +146,170 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
         (!options.sheetPath.empty() && !CheckToolOutput(options.sheetPath, error)) ||
         (!options.videoPath.empty() && !CheckToolOutput(options.videoPath, error)) ||
         (!options.framesDir.empty() && !PrepareFolder(options.framesDir, error))) {
-        err << tool << error << "\n";
-        return ExitFailed;
+        err << Tool << error << "\n";
+        return false;
     }
-    const bool wantVideo = !options.videoPath.empty();
-    if (wantVideo && !options.soundsDir.empty() &&
+    if (!options.videoPath.empty() && !options.soundsDir.empty() &&
         !QFileInfo(QString::fromStdString(options.soundsDir)).isDir()) {
-        err << tool << "the sounds folder " << options.soundsDir << " is not a folder\n";
-        return ExitFailed;
+        err << Tool << "the sounds folder " << options.soundsDir << " is not a folder\n";
+        return false;
     }
+    return true;
+}
+
+// The outputs of one run, fed frame by frame.
+struct Outputs {
+    bool wantVideo = false, wantSheet = false;
     VideoPlan video;
-    if (wantVideo && !BeginVideo(options, numbers, video, err, status)) return ExitFailed;
-
     WebPAnim anim;
-    if (!options.animPath.empty() && !WebPAnimBegin(anim, options.width, options.height)) {
-        err << tool << options.animPath << ": " << anim.error << "\n";
-        return ExitFailed;
-    }
     FrameFolder frames;
-    if (!options.framesDir.empty()) FrameFolderOpen(frames, options.framesDir);
-    if (wantVideo) TimelineCatchFlushes(&video.timeline); // until the last firework has played
-    const bool wantSheet = !options.sheetPath.empty();
     std::vector<SheetCell> cells;
-
     long frameCount = 0;
-    bool failed = false;
-    if (progress) DrawProgress(err, 0, numbers.size(), 0);
-    for (size_t k = 0; k < numbers.size() && !failed; ++k) {
-        const int number = numbers[k];
-        SheetCell cell;
-        cell.number = number;
-        cell.name = NameOf(number);
-        int64_t brightest = -1;
+    std::string error; // why the run stopped
+};
 
-        auto sink = [&](const QImage& sky, const FrameInfo& info) {
-            if (!options.animPath.empty() && !WebPAnimAdd(anim, sky, info.durationMs)) {
-                error = options.animPath + ": " + anim.error;
-                return false;
-            }
-            if (!options.framesDir.empty() && !FrameFolderAdd(frames, sky, info)) return false;
-            if (wantVideo && !TimelineTick(video.timeline, sky, info)) {
-                error = video.file.error;
-                return false;
-            }
-            if (wantSheet && !info.shell) {
-                const int64_t lit = LitPixels(sky);
-                if (lit > brightest) {
-                    brightest = lit;
-                    cell.sky = sky.copy(); // a deep copy: the sky is drawn on again at the next tick
-                }
-            }
-            ++frameCount;
-            if (progress && frameCount % 25 == 0) DrawProgress(err, k, numbers.size(), frameCount);
-            return true;
-        };
-
-        const PlayOutcome outcome =
-            PlayFirework(number, options.width, options.height, options.seed, options.shell, sink);
-        if (outcome == PlayOutcome::Stopped) {
-            failed = true;
-            break;
-        }
-        if (outcome == PlayOutcome::ShellStuck) {
-            if (progress) err << "\n";
-            err << tool << "warning: firework " << number
-                << ": its rising shell does not reach the burst height "
-                << "(PosY " << Fireworks[number].PosY << ") within " << MaxShellTicks << " ticks; left out\n";
-            status = ExitWarnings;
-        }
-        if (wantSheet) cells.push_back(std::move(cell));
-        if (progress) DrawProgress(err, k + 1, numbers.size(), frameCount);
+bool OpenOutputs(const RenderOptions& options, const std::vector<int>& numbers, Outputs& out,
+                 std::ostream& err, int& status) {
+    out.wantVideo = !options.videoPath.empty();
+    out.wantSheet = !options.sheetPath.empty();
+    if (out.wantVideo && !BeginVideo(options, numbers, out.video, err, status)) return false;
+    if (!options.animPath.empty() && !WebPAnimBegin(out.anim, options.width, options.height)) {
+        err << Tool << options.animPath << ": " << out.anim.error << "\n";
+        return false;
     }
-    if (progress) err << "\n";
-    if (wantVideo) {
+    if (!options.framesDir.empty()) FrameFolderOpen(out.frames, options.framesDir);
+    if (out.wantVideo) TimelineCatchFlushes(&out.video.timeline); // until the last firework has played
+    return true;
+}
+
+// Plays firework k of `numbers` into every output; false when an output failed (out.error says why).
+bool RenderFirework(const RenderOptions& options, const std::vector<int>& numbers, size_t k, Outputs& out,
+                    std::ostream& err, int& status, bool progress) {
+    const int number = numbers[k];
+    SheetCell cell;
+    cell.number = number;
+    cell.name = NameOf(number);
+    int64_t brightest = -1;
+
+    auto sink = [&](const QImage& sky, const FrameInfo& info) {
+        if (!options.animPath.empty() && !WebPAnimAdd(out.anim, sky, info.durationMs)) {
+            out.error = options.animPath + ": " + out.anim.error;
+            return false;
+        }
+        if (!options.framesDir.empty() && !FrameFolderAdd(out.frames, sky, info)) return false;
+        if (out.wantVideo && !TimelineTick(out.video.timeline, sky, info)) {
+            out.error = out.video.file.error;
+            return false;
+        }
+        if (out.wantSheet && !info.shell) {
+            const int64_t lit = LitPixels(sky);
+            if (lit > brightest) {
+                brightest = lit;
+                cell.sky = sky.copy(); // a deep copy: the sky is drawn on again at the next tick
+            }
+        }
+        ++out.frameCount;
+        if (progress && out.frameCount % 25 == 0) DrawProgress(err, k, numbers.size(), out.frameCount);
+        return true;
+    };
+
+    const PlayOutcome outcome =
+        PlayFirework(number, options.width, options.height, options.seed, options.shell, sink);
+    if (outcome == PlayOutcome::Stopped) return false;
+    if (outcome == PlayOutcome::ShellStuck) {
+        if (progress) err << "\n";
+        err << Tool << "warning: firework " << number << ": its rising shell does not reach the burst height "
+            << "(PosY " << Fireworks[number].PosY << ") within " << MaxShellTicks << " ticks; left out\n";
+        status = ExitWarnings;
+    }
+    if (out.wantSheet) out.cells.push_back(std::move(cell));
+    if (progress) DrawProgress(err, k + 1, numbers.size(), out.frameCount);
+    return true;
+}
+
+// Finishes every output after the last firework, or discards them when the run failed.
+bool FinishOutputs(const RenderOptions& options, Outputs& out, bool failed, std::ostream& err,
+                   bool progress) {
+    if (out.wantVideo) {
         TimelineCatchFlushes(nullptr);
-        if (!failed && !TimelineEnd(video.timeline)) {
+        if (!failed && !TimelineEnd(out.video.timeline)) {
             failed = true;
-            error = video.file.error;
+            out.error = out.video.file.error;
         }
     }
-
     // The frames already handed to the writers are finished in any case; a failure of theirs
     // (reported by the sink as a stop) is the one to tell.
     std::string framesError;
-    if (!options.framesDir.empty() && !FrameFolderClose(frames, framesError)) {
+    if (!options.framesDir.empty() && !FrameFolderClose(out.frames, framesError)) {
         failed = true;
-        error = framesError;
+        out.error = framesError;
     }
     if (failed) {
-        WebPAnimDiscard(anim);
-        VideoDiscard(video.file);
-        err << tool << error << "\n";
-        return ExitFailed;
+        WebPAnimDiscard(out.anim);
+        VideoDiscard(out.video.file);
+        err << Tool << out.error << "\n";
+        return false;
     }
     if (!options.animPath.empty()) {
-        if (anim.frames == 0) {
-            WebPAnimDiscard(anim);
-            err << tool << options.animPath << ": no frame to write (every firework was left out)\n";
-            return ExitFailed;
+        if (out.anim.frames == 0) {
+            WebPAnimDiscard(out.anim);
+            err << Tool << options.animPath << ": no frame to write (every firework was left out)\n";
+            return false;
         }
-        if (!WebPAnimFinish(anim, options.animPath)) {
-            err << tool << options.animPath << ": " << anim.error << "\n";
-            return ExitFailed;
+        if (!WebPAnimFinish(out.anim, options.animPath)) {
+            err << Tool << options.animPath << ": " << out.anim.error << "\n";
+            return false;
         }
     }
-    if (wantVideo) {
-        const int64_t total = FrameAtTick(video.timeline.tick, options.fps);
+    if (out.wantVideo) {
+        const int64_t total = FrameAtTick(out.video.timeline.tick, options.fps);
         auto waiting = [&] {
-            if (progress) DrawVideoProgress(err, VideoFramesEncoded(video.file), total);
+            if (progress) DrawVideoProgress(err, VideoFramesEncoded(out.video.file), total);
         };
-        const bool written = VideoFinish(video.file, waiting);
+        const bool written = VideoFinish(out.video.file, waiting);
         if (progress) {
             if (written) DrawVideoProgress(err, total, total);
             err << "\n";
         }
         if (!written) {
-            err << tool << video.file.error << "\n";
-            return ExitFailed;
+            err << Tool << out.video.file.error << "\n";
+            return false;
         }
     }
-    if (wantSheet) {
+    if (out.wantSheet) {
         const SheetLayout layout =
-            SheetLayoutFor(int(cells.size()), options.columns, options.cellWidth, options.cellHeight);
-        if (!WritePng(options.sheetPath, DrawContactSheet(layout, cells), error)) {
-            err << tool << error << "\n";
-            return ExitFailed;
+            SheetLayoutFor(int(out.cells.size()), options.columns, options.cellWidth, options.cellHeight);
+        std::string error;
+        if (!WritePng(options.sheetPath, DrawContactSheet(layout, out.cells), error)) {
+            err << Tool << error << "\n";
+            return false;
         }
     }
-    if (progress) err << tool << numbers.size() << " fireworks, " << frameCount << " frames written\n";
+    return true;
+}
+
+} // namespace
+
+int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
+    ResetGlobals();
+    if (FileResult r = ReadShowFile(options.showPath); !r.ok()) {
+        err << Tool << options.showPath << ": " << FileErrorEnglish(r.error, FileUse::ReadingShow);
+        if (!r.detail.empty() && r.error != FileError::TooShort) err << " (" << r.detail << ")";
+        err << "\n";
+        return ExitFailed;
+    }
+    int status = ExitDone;
+    const std::vector<int> numbers = FireworksToRender(options, err, status);
+    if (!CheckOutputPlaces(options, err)) return ExitFailed;
+    Outputs out;
+    if (!OpenOutputs(options, numbers, out, err, status)) return ExitFailed;
+
+    bool failed = false;
+    if (progress) DrawProgress(err, 0, numbers.size(), 0);
+    for (size_t k = 0; k < numbers.size() && !failed; ++k)
+        failed = !RenderFirework(options, numbers, k, out, err, status, progress);
+    if (progress) err << "\n";
+    if (!FinishOutputs(options, out, failed, err, progress)) return ExitFailed;
+    if (progress) err << Tool << numbers.size() << " fireworks, " << out.frameCount << " frames written\n";
     return status;
 }
