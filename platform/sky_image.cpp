@@ -49,6 +49,13 @@ QRegion SkyDirtyRegion(const SkySurface& sky) {
             bandStart = start;
         }
     }
+    // Each rectangle costs the window a copy and a request to the display of its own, worth about
+    // this many pixels: a few rectangles that save little are repainted as their bounding box.
+    constexpr qint64 PixelsPerRectangle = 2500;
+    qint64 area = 0;
+    for (const QRect& r : rects) area += qint64(r.width()) * r.height();
+    if (area + PixelsPerRectangle * (rects.size() - 1) >= qint64(box.width()) * box.height())
+        return QRegion(box);
     QRegion region;
     region.setRects(rects.constData(), int(rects.size()));
     return region;

@@ -6,9 +6,14 @@
 #include "playback/form1.h"
 
 #include <QApplication>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     IgnoreFileSizeLimitSignal();
+    // Every tick repaints a few small areas of the sky. Through X's shared memory each such paint
+    // first waits for the server to release the image (a round trip and one more wake-up a tick);
+    // sent plainly, those few pixels cost less. A user's own setting is kept.
+    setenv("QT_XCB_NO_MITSHM", "1", 0);
     VelmoraApplication app(argc, argv);
     SetUpApplication(app);
     SetWaveOutput(&SdlWaveOutput);
