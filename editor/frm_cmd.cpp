@@ -109,6 +109,10 @@ const FrameSpec Frames[7] = {
     {"★爆発サウンド★", 712, 97, HelpTopic::Sound},
 };
 constexpr int FrameWidth = 209;
+// The same frames as members of the form.
+QGroupBox* FrmCmd::*const FrameMember[7] = {&FrmCmd::Frame4, &FrmCmd::Frame1, &FrmCmd::Frame2,
+                                            &FrmCmd::Frame3, &FrmCmd::Frame5, &FrmCmd::Frame6,
+                                            &FrmCmd::Frame7};
 
 struct OptionButton {
     int index;
@@ -217,6 +221,43 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     resize(ClientWidth(), FirstClientHeight());
     move(EditorFirstLeftTwips / TwipsPerPixel, EditorFirstTopTwips / TwipsPerPixel);
 
+    // Behind the frames, so it is created first.
+    Label4 = new QLabel(QStringLiteral("0"), this);
+    Label4->setGeometry(176, 704, 33, 17);
+    MakeNameRow();
+    MakeFrames();
+    MakeBarRows();
+    MakeOptionGroups();
+    MakeColumnBar();
+
+    Command1 = new QPushButton(QStringLiteral("再打上げ"), this);
+    Command1->hide();
+    connect(Command1, &QPushButton::clicked, this, [] { Relaunch(); });
+}
+
+void FrmCmd::MakeNameRow() {
+    Label5 = new QLabel(QStringLiteral("花火名"), this);
+    Label5->setGeometry(0, 3, 49, 17);
+    TextNam = new QLineEdit(this);
+    TextNam->setGeometry(48, 0, 161, 18);
+    LimitToFieldBytes(TextNam,
+                      decltype(FireworkData::Name)::Width); // the name shown is the name the file keeps
+    TextNam->setAccessibleName(QStringLiteral("花火名"));
+    connect(TextNam, &QLineEdit::textChanged, this, [this] { TextNam_Change(); });
+}
+
+void FrmCmd::MakeFrames() {
+    for (int k = 0; k < 7; ++k) {
+        QGroupBox* g = new QGroupBox(QString::fromUtf8(Frames[k].caption), this);
+        g->setGeometry(0, Frames[k].top, FrameWidth, Frames[k].height);
+        g->setAutoFillBackground(true); // opaque, so that Label4 stays hidden behind the column
+        g->installEventFilter(this);
+        this->*FrameMember[k] = g;
+    }
+}
+
+// Each row of the table: caption, value box, unit and bar, in its frame.
+void FrmCmd::MakeBarRows() {
     QFont small = font();
     small.setPointSizeF(8.25);
     // Numbers and "m/s2" in the fixed-pitch cut of the same family: its half-width glyphs are half an
@@ -226,32 +267,10 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     QFont smallDigits = digits;
     smallDigits.setPointSizeF(8.25);
 
-    // Behind the frames, so it is created first.
-    Label4 = new QLabel(QStringLiteral("0"), this);
-    Label4->setGeometry(176, 704, 33, 17);
-
-    Label5 = new QLabel(QStringLiteral("花火名"), this);
-    Label5->setGeometry(0, 3, 49, 17);
-    TextNam = new QLineEdit(this);
-    TextNam->setGeometry(48, 0, 161, 18);
-    LimitToFieldBytes(TextNam,
-                      decltype(FireworkData::Name)::Width); // the name shown is the name the file keeps
-    TextNam->setAccessibleName(QStringLiteral("花火名"));
-    connect(TextNam, &QLineEdit::textChanged, this, [this] { TextNam_Change(); });
-
-    QGroupBox** frameOf[7] = {&Frame4, &Frame1, &Frame2, &Frame3, &Frame5, &Frame6, &Frame7};
-    for (int k = 0; k < 7; ++k) {
-        QGroupBox* g = new QGroupBox(QString::fromUtf8(Frames[k].caption), this);
-        g->setGeometry(0, Frames[k].top, FrameWidth, Frames[k].height);
-        g->setAutoFillBackground(true); // opaque, so that Label4 stays hidden behind the column
-        g->installEventFilter(this);
-        *frameOf[k] = g;
-    }
-
     const QColor boxColour[3] = {QColor(128, 255, 255), QColor(128, 255, 128),
                                  palette().color(QPalette::Base)};
     for (const BarRow& r : Rows) {
-        QGroupBox* g = *frameOf[r.frame];
+        QGroupBox* g = this->*FrameMember[r.frame];
         const int i = r.bar;
         const bool wideCaption = r.captionIndex == 21 || r.captionIndex == 20 || r.captionIndex == 27;
 
@@ -299,7 +318,9 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     Label6[SwatchBar]->setFrameStyle(QFrame::Box | QFrame::Plain);
     Label6[SwatchBar]->setAccessibleName(QStringLiteral("基本色の色"));
     SetSwatch(Hsc1[SwatchBar]->value());
+}
 
+void FrmCmd::MakeOptionGroups() {
     auto buildGroup = [this](QGroupBox* frame, int frameIndex, const OptionButton* table, int count,
                              QRadioButton** buttons, void (FrmCmd::*click)(int)) {
         QButtonGroup* group = new QButtonGroup(this);
@@ -329,7 +350,10 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     Label3->setGeometry(8, 48, 41, 17);
     Label7 = new QLabel(QStringLiteral("鳴っている間"), Frame7);
     Label7->setGeometry(16, 64, 73, 17);
+}
 
+// The vertical bar that slides the column of frames.
+void FrmCmd::MakeColumnBar() {
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setGeometry(216, 0, 17, height());
     VScroll1->setRange(0, 100);
@@ -340,10 +364,6 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     // The column follows the thumb while it is dragged, and settles on the change at the end.
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) { ScrollRule(v); });
     connect(VScroll1, &QScrollBar::sliderMoved, this, [this](int v) { ScrollRule(v); });
-
-    Command1 = new QPushButton(QStringLiteral("再打上げ"), this);
-    Command1->hide();
-    connect(Command1, &QPushButton::clicked, this, [] { Relaunch(); });
 }
 
 bool FrmCmd::event(QEvent* event) {
@@ -360,11 +380,15 @@ bool FrmCmd::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+int FrmCmd::FrameIndex(const QObject* o) const {
+    for (int k = 0; k < 7; ++k)
+        if (o == this->*FrameMember[k]) return k;
+    return -1;
+}
+
 HelpTopic FrmCmd::FocusTopic() const {
-    QGroupBox* const frames[7] = {Frame4, Frame1, Frame2, Frame3, Frame5, Frame6, Frame7};
     for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget())
-        for (int k = 0; k < 7; ++k)
-            if (w == frames[k]) return Frames[k].topic;
+        if (const int k = FrameIndex(w); k >= 0) return Frames[k].topic;
     return HelpTopic::Modes; // the name box or nothing: the topic of the menu's "ヘルプ..."
 }
 
@@ -533,17 +557,7 @@ void FrmCmd::ResizeRule(int outerHeightTwips) {
 void FrmCmd::ScrollRule(int value) {
     const double offset = value * double(ColumnHeight - height()) / 100.0;
     auto place = [](QWidget* w, double top) { w->move(w->x(), int(std::nearbyint(top))); };
-    double top4 = 24 - offset, top1 = 232 - offset, top2 = 320 - offset, top3 = 408 - offset;
-    place(Frame4, top4);
-    place(Frame1, top1);
-    place(Frame2, top2);
-    place(Frame3, top3);
-    const double top5 = top3 + Frame3->height() - 1;
-    const double top6 = top5 + Frame5->height() - 1;
-    const double top7 = top6 + Frame6->height() - 1;
-    place(Frame5, top5);
-    place(Frame6, top6);
-    place(Frame7, top7);
+    for (int k = 0; k < 7; ++k) place(this->*FrameMember[k], Frames[k].top - offset);
     place(Label5, -offset);
     place(TextNam, -offset);
     Label4->setText(QString::number(value));
@@ -615,20 +629,14 @@ bool FrmCmd::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    QGroupBox* frame = qobject_cast<QGroupBox*>(watched);
-    if (!frame || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-                   type != QEvent::MouseButtonRelease))
+    const int k = FrameIndex(watched);
+    if (k < 0 || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+                  type != QEvent::MouseButtonRelease))
         return QWidget::eventFilter(watched, event);
+    QGroupBox* frame = this->*FrameMember[k];
     const QMouseEvent* mouse = static_cast<QMouseEvent*>(event);
     const QPoint at = mouse->position().toPoint();
     const bool onFrame = frame->rect().contains(at) && frame->childAt(at) == nullptr;
-    const int k = frame == Frame4   ? 0
-                  : frame == Frame1 ? 1
-                  : frame == Frame2 ? 2
-                  : frame == Frame3 ? 3
-                  : frame == Frame5 ? 4
-                  : frame == Frame6 ? 5
-                                    : 6;
     if (type == QEvent::MouseButtonRelease) {
         // Every frame but one answers a left click: press and release on the frame.
         if (mouse->button() == Qt::LeftButton && framePressed == frame && onFrame && frame != Frame1)

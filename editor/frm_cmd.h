@@ -87,6 +87,13 @@ class FrmCmd : public QWidget {
     int FirstClientHeight() const;  // the same for the first height, 7740 twips
     void SetSwatch(int32_t colour); // the swatch's colour and the name of it
     void ScrollColumnByWheel(QWheelEvent* event);
+    int FrameIndex(const QObject* o) const; // the frame's place in the column, -1 for no frame
+    // The constructor's parts, in the order they are made.
+    void MakeNameRow();
+    void MakeFrames();
+    void MakeBarRows();
+    void MakeOptionGroups();
+    void MakeColumnBar();
 
     QGroupBox* framePressed = nullptr; // the frame a left click began on, for the click topics
     QSize frameExtra{0, 0};            // outer size less client size, as last reported (none at first)
