@@ -68,8 +68,16 @@ inline void InsideLine(SkySurface& sky, int x1, int y1, int x2, int y2, uint32_t
         // product below 2^38. No pixel waits for the one before or for a guessed branch.
         const uint64_t inverse = Reciprocals.of[dMaj];
         uint64_t numerator = uint64_t(rem); // twoMin k + rem
-        for (int k = 0; k <= dMaj; ++k, p += majStride, numerator += uint64_t(twoMin))
-            p[ptrdiff_t(int((numerator * inverse) >> 38)) * minStride] = argb;
+        if (xMajor) {                       // the minor offset picks the row
+            for (int k = 0; k <= dMaj; ++k, p += majStride, numerator += uint64_t(twoMin))
+                p[ptrdiff_t(int((numerator * inverse) >> 38)) * minStride] = argb;
+        } else if (minStride > 0) { // the column, to the right or to the left
+            for (int k = 0; k <= dMaj; ++k, p += majStride, numerator += uint64_t(twoMin))
+                p[ptrdiff_t((numerator * inverse) >> 38)] = argb;
+        } else {
+            for (int k = 0; k <= dMaj; ++k, p += majStride, numerator += uint64_t(twoMin))
+                p[-ptrdiff_t((numerator * inverse) >> 38)] = argb;
+        }
         return;
     }
     for (int k = 0; k <= dMaj; ++k) {
