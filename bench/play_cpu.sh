@@ -1,36 +1,34 @@
 #!/usr/bin/env bash
 # CPU the running program uses while the standard show plays: utime + stime from /proc over a
-# measured stretch, at the start size (400x300) and at full screen, under Xvfb with openbox.
+# measured stretch, at the start size (400x300) and at full screen, with openbox on an X server of
+# its own (scripts/with-xserver.sh).
 #
 #   bench/play_cpu.sh VELMORA SHARE_DIR [SECONDS]
 #
 # VELMORA is the built program (build/playback/velmora), SHARE_DIR holds Zandrel.tov and the sounds
 # (build/share/velmora). Sound goes to SDL's dummy driver. Prints one line per size, in % of one core.
 set -euo pipefail
-velmora=$(realpath "$1") share=$(realpath "$2") seconds=${3:-60}
 screen=1920x1080
+if [ "${VELMORA_XSERVER:-none}" != "${DISPLAY:-}" ]; then
+    exec bash "$(dirname "$0")/../scripts/with-xserver.sh" --screen "${screen}x24" bash "$0" "$@"
+fi
+velmora=$(realpath "$1") share=$(realpath "$2") seconds=${3:-60}
 settle=5 # seconds after start-up (or the switch to full screen) before the count begins
 
 work=$(mktemp -d)
-xvfb_pid= wm_pid= app_pid=
+wm_pid= app_pid=
 cleanup() {
     [ -n "$app_pid" ] && { kill -9 "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; } || true
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for tool in Xvfb openbox xdotool; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
+for tool in openbox xdotool; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
 [ -f "$share/Zandrel.tov" ] || fail "no standard show in $share"
 cp "$share"/* "$work"/
 
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
 # openbox with one key of its own, so the window can be maximised as a user would.
 cat >"$work/rc.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>

@@ -2,6 +2,8 @@
 #include "engine/globals.h"
 #include "engine/show_file.h"
 
+#include <algorithm>
+
 FireworkData Fireworks[FireworkCount];
 ShowHeaderData ShowHeader;
 int16_t CurrentNo;
@@ -69,3 +71,13 @@ void ResetGlobals() {
 
 // Globals start at their start-up values even before anybody calls ResetGlobals.
 static const bool globalsReady = (ResetGlobals(), true);
+
+void ResetGlobalsButTheShow() {
+    static FireworkData keptFireworks[FireworkCount];
+    static ShowHeaderData keptHeader;
+    std::copy(Fireworks, Fireworks + FireworkCount, keptFireworks);
+    keptHeader = ShowHeader;
+    ResetGlobals();
+    std::copy(keptFireworks, keptFireworks + FireworkCount, Fireworks);
+    ShowHeader = keptHeader;
+}

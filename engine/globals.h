@@ -60,3 +60,7 @@ extern void (*EnableShellTimer)();
 extern long LaunchCount;
 
 void ResetGlobals();
+// Every global back to its start-up value except the show itself (Fireworks and ShowHeader), so
+// that a firework plays the same whatever played before it (a launch keeps, for example, the
+// previous base colour for a record whose colour is out of range).
+void ResetGlobalsButTheShow();

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Starts Velmora under its own Xvfb with the standard files, checks the caption and that coloured
+# Starts Velmora on an X server of its own (scripts/with-xserver.sh) with the standard files, checks the caption and that coloured
 # sparks reach the screen, then closes it by the close box: Cancel keeps it, OK ends it.
 set -euo pipefail
-if [ "${VELMORA_XSERVER:-none}" != "${DISPLAY:-}" ]; then
-    exec bash "$(dirname "$0")/../../scripts/with-xserver.sh" --screen 1024x768x24 bash "$0" "$@"
-fi
+[ "${VELMORA_XSERVER:-none}" = "${DISPLAY:-}" ] || { echo "run me through scripts/with-xserver.sh" >&2; exit 2; }
 velmora=$1 send_close=$2 share=$3
 caption='Velmora　(400x300)dots'
 

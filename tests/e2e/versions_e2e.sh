@@ -3,9 +3,7 @@
 # under an X server of its own: edit, SIGKILL once current.tov is written, start again (the edits come back as a
 # show file), edit, quit with OK on "End", and `velmora --versions` lists what was kept.
 set -euo pipefail
-if [ "${VELMORA_XSERVER:-none}" != "${DISPLAY:-}" ]; then
-    exec bash "$(dirname "$0")/../../scripts/with-xserver.sh" --screen 1280x1024x24 bash "$0" "$@"
-fi
+[ "${VELMORA_XSERVER:-none}" = "${DISPLAY:-}" ] || { echo "run me through scripts/with-xserver.sh" >&2; exit 2; }
 launcher=$1 send_close=$2
 
 work=$(mktemp -d)

@@ -3,6 +3,7 @@
 #include "engine/file_replace.h"
 #include "engine/show_file.h"
 #include "tests/engine/fixture.h"
+#include "tests/support/scratch_folder.h"
 
 #include <chrono>
 #include <csignal>
@@ -31,10 +32,7 @@ class FileReplaceTest : public EngineTest {
     fs::path dir;
     void SetUp() override {
         EngineTest::SetUp();
-        dir = fs::temp_directory_path() / ("velmora-replace-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshScratchFolder("velmora-replace");
         // A read that blocks in open() would otherwise hang the suite instead of failing it.
         ::alarm(60);
     }

@@ -2,6 +2,7 @@
 #include "engine/cp932.h"
 #include "engine/show_file.h"
 #include "tests/engine/fixture.h"
+#include "tests/support/scratch_folder.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,10 +20,7 @@ class ShowFileTest : public EngineTest {
     fs::path dir;
     void SetUp() override {
         EngineTest::SetUp();
-        dir = fs::temp_directory_path() / ("velmora-showfile-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshScratchFolder("velmora-showfile");
     }
     void TearDown() override { fs::remove_all(dir); }
     std::string Path(const char* name) const { return (dir / name).string(); }

@@ -17,24 +17,11 @@ double TickDurationMs(const TickTimer& timer) {
     return ClassicTicksFor(timer.Interval) * ClassicTickMs;
 }
 
-// Every global back to its start-up value except the show itself, so that a firework renders the
-// same whichever fireworks were rendered before it (the launch keeps, for example, the previous
-// base colour for a record whose colour is out of range).
-void ResetAllButTheShow() {
-    static FireworkData keptFireworks[FireworkCount];
-    static ShowHeaderData keptHeader;
-    std::copy(Fireworks, Fireworks + FireworkCount, keptFireworks);
-    keptHeader = ShowHeader;
-    ResetGlobals();
-    std::copy(keptFireworks, keptFireworks + FireworkCount, Fireworks);
-    ShowHeader = keptHeader;
-}
-
 } // namespace
 
 PlayOutcome PlayFirework(int number, int width, int height, uint32_t seed, bool withShell,
                          const FrameSink& sink) {
-    ResetAllButTheShow();
+    ResetGlobalsButTheShow();
     UseRecordingWavePlayer(true);
     RecordedWaves.clear();
     FakeWavePlaying = false;
