@@ -235,12 +235,9 @@ EMSCRIPTEN_KEEPALIVE double VelmoraAdvance(double now) {
     return wait;
 }
 
-// The number of the firework on the sky, and the range and order in force, for the page.
+// The number of the firework on the sky.
 EMSCRIPTEN_KEEPALIVE int VelmoraCurrentNo() {
     return CurrentNo;
-}
-EMSCRIPTEN_KEEPALIVE int VelmoraLaunchCount() {
-    return int(LaunchCount);
 }
 
 // Copies what changed on the sky since the last call into the canvas's byte order; returns the

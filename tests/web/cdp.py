@@ -70,6 +70,7 @@ class Browser:
         self.profile = tempfile.mkdtemp(prefix='velmora-chromium-')
         args = [chromium_path(), '--headless=new', '--disable-gpu', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--disable-dev-shm-usage',  # containers often give /dev/shm too little room
                 '--user-data-dir=' + self.profile, '--remote-debugging-port=0',
                 '--window-size=%d,%d' % (width, height), *extra_args]
         if os.geteuid() == 0:
