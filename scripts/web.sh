@@ -30,7 +30,7 @@ fi
 export NODE_PATH=/usr/share/nodejs
 unset EM_CACHE
 cmake --preset web >/dev/null
-cmake --build build-web -j"${VELMORA_JOBS:-$(nproc)}"
+cmake --build --preset web -j"${VELMORA_JOBS:-$(nproc)}"
 
 if [ -n "$shot" ]; then
   python3 scripts/web_screenshot.py build-web/site "$shot"
