@@ -9,6 +9,7 @@
 #include "files/frm_tk.h"
 #include "platform/wave_player.h"
 #include "show/frm_set.h"
+#include "tests/install/standard_folder_fixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -80,25 +81,14 @@ void ExpectEveryControlNamed(QWidget* window) {
     EXPECT_GT(controls, 0);
 }
 
-class Accessibility : public ::testing::Test {
+class Accessibility : public StandardFolderTest {
   protected:
-    void SetUp() override {
-        ResetGlobals();
-        UseRecordingWavePlayer(true);
-        oldDir = QDir::currentPath();
-        for (const QString& name : QDir(QStringLiteral(VELMORA_SHARE_DIR)).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(VELMORA_SHARE_DIR "/") + name, dir.filePath(name));
-        QDir::setCurrent(dir.path());
-    }
     void TearDown() override {
         CloseEditor();
         CloseList();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QDir::setCurrent(oldDir);
-        UseRecordingWavePlayer(false);
+        StandardFolderTest::TearDown();
     }
-    QTemporaryDir dir;
-    QString oldDir;
 };
 
 // The label of a bar's row that stands at `x` in the same frame: what a sighted user reads there.

@@ -12,6 +12,7 @@
 #include "playback/form1.h"
 #include "show/frm_set.h"
 #include "show/mode_switch.h"
+#include "tests/install/standard_folder_fixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -29,15 +30,10 @@
 
 namespace {
 
-class DesktopWindows : public ::testing::Test {
+class DesktopWindows : public StandardFolderTest {
   protected:
     void SetUp() override {
-        ResetGlobals();
-        UseRecordingWavePlayer(true);
-        oldDir = QDir::currentPath();
-        for (const QString& name : QDir(QStringLiteral(VELMORA_SHARE_DIR)).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(VELMORA_SHARE_DIR "/") + name, dir.filePath(name));
-        QDir::setCurrent(dir.path());
+        StandardFolderTest::SetUp();
         MsgBoxHook = [](const QString&, const QString&, MsgButtons) { return MsgResult::Ok; };
         EndProgram = [] {};
         sky = CreateForm1();
@@ -47,8 +43,7 @@ class DesktopWindows : public ::testing::Test {
     void TearDown() override {
         delete sky;
         MsgBoxHook = nullptr;
-        QDir::setCurrent(oldDir);
-        UseRecordingWavePlayer(false);
+        StandardFolderTest::TearDown();
     }
     static QWidget* Window(const char* className) {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -57,8 +52,6 @@ class DesktopWindows : public ::testing::Test {
         return nullptr;
     }
 
-    QTemporaryDir dir;
-    QString oldDir;
     Form1* sky = nullptr;
 };
 
