@@ -127,17 +127,6 @@ void StartShow() {
     Relaunch();
 }
 
-// Every global back to its start-up value except the show itself (as velmora-render does).
-void ResetAllButTheShow() {
-    static FireworkData keptFireworks[FireworkCount];
-    static ShowHeaderData keptHeader;
-    std::copy(Fireworks, Fireworks + FireworkCount, keptFireworks);
-    keptHeader = ShowHeader;
-    ResetGlobals();
-    std::copy(keptFireworks, keptFireworks + FireworkCount, Fireworks);
-    ShowHeader = keptHeader;
-}
-
 void InstallPage() {
     InstallSkyTimers();
     Timer1.clock = Timer2.clock = &PageClock;
@@ -300,7 +289,7 @@ EMSCRIPTEN_KEEPALIVE int VelmoraSkyHeight() {
 // VelmoraReplayStep, and the page paints each as it paints the show.
 EMSCRIPTEN_KEEPALIVE void VelmoraReplayStart(int number, uint32_t seed) {
     holdUntilMs = 0;
-    ResetAllButTheShow();
+    ResetGlobalsButTheShow(); // as velmora-render plays a firework
     InstallPage();
     UseRecordingWavePlayer(true);
     PlayMode = 3;
