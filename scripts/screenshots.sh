@@ -37,10 +37,16 @@ HOME=$work/home XDG_DATA_HOME=$work/data LANG=C.UTF-8 SDL_AUDIODRIVER=dummy QT_Q
     "$launcher" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-# The window whose name is exactly $1, after waiting for it.
+# Waits are for something to happen; the deadline only ends a broken run (a working one needs a
+# second or two, more under the sanitizers on a busy machine).
+patience=60
+
+# The window on the screen whose name is exactly $1, after waiting for it (mapped: one that is not
+# shown yet can be neither moved into place nor shot).
 window_named() {
-    for _ in $(seq 100); do
-        for id in $(xdotool search --name "$2" 2>/dev/null || true); do
+    local id deadline=$((SECONDS + patience))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        for id in $(xdotool search --onlyvisible --name "$2" 2>/dev/null || true); do
             [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
         done
         kill -0 "$app_pid" 2>/dev/null || return 1
@@ -60,11 +66,13 @@ keys() {
 lit() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 6% -format '%[fx:round(mean*w*h)]' info:; }
 
 # Takes $tries shots of the window $2 into $1 and keeps the one with the most lit pixels in the
-# rectangle $3 of it (the sky below the menu bar).
+# rectangle $3 of it (the sky below the menu bar); more while none is lit yet (the sky is dark
+# between fireworks, and a busy machine may be slow to show the next one).
 brightest() {
-    local target=$1 id=$2 area=$3 best=-1 n
-    for _ in $(seq "$tries"); do
+    local target=$1 id=$2 area=$3 best=-1 n shots=0 deadline=$((SECONDS + patience))
+    while [ "$shots" -lt "$tries" ] || { [ "$best" -le 200 ] && [ "$SECONDS" -lt "$deadline" ]; }; do
         import -window "$id" "$work/shot.png"
+        shots=$((shots + 1))
         n=$(lit "$work/shot.png" "$area")
         if [ "$n" -gt "$best" ]; then
             best=$n
@@ -72,7 +80,7 @@ brightest() {
         fi
         sleep 0.35
     done
-    [ "$best" -gt 200 ] || fail "the sky stayed dark in every shot for $target"
+    [ "$best" -gt 200 ] || fail "the sky stayed dark in every shot for $target ($shots shots)"
     mv "$work/best.png" "$target"
     echo "$(basename "$target"): $best lit pixels"
 }

@@ -9,6 +9,9 @@
 # programs at the same moment may take the number first) is stopped and another one started, up
 # to three times. The command gets DISPLAY, and VELMORA_XSERVER set to the same display (so a
 # script can tell that it runs on a server of its own); its exit status is this script's.
+# The server never resets: by default an X server resets when its last client leaves and drops the
+# clients that connect meanwhile, so a program starting while a test's short xdotool calls come and
+# go would be refused ("could not connect to display") now and then.
 set -euo pipefail
 
 screen=1280x1024x24
@@ -46,7 +49,7 @@ trap 'exit 129' HUP
 start_server() {
     rm -f "$work/number"
     mkfifo "$work/number"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp "${access[@]}" 3>"$work/number" \
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "${access[@]}" 3>"$work/number" \
         2>>"$work/xvfb.log" </dev/null &
     xvfb_pid=$!
     exec 4<"$work/number"
@@ -81,4 +84,8 @@ command_pid=$!
 status=0
 wait "$command_pid" || status=$?
 command_pid=
+if [ "$status" -ne 0 ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "with-xserver: the X server on $DISPLAY ended before the command did" >&2
+    sed 's/^/  Xvfb: /' "$work/xvfb.log" >&2 || true
+fi
 exit "$status"

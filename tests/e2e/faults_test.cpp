@@ -30,7 +30,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr uid_t Nobody = 65534;
-constexpr auto Patience = 30s; // ends a run that went wrong; a working one needs a second or two
+// Ends a run that went wrong; a working one needs a second or two, several under the sanitizers on
+// a busy machine with two cores.
+constexpr auto Patience = 60s;
 
 std::string Shell(const std::string& command) {
     std::string out;

@@ -13,7 +13,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+    exit 1
+}
 
 for f in Zandrel.tov bomb_1.wav ball1.wav; do
     [ -f "$share/$f" ] || fail "the standard file $share/$f has not been built"
@@ -23,22 +27,34 @@ cp "$share"/* "$work"/
 (cd "$work" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" exec "$velmora" >"$work/app.log" 2>&1) &
 app_pid=$!
 
+# Every wait below is for something to happen, with a deadline that only ends a broken run (a
+# working one needs a second or two, more under the sanitizers on a busy machine).
+patience=60
+
+# A window on the screen (mapped: one that exists but is not shown yet takes no focus and no shot)
+# whose name is exactly $1.
+shown_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name "$2" 2>/dev/null || true); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
 # The main window and its caption.
 window=
-for _ in $(seq 100); do
-    for id in $(xdotool search --name Velmora 2>/dev/null || true); do
-        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$caption" ] && window=$id
-    done
-    [ -n "$window" ] && break
+deadline=$((SECONDS + patience))
+until window=$(shown_window "$caption" Velmora); do
+    [ "$SECONDS" -lt "$deadline" ] || fail "no window captioned $caption"
     sleep 0.2
 done
-[ -n "$window" ] || fail "no window captioned $caption"
 echo "window $window: $caption"
 
 # Coloured sparks on the sky: pixels with strong saturation below the title labels.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 coloured=0
-for _ in $(seq 40); do
+deadline=$((SECONDS + patience))
+while [ "$SECONDS" -lt "$deadline" ]; do
     import -window root "$work/shot.png"
     coloured=$(convert "$work/shot.png" -crop "398x230+$((X + 1))+$((Y + 60))" +repage -colorspace HSB \
         -channel G -separate -threshold 50% -format '%[fx:round(mean*w*h)]' info:)
@@ -49,33 +65,49 @@ done
 echo "coloured pixels on the sky: $coloured"
 
 end_box() {
-    for _ in $(seq 50); do
-        for id in $(xdotool search --name '^End$' 2>/dev/null || true); do
-            xdotool getwindowgeometry "$id" >/dev/null 2>&1 && { echo "$id"; return 0; }
-        done
+    local box deadline=$((SECONDS + patience))
+    until box=$(shown_window End '^End$'); do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
-    return 1
+    echo "$box"
+}
+
+# Until the box $1 has left the screen, for the program has read the answer.
+box_gone() {
+    local deadline=$((SECONDS + patience))
+    while grep -qx "$1" <<<"$(xdotool search --onlyvisible --name '^End$' 2>/dev/null || true)"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
 }
 
 # Close box, then Cancel (Escape): the program goes on.
 "$send_close" "$window"
 box=$(end_box) || fail "the close box brought no End confirmation"
 xdotool windowfocus --sync "$box" key Escape
-sleep 1
+box_gone "$box" || fail "Cancel did not close the End confirmation"
 kill -0 "$app_pid" 2>/dev/null || fail "Cancel ended the program"
 [ "$(xdotool getwindowname "$window")" = "$caption" ] || fail "the main window is gone after Cancel"
+# The sky goes on moving: a later shot differs from this one.
 import -window root "$work/a.png"
-sleep 1.5
-import -window root "$work/b.png"
-[ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" != 0 ] || fail "the sky stood still after Cancel"
+moved=
+deadline=$((SECONDS + patience))
+while [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.5
+    import -window root "$work/b.png"
+    [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" != 0 ] && { moved=1; break; }
+done
+[ -n "$moved" ] || fail "the sky stood still after Cancel"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended after Cancel"
 echo "Cancel: still running"
 
 # Close box, then OK (Return): the program ends.
 "$send_close" "$window"
 box=$(end_box) || fail "the second close brought no End confirmation"
 xdotool windowfocus --sync "$box" key Return
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+deadline=$((SECONDS + patience))
+while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "OK did not end the program"
 wait "$app_pid" && status=0 || status=$?
 app_pid=

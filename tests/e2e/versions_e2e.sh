@@ -23,11 +23,16 @@ export XDG_DATA_HOME=$work/data HOME=$work/home
 shows=$XDG_DATA_HOME/velmora
 mkdir -p "$HOME"
 
+# Every wait is for something to happen, with a deadline that only ends a broken run (a working
+# one needs a second or two, more under the sanitizers on a busy machine).
+patience=60
+
+# A window on the screen (mapped: one that exists but is not shown yet takes no focus or click).
 wait_window() { # title (exact) -> id
-    for _ in $(seq 100); do
-        for id in $(xdotool search --name "${1%%(*}" 2>/dev/null || true); do
-            [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] &&
-                xdotool getwindowgeometry "$id" >/dev/null 2>&1 && { echo "$id"; return 0; }
+    local id deadline=$((SECONDS + patience))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        for id in $(xdotool search --onlyvisible --name "${1%%(*}" 2>/dev/null || true); do
+            [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
         done
         sleep 0.1
     done
@@ -59,8 +64,10 @@ edit_name() { # name
 start first
 edit_name Crashed1
 current=$shows/.versions/unsaved/current.tov
-for _ in $(seq 450); do [ -f "$current" ] && break; sleep 0.1; done
-[ -f "$current" ] || fail "no current.tov within 45 seconds of editing"
+# The program writes it 30 seconds after the first edit.
+deadline=$((SECONDS + 30 + patience))
+while [ ! -f "$current" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+[ -f "$current" ] || fail "no current.tov within $((30 + patience)) seconds of editing"
 grep -q Crashed1 "$current" || fail "current.tov does not hold the edit"
 cp "$current" "$work/crashed.tov"
 kill -9 "$app_pid"
@@ -83,7 +90,8 @@ edit_name Tanabata
 "$send_close" "$sky"
 box=$(wait_window End) || fail "no End confirmation"
 xdotool windowfocus --sync "$box" key Return
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+deadline=$((SECONDS + patience))
+while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "OK did not end the program"
 app_pid=
 [ ! -e "$current" ] || fail "quitting left current.tov behind"

@@ -14,6 +14,7 @@
 #include "platform/wave_player.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPushButton>
 #include <QTest>
@@ -49,11 +50,31 @@ QRect OuterOnScreen(QWidget* w) {
     return QRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
 }
 
-// Lets the server, the manager and the program settle: the geometry has stopped changing.
+// Ends a wait that went wrong; a working run needs a small part of it, even under the sanitizers
+// on a busy machine.
+constexpr int PatienceMs = 60000;
+
+// The manager has put the window into a frame of its own.
+bool Framed(QWidget* w) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(probe, Window(w->winId()), &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    return parent != 0 && parent != root;
+}
+
+// Lets the server, the manager and the program settle: under a manager the window is in its
+// frame, and the geometry has stopped changing.
 QRect SettledOuter(QWidget* w) {
+    QElapsedTimer clock;
+    clock.start();
+    while (underWindowManager && !Framed(w) && clock.elapsed() < PatienceMs) {
+        QTest::qWait(30);
+        XSync(probe, False);
+    }
     QRect last = OuterOnScreen(w);
     int still = 0;
-    for (int i = 0; i < 300 && still < 10; ++i) {
+    while (still < 10 && clock.elapsed() < PatienceMs) {
         QTest::qWait(30);
         XSync(probe, False);
         const QRect now = OuterOnScreen(w);
@@ -86,7 +107,7 @@ class EditorOnScreen : public ::testing::Test {
     static FrmCmd* Open() {
         ShowEditor();
         FrmCmd* w = EditorWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w, PatienceMs));
         return w;
     }
 };
@@ -133,7 +154,7 @@ TEST_F(EditorOnScreen, TheHelpWindowOpensAtItsOuterSize) {
     ShowHelpTopic(HelpTopic::Files);
     FrmLb* help = HelpWindow();
     ASSERT_NE(help, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help, PatienceMs));
     const QRect outer = SettledOuter(help);
     EXPECT_EQ(outer.width() * TwipsPerPixel, HelpFirstWidthTwips);
     EXPECT_EQ(outer.height() * TwipsPerPixel, HelpFirstHeightTwips);
@@ -151,10 +172,10 @@ TEST(AboutOnScreen, AClickAtTheCentreOfDetailsOpensTheInformationDialog) {
     FrmP* about = AboutWindow();
     ASSERT_NE(about, nullptr);
     SetTimerEnabled(about->Timer1, false);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(about));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(about, PatienceMs));
     SettledOuter(about);
     ASSERT_TRUE(ClickOnScreen(about->Command1->mapToGlobal(about->Command1->rect().center())));
-    EXPECT_TRUE(QTest::qWaitFor([] { return InformationWindow() != nullptr; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return InformationWindow() != nullptr; }, PatienceMs));
     if (FrmCmp* info = InformationWindow()) info->close();
     about->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -182,7 +203,7 @@ void Stop(pid_t pid) {
 // The manager announces itself on the root window once it manages the screen.
 bool WaitForWindowManager() {
     const Atom check = XInternAtom(probe, "_NET_SUPPORTING_WM_CHECK", False);
-    for (int i = 0; i < 500; ++i) {
+    for (int waited = 0; waited < PatienceMs; waited += 20) {
         Atom type;
         int format;
         unsigned long items, after;
