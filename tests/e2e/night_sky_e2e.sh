@@ -1,18 +1,12 @@
 #!/usr/bin/env bash
-# Starts Velmora on an X server of its own (scripts/with-xserver.sh) with the standard files, checks the caption and that coloured
-# sparks reach the screen, then closes it by the close box: Cancel keeps it, OK ends it.
+# Starts Velmora on an X server of its own (scripts/with-xserver.sh) with the standard files, checks
+# the caption and that coloured sparks reach the screen, then closes it by the close box: Cancel
+# keeps it, OK ends it.
 set -euo pipefail
-[ "${VELMORA_XSERVER:-none}" = "${DISPLAY:-}" ] || { echo "run me through scripts/with-xserver.sh" >&2; exit 2; }
+source "$(dirname "$0")/e2e_common.sh"
 velmora=$1 send_close=$2 share=$3
 caption='Velmora　(400x300)dots'
 
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2

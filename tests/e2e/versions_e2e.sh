@@ -1,18 +1,11 @@
 #!/usr/bin/env bash
 # Unsaved edits survive a crash and a quit, through the real launcher, program and versions tool
-# under an X server of its own: edit, SIGKILL once current.tov is written, start again (the edits come back as a
-# show file), edit, quit with OK on "End", and `velmora --versions` lists what was kept.
+# on an X server of its own: edit, SIGKILL once current.tov is written, start again (the edits come
+# back as a show file), edit, quit with OK on "End", and `velmora --versions` lists what was kept.
 set -euo pipefail
-[ "${VELMORA_XSERVER:-none}" = "${DISPLAY:-}" ] || { echo "run me through scripts/with-xserver.sh" >&2; exit 2; }
+source "$(dirname "$0")/e2e_common.sh"
 launcher=$1 send_close=$2
 
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-    [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     for log in "$work"/*.log; do [ -f "$log" ] && { echo "--- $log"; cat "$log"; } >&2; done

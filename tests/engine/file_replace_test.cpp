@@ -52,16 +52,6 @@ class FileReplaceTest : public EngineTest {
     }
 };
 
-std::vector<uint8_t> Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 std::vector<uint8_t> OldShow() {
     return std::vector<uint8_t>(ShowFileBytes, 0x5A);
 }

@@ -26,16 +26,6 @@ class ShowFileTest : public EngineTest {
     std::string Path(const char* name) const { return (dir / name).string(); }
 };
 
-std::vector<uint8_t> Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 std::u16string Repeat(std::u16string_view piece, int times) {
     std::u16string s;
     for (int i = 0; i < times; ++i) s += piece;

@@ -1,11 +1,16 @@
-// A scratch folder of the running test's own: under the system's temporary folder, named after
-// the process and the test, emptied when it is made.
+// A scratch folder of the running test's own, and whole files read and written in it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
+
+// Under the system's temporary folder, named after the process and the test, emptied when made.
 
 inline std::filesystem::path FreshScratchFolder(const std::string& prefix) {
     namespace fs = std::filesystem;
@@ -15,4 +20,14 @@ inline std::filesystem::path FreshScratchFolder(const std::string& prefix) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
+}
+
+inline std::vector<uint8_t> Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
