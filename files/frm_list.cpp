@@ -104,20 +104,13 @@ FrmList::FrmList() : QWidget(SkyOwner()) {
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     File1->setAccessibleName(QStringLiteral("ファイル選択"));
 
-    struct Label3Place {
-        int index;
-        const char* caption;
-        QRect place;
-    };
-    static const Label3Place label3Table[] = {
-        {1, "ｴﾃﾞｨｯﾄ中ﾌｧｲﾙ", {0, 98, 89, 17}},
-        {3, "大会名", {0, 112, 89, 17}},
-        {2, "★倉庫★", {0, 432, 57, 17}},
-    };
-    for (const Label3Place& row : label3Table) {
-        Label3[row.index] = MakeLabel(this, QString::fromUtf8(row.caption), row.place, Centred);
-        Label3[row.index]->installEventFilter(this);
-    }
+    MakeLabels(this, Label3,
+               {{1, "ｴﾃﾞｨｯﾄ中ﾌｧｲﾙ", {0, 98, 89, 17}},
+                {3, "大会名", {0, 112, 89, 17}},
+                {2, "★倉庫★", {0, 432, 57, 17}}},
+               Centred);
+    for (QLabel* label : Label3)
+        if (label) label->installEventFilter(this); // the help topics of the captions
     Label6->installEventFilter(this);
 
     Label2 = MakeWhite(MakeLabel(this, QString(), {88, 96, 121, 17}));

@@ -44,21 +44,10 @@ FrmTk::FrmTk(QWidget* parent) : QDialog(parent) {
     Label1->setGeometry(8, 8, 313, 25);
     Label1->setWordWrap(true);
 
-    struct Label3Place {
-        int index;
-        const char* caption;
-        QRect place;
-    };
-    static const Label3Place label3Table[] = {
-        {1, "大会名", {8, 48, 41, 17}},
-        {3, "作者", {8, 72, 41, 17}},
-        {0, "ひとこと", {8, 104, 41, 17}},
-    };
-    for (const Label3Place& row : label3Table) {
-        Label3[row.index] = new QLabel(QString::fromUtf8(row.caption), this);
-        Label3[row.index]->setGeometry(row.place);
-        Label3[row.index]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    }
+    MakeLabels(
+        this, Label3,
+        {{1, "大会名", {8, 48, 41, 17}}, {3, "作者", {8, 72, 41, 17}}, {0, "ひとこと", {8, 104, 41, 17}}},
+        Qt::AlignHCenter | Qt::AlignTop);
 
     Text1 = MakeTextBox(this, {56, 40, 129, 25}, decltype(ShowHeader.Title)::Width);
     Text2 = MakeTextBox(this, {56, 64, 129, 25}, decltype(ShowHeader.Author)::Width);

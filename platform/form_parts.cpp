@@ -22,6 +22,12 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, QRect place, Qt::Alignme
     return label;
 }
 
+void MakeLabels(QWidget* parent, QLabel** labels, std::initializer_list<LabelPlace> rows,
+                Qt::Alignment align) {
+    for (const LabelPlace& row : rows)
+        labels[row.index] = MakeLabel(parent, QString::fromUtf8(row.caption), row.place, align);
+}
+
 QLabel* MakeWhite(QLabel* label) {
     QPalette p = label->palette();
     p.setColor(QPalette::Window, Qt::white);

@@ -7,6 +7,7 @@
 
 #include <QRect>
 #include <QString>
+#include <initializer_list>
 #include <string>
 
 class QLabel;
@@ -26,6 +27,16 @@ QString Reason(const FileResult& r);
 // A label of a form at its place; its text shows as written, never taken for markup.
 QLabel* MakeLabel(QWidget* parent, const QString& text, QRect place,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// One label of a control array: its index, caption and place.
+struct LabelPlace {
+    int index;
+    const char* caption; // UTF-8
+    QRect place;
+};
+// Makes labels[row.index] for every row, aligned alike.
+void MakeLabels(QWidget* parent, QLabel** labels, std::initializer_list<LabelPlace> rows,
+                Qt::Alignment align);
+
 // A label on white, as the forms show a value; returns the label.
 QLabel* MakeWhite(QLabel* label);
 // A button at its place that never makes itself a dialog's default button.
