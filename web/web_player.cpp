@@ -46,7 +46,7 @@ const char* const NothingChanged = "\r今のモードとデータはそのまま
 
 // Where the page puts the bytes of a show before it is read, as a file on the in-memory disk.
 const char* const OpenedShowPath = "/opened.tov";
-const char* const StandardShowPath = "/Zandrel.tov";
+const std::string StandardShowPath = std::string("/") + StandardShowFile;
 
 double nowMs = 0;       // the page's clock as of its last call
 double holdUntilMs = 0; // a synchronous sound holds the sky still until then
@@ -117,7 +117,7 @@ void Relaunch() {
 void StartShow() {
     ShowRange = std::clamp(panelRange, 0, FireworkCount - 1);
     PlayMode = int16_t(panelOrder);
-    if (PlayMode == 1) {
+    if (PlayMode == PlayShowAtRandom) {
         const int first = int(std::floor(double(ShowRange + 1) * double(Rnd())));
         CurrentNo = int16_t(std::clamp(first, 0, ShowRange));
     } else {
@@ -152,9 +152,9 @@ EMSCRIPTEN_KEEPALIVE int VelmoraStart(double now, int width, int height) {
     SkyResize(Sky, width, height);
     WaveSound = -1;
     SeedRandomFromClock();
-    PlayMode = 0;
+    PlayMode = PlayShowInOrder;
     ShowRange = 20;
-    ShowPath = "Zandrel.tov";
+    ShowPath = StandardShowFile;
     FileResult read = ReadShowFile(StandardShowPath);
     if (!read.ok()) {
         // The slots keep the plain fireworks they started with, so the show still plays.
@@ -292,7 +292,7 @@ EMSCRIPTEN_KEEPALIVE void VelmoraReplayStart(int number, uint32_t seed) {
     ResetGlobalsButTheShow(); // as velmora-render plays a firework
     InstallPage();
     UseRecordingWavePlayer(true);
-    PlayMode = 3;
+    PlayMode = PlayEditMode;
     RandomLaunch = 0;
     SetTimerEnabled(Timer1, false);
     SetTimerEnabled(Timer2, false);
