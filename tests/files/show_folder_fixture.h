@@ -7,6 +7,7 @@
 #include "engine/show_file.h"
 #include "files/file_list.h"
 #include "platform/dialogs.h"
+#include "tests/support/fireworks.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -25,15 +26,6 @@ struct ShownBox {
     QString title;
     MsgButtons buttons;
 };
-
-// A firework that launches quickly, so that tests may launch hundreds.
-inline FireworkData QuickFirework() {
-    FireworkData f = ClearedFirework();
-    f.SparkCount = 3;
-    f.ForceOutTurns = 20;
-    f.TailTurns = 2;
-    return f;
-}
 
 inline QByteArray MemoryBytes() {
     static uint8_t buf[ShowFileBytes];

@@ -17,6 +17,15 @@ inline FireworkData PlainFirework() {
     return f;
 }
 
+// A firework that launches quickly, so that tests may launch hundreds.
+inline FireworkData QuickFirework() {
+    FireworkData f = ClearedFirework();
+    f.SparkCount = 3;
+    f.ForceOutTurns = 20;
+    f.TailTurns = 2;
+    return f;
+}
+
 // A bright firework that bursts in the middle of the sky and dies well before its forced end.
 inline FireworkData BrightFirework() {
     FireworkData f = ClearedFirework();
