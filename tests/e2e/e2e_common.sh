@@ -1,5 +1,7 @@
 # What the e2e scripts share, sourced first: they run on an X server of their own, in a scratch
-# folder $work, and the program they start ($app_pid) is killed when they end.
+# folder $work, and the program they start ($app_pid) is killed when they end. Their waits are for
+# something to happen, with a deadline that only ends a broken run (a working one needs a second or
+# two, more under the sanitizers on a busy machine).
 [ "${VELMORA_XSERVER:-none}" = "${DISPLAY:-}" ] || { echo "run me through scripts/with-xserver.sh" >&2; exit 2; }
 work=$(mktemp -d)
 app_pid=
@@ -8,3 +10,17 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+patience=60
+
+# A window on the screen (mapped: one that exists but is not shown yet takes no focus, click or
+# shot) whose name is exactly $1, after waiting for it.
+wait_window() { # name -> id
+    local id deadline=$((SECONDS + patience))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        for id in $(xdotool search --onlyvisible --name "${1%%(*}" 2>/dev/null || true); do
+            [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}

@@ -21,27 +21,8 @@ cp "$share"/* "$work"/
 (cd "$work" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" exec "$velmora" >"$work/app.log" 2>&1) &
 app_pid=$!
 
-# Every wait below is for something to happen, with a deadline that only ends a broken run (a
-# working one needs a second or two, more under the sanitizers on a busy machine).
-patience=60
-
-# A window on the screen (mapped: one that exists but is not shown yet takes no focus and no shot)
-# whose name is exactly $1.
-shown_window() {
-    local id
-    for id in $(xdotool search --onlyvisible --name "$2" 2>/dev/null || true); do
-        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
-    done
-    return 1
-}
-
 # The main window and its caption.
-window=
-deadline=$((SECONDS + patience))
-until window=$(shown_window "$caption" Velmora); do
-    [ "$SECONDS" -lt "$deadline" ] || fail "no window captioned $caption"
-    sleep 0.2
-done
+window=$(wait_window "$caption") || fail "no window captioned $caption"
 echo "window $window: $caption"
 
 # Coloured sparks on the sky: pixels with strong saturation below the title labels.
@@ -58,15 +39,6 @@ done
 [ "$coloured" -ge 40 ] || fail "no coloured sparks seen on the sky"
 echo "coloured pixels on the sky: $coloured"
 
-end_box() {
-    local box deadline=$((SECONDS + patience))
-    until box=$(shown_window End '^End$'); do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-    echo "$box"
-}
-
 # Until the box $1 has left the screen, for the program has read the answer.
 box_gone() {
     local deadline=$((SECONDS + patience))
@@ -78,7 +50,7 @@ box_gone() {
 
 # Close box, then Cancel (Escape): the program goes on.
 "$send_close" "$window"
-box=$(end_box) || fail "the close box brought no End confirmation"
+box=$(wait_window End) || fail "the close box brought no End confirmation"
 xdotool windowfocus --sync "$box" key Escape
 box_gone "$box" || fail "Cancel did not close the End confirmation"
 kill -0 "$app_pid" 2>/dev/null || fail "Cancel ended the program"
@@ -98,7 +70,7 @@ echo "Cancel: still running"
 
 # Close box, then OK (Return): the program ends.
 "$send_close" "$window"
-box=$(end_box) || fail "the second close brought no End confirmation"
+box=$(wait_window End) || fail "the second close brought no End confirmation"
 xdotool windowfocus --sync "$box" key Return
 deadline=$((SECONDS + patience))
 while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done

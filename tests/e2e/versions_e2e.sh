@@ -16,22 +16,6 @@ export XDG_DATA_HOME=$work/data HOME=$work/home
 shows=$XDG_DATA_HOME/velmora
 mkdir -p "$HOME"
 
-# Every wait is for something to happen, with a deadline that only ends a broken run (a working
-# one needs a second or two, more under the sanitizers on a busy machine).
-patience=60
-
-# A window on the screen (mapped: one that exists but is not shown yet takes no focus or click).
-wait_window() { # title (exact) -> id
-    local id deadline=$((SECONDS + patience))
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        for id in $(xdotool search --onlyvisible --name "${1%%(*}" 2>/dev/null || true); do
-            [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
-        done
-        sleep 0.1
-    done
-    return 1
-}
-
 # The launcher execs the program, so its process is the program's.
 start() { # log name
     SDL_AUDIODRIVER=dummy "$launcher" >"$work/$1.log" 2>&1 &

@@ -3,10 +3,7 @@
 # streams of short clients, as a test's xdotool calls are, and not one of them refused. (A server
 # that resets when its last client leaves drops one that connects meanwhile.)
 set -euo pipefail
-[ "${VELMORA_XSERVER:-none}" = "${DISPLAY:-}" ] || { echo "run me through scripts/with-xserver.sh" >&2; exit 2; }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/e2e_common.sh"
 
 clients() { # stream -> how many of its 150 clients were refused, into $work/refused.STREAM
     local refused=0
