@@ -200,23 +200,46 @@ void Stop(pid_t pid) {
     ::waitpid(pid, nullptr, 0);
 }
 
-// The manager announces itself on the root window once it manages the screen.
+// The manager announces itself on the root window early in its start, and may take no window yet
+// then: it is ready once it has put a window of the test's own into a frame. That window is mapped
+// again now and then, in case the manager missed its first request.
 bool WaitForWindowManager() {
     const Atom check = XInternAtom(probe, "_NET_SUPPORTING_WM_CHECK", False);
-    for (int waited = 0; waited < PatienceMs; waited += 20) {
+    const Window root = DefaultRootWindow(probe);
+    int waited = 0;
+    for (;; waited += 20) {
+        if (waited >= PatienceMs) return false;
         Atom type;
         int format;
         unsigned long items, after;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(probe, DefaultRootWindow(probe), check, 0, 1, False, AnyPropertyType, &type,
-                               &format, &items, &after, &data) == Success &&
+        if (XGetWindowProperty(probe, root, check, 0, 1, False, AnyPropertyType, &type, &format, &items,
+                               &after, &data) == Success &&
             data) {
             XFree(data);
-            if (items == 1) return true;
+            if (items == 1) break;
         }
         ::usleep(20000);
     }
-    return false;
+    const Window trial = XCreateSimpleWindow(probe, root, 0, 0, 50, 50, 0, 0, 0);
+    bool framed = false;
+    for (int tries = 0; !framed && waited < PatienceMs; waited += 20, ++tries) {
+        if (tries % 100 == 0) {
+            XUnmapWindow(probe, trial);
+            XMapWindow(probe, trial);
+        }
+        XSync(probe, False);
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(probe, trial, &r, &parent, &children, &count)) {
+            if (children) XFree(children);
+            framed = parent != 0 && parent != r;
+        }
+        if (!framed) ::usleep(20000);
+    }
+    XDestroyWindow(probe, trial);
+    XSync(probe, False);
+    return framed;
 }
 
 } // namespace
