@@ -3,6 +3,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cstring>
 
 QImage SkyImage(const SkySurface& sky) {
     if (sky.buffer.empty()) return QImage();
@@ -59,4 +60,26 @@ QRegion SkyDirtyRegion(const SkySurface& sky) {
     QRegion region;
     region.setRects(rects.constData(), int(rects.size()));
     return region;
+}
+
+bool CanCopySkyInto(const QImage& target) {
+    const QImage::Format f = target.format();
+    return !target.isNull() && target.devicePixelRatio() == 1 &&
+           (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32_Premultiplied ||
+            f == QImage::Format_ARGB32);
+}
+
+void CopySkyRegion(const QImage& sky, const QRegion& region, QImage& target, QPoint offset) {
+    const QRect inside = sky.rect() & target.rect().translated(-offset);
+    if (inside.isEmpty()) return;
+    uchar* bits = target.bits(); // the target's own pixels; no painter holds them now
+    const qsizetype stride = target.bytesPerLine();
+    for (const QRect& area : region) {
+        const QRect r = area & inside;
+        if (r.isEmpty()) continue;
+        const size_t rowBytes = size_t(r.width()) * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(bits + qsizetype(y + offset.y()) * stride + qsizetype(r.left() + offset.x()) * 4,
+                        sky.constScanLine(y) + qsizetype(r.left()) * 4, rowBytes);
+    }
 }

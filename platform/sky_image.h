@@ -14,3 +14,9 @@ QImage SkyImage(const SkySurface& sky);
 QRect SkyDirtyRect(const SkySurface& sky); // empty when nothing changed
 // The changed tiles, within the bounding rectangle: what a window needs to repaint.
 QRegion SkyDirtyRegion(const SkySurface& sky);
+// Whether CopySkyRegion can write into `target`: 32-bit pixels of one device pixel each, in a format
+// that shows the sky's opaque pixels as they are.
+bool CanCopySkyInto(const QImage& target);
+// Copies the rectangles of `region` (sky coordinates) from `sky` into `target` at `offset`, pixel for
+// pixel; whatever lies outside either image is left out.
+void CopySkyRegion(const QImage& sky, const QRegion& region, QImage& target, QPoint offset);

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QShortcut>
 #include <cmath>
@@ -102,6 +103,20 @@ SkyPicture::SkyPicture(QWidget* parent) : QWidget(parent) {
 void SkyPicture::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QImage sky = SkyImage(Sky);
+    // Clipped to a region of several rectangles, the painter would blend the image span by span and
+    // clip every rectangle against the whole region first; into the window's own image of the same
+    // pixels the rows are simply copied. Anything else (a grab, a scaled screen) goes the painter's way.
+    QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const QTransform toDevice = p.deviceTransform();
+    if (device && device->devType() == QInternal::Image && toDevice.type() <= QTransform::TxTranslate &&
+        !p.hasClipping()) {
+        QImage& target = *static_cast<QImage*>(device);
+        const QPoint offset(int(toDevice.dx()), int(toDevice.dy()));
+        if (CanCopySkyInto(target) && QPointF(offset) == QPointF(toDevice.dx(), toDevice.dy()) && p.end()) {
+            CopySkyRegion(sky, event->region(), target, offset);
+            return;
+        }
+    }
     for (const QRect& r : event->region()) p.drawImage(r.topLeft(), sky, r);
 }
 

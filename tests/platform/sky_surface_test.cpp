@@ -320,6 +320,47 @@ TEST_F(SkySurfaceTest, QtViewSharesThePixelsAndPaintingOnItLeavesTheSkyAlone) {
     EXPECT_EQ(view.pixel(0, 0), qRgb(255, 0, 0));
 }
 
+// The window copies the changed rectangles straight into its own image; the result must be what the
+// painter draws, in every target format it takes, wherever the sky sits in the target.
+TEST_F(SkySurfaceTest, CopiedRegionMatchesThePainterAndStaysInsideBothImages) {
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<float> unit(-50, 850);
+    for (int i = 0; i < 40; ++i) SkyLine(sky, unit(gen), unit(gen), unit(gen), unit(gen), gen() & 0xFFFFFF);
+    const QImage view = SkyImage(sky);
+    const QRegion region = QRegion(0, 0, 64, 32) + QRegion(300, 200, 96, 64) + QRegion(736, 560, 64, 40);
+    const struct {
+        const char* name;
+        QImage::Format format;
+        QSize size;
+        QPoint offset;
+    } cases[] = {
+        {"window image with a border", QImage::Format_RGB32, {806, 620}, {2, 18}},
+        {"premultiplied, sky sticking out right and below",
+         QImage::Format_ARGB32_Premultiplied,
+         {770, 590},
+         {1, 1}},
+        {"plain ARGB, sky starting left of and above it", QImage::Format_ARGB32, {800, 600}, {-20, -10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage copied(c.size, c.format), painted(c.size, c.format);
+        copied.fill(Qt::blue);
+        painted.fill(Qt::blue);
+        ASSERT_TRUE(CanCopySkyInto(copied));
+        CopySkyRegion(view, region, copied, c.offset);
+        {
+            QPainter p(&painted);
+            p.translate(c.offset);
+            for (const QRect& r : region) p.drawImage(r.topLeft(), view, r);
+        }
+        EXPECT_EQ(copied, painted);
+    }
+    QImage scaled(1600, 1200, QImage::Format_RGB32);
+    scaled.setDevicePixelRatio(2);
+    EXPECT_FALSE(CanCopySkyInto(scaled));
+    EXPECT_FALSE(CanCopySkyInto(QImage(800, 600, QImage::Format_RGB16)));
+}
+
 TEST(SkySurfaceSize, TooLargeToAllocateDrawsNothingAndComesBack) {
     SkySurface sky;
     SkyResize(sky, std::numeric_limits<int>::max(), std::numeric_limits<int>::max());
