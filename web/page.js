@@ -143,7 +143,10 @@ var velmoraPage = (function () {
 
   function loadSounds() {
     try {
-      audio = new AudioContext();
+      // The desktop's wave player mixes in buffers of 1024 frames at 44.1 kHz (23 ms); "playback"
+      // asks for the same instead of 10 ms ones, which halves the wake-ups of the browser's audio
+      // service while a sound plays.
+      audio = new AudioContext({ latencyHint: 'playback' });
     } catch (e) {
       audio = null; // no audio: every sound is silence, as without an audio device
       return Promise.resolve();
