@@ -10,6 +10,7 @@ import argparse
 import gzip
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -115,6 +116,8 @@ def main():
     sizes = {name: (os.path.getsize(path), len(gzip.compress(open(path, 'rb').read(), 9)))
              for name, path in (('velmora.wasm', wasm), ('velmora.js', js))}
 
+    if shutil.which('npm') is None:
+        sys.exit('web_bench: npm is needed to fetch fireworks-js for the comparison (Debian: apt install npm)')
     with tempfile.TemporaryDirectory(prefix='velmora-bench-') as scratch:
         subprocess.run(['npm', 'install', '--no-save', '--no-audit', '--no-fund', '--silent', '--prefix', scratch,
                         FIREWORKS_JS], check=True)

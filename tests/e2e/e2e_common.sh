@@ -24,3 +24,10 @@ wait_window() { # name -> id
     done
     return 1
 }
+
+# Waits for the process $1 to end; fails (returns 1) if it is still running at the deadline.
+wait_exit() {
+    local deadline=$((SECONDS + patience))
+    while kill -0 "$1" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
+    ! kill -0 "$1" 2>/dev/null
+}

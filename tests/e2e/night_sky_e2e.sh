@@ -72,9 +72,7 @@ echo "Cancel: still running"
 "$send_close" "$window"
 box=$(wait_window End) || fail "the second close brought no End confirmation"
 xdotool windowfocus --sync "$box" key Return
-deadline=$((SECONDS + patience))
-while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "OK did not end the program"
+wait_exit "$app_pid" || fail "OK did not end the program"
 wait "$app_pid" && status=0 || status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"

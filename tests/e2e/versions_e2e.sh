@@ -67,9 +67,7 @@ edit_name Tanabata
 "$send_close" "$sky"
 box=$(wait_window End) || fail "no End confirmation"
 xdotool windowfocus --sync "$box" key Return
-deadline=$((SECONDS + patience))
-while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "OK did not end the program"
+wait_exit "$app_pid" || fail "OK did not end the program"
 app_pid=
 [ ! -e "$current" ] || fail "quitting left current.tov behind"
 
