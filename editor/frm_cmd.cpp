@@ -94,12 +94,12 @@ constexpr int SwatchBar = 18;
 constexpr int WidthFirstBar = 22, WidthLastBar = 23, RateBar = 24;
 
 // Frames from top to bottom.
-struct FrameSpec {
+struct FrameLayout {
     const char* caption;
     int top, height;
     HelpTopic topic;
 };
-const FrameSpec Frames[7] = {
+const FrameLayout Frames[7] = {
     {"★位置・速度など★", 24, 209, HelpTopic::PositionSpeed},
     {"★ひろがり★", 232, 89, HelpTopic::Spread},
     {"★起爆時の火花の並び★", 320, 89, HelpTopic::Arrangement},

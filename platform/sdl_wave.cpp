@@ -48,7 +48,7 @@ struct SdlWaveState {
     bool noAudio = false;         // no device could be opened: every sound is silence
     bool keepOpen = false;        // the disk driver starts its file afresh on each open, so it stays open
     SDL_AudioDeviceID device = 0; // 0: closed
-    SDL_AudioSpec deviceSpec{};   // the format the cached sounds are converted to
+    SDL_AudioSpec deviceFormat{}; // the format the cached sounds are converted to
     Clock::time_point endsAt{};   // when the sound queued last has played out
     unsigned closeGeneration = 0; // a pending close is void once a newer one is scheduled
     CachedSound cache[CacheSlots];
@@ -88,11 +88,11 @@ bool OpenDevice() {
         Sdl.noAudio = true;
         return false;
     }
-    if (got.freq != Sdl.deviceSpec.freq || got.format != Sdl.deviceSpec.format ||
-        got.channels != Sdl.deviceSpec.channels) {
+    if (got.freq != Sdl.deviceFormat.freq || got.format != Sdl.deviceFormat.format ||
+        got.channels != Sdl.deviceFormat.channels) {
         for (CachedSound& c : Sdl.cache) c = CachedSound{}; // converted for another format
     }
-    Sdl.deviceSpec = got;
+    Sdl.deviceFormat = got;
     return true;
 }
 
@@ -158,9 +158,9 @@ double ConvertedSizeFromHeader(const std::string& name) {
                 if (std::fseek(f, 0, SEEK_END) == 0 && here >= 0)
                     bytes = std::min(bytes, double(std::max(std::ftell(f) - here, 0L)));
                 if (rate > 0 && frameBytes > 0) {
-                    const int deviceFrame = SDL_AUDIO_BITSIZE(Sdl.deviceSpec.format) / 8 *
-                                            std::max<int>(Sdl.deviceSpec.channels, 1);
-                    result = bytes / frameBytes * (double(Sdl.deviceSpec.freq) / rate) * deviceFrame;
+                    const int deviceFrame = SDL_AUDIO_BITSIZE(Sdl.deviceFormat.format) / 8 *
+                                            std::max<int>(Sdl.deviceFormat.channels, 1);
+                    result = bytes / frameBytes * (double(Sdl.deviceFormat.freq) / rate) * deviceFrame;
                 }
                 break;
             } else if (std::fseek(f, long(size) + (size & 1), SEEK_CUR) != 0) {
@@ -190,7 +190,7 @@ const std::vector<uint8_t>* Load(const std::string& name) {
     if (!SDL_LoadWAV(name.c_str(), &fileFormat, &buffer, &length)) return nullptr;
     SDL_AudioCVT cvt;
     int built = SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq,
-                                  Sdl.deviceSpec.format, Sdl.deviceSpec.channels, Sdl.deviceSpec.freq);
+                                  Sdl.deviceFormat.format, Sdl.deviceFormat.channels, Sdl.deviceFormat.freq);
     if (built < 0) {
         SDL_FreeWAV(buffer);
         return nullptr;
@@ -248,9 +248,9 @@ bool SdlPlayOrThrow(const std::string& name, unsigned flags) {
     }
     SDL_PauseAudioDevice(Sdl.device, 0);
     const int frameBytes =
-        SDL_AUDIO_BITSIZE(Sdl.deviceSpec.format) / 8 * std::max<int>(Sdl.deviceSpec.channels, 1);
-    const double seconds = double(sound->size()) / frameBytes / Sdl.deviceSpec.freq +
-                           double(Sdl.deviceSpec.samples) / Sdl.deviceSpec.freq;
+        SDL_AUDIO_BITSIZE(Sdl.deviceFormat.format) / 8 * std::max<int>(Sdl.deviceFormat.channels, 1);
+    const double seconds = double(sound->size()) / frameBytes / Sdl.deviceFormat.freq +
+                           double(Sdl.deviceFormat.samples) / Sdl.deviceFormat.freq;
     Sdl.endsAt = Clock::now() + std::chrono::microseconds(int64_t(seconds * 1e6));
     CloseWhenIdle();
     if (!(flags & WaveAsync)) std::this_thread::sleep_until(Sdl.endsAt);
