@@ -2,6 +2,7 @@
 #include "about/frm_cmp.h"
 #include "playback/night_sky.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 
@@ -41,6 +42,14 @@ FrmCmp::FrmCmp(QWidget* parent) : QWidget(parent) {
     Label2->setTextFormat(Qt::PlainText);
 }
 
+void FrmCmp::keyPressEvent(QKeyEvent* event) {
+    // Escape does what the close box does, as in the About box that opened it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 FrmCmp* InformationWindow() {
     return openInformation.data();
 }
@@ -49,4 +58,5 @@ void ShowInformation() {
     if (openInformation.isNull()) openInformation = new FrmCmp(SkyOwner());
     openInformation->show();
     openInformation->raise();
+    openInformation->activateWindow(); // so that Escape closes it
 }

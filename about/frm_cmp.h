@@ -1,9 +1,10 @@
 // The information dialog FrmCmp, opened by the About box's 詳細 button. It has no buttons; it is
-// closed with its close box and exists only while open.
+// closed with its close box or Escape and exists only while open.
 #pragma once
 
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 
 class FrmCmp : public QWidget {
@@ -12,6 +13,9 @@ class FrmCmp : public QWidget {
 
     QLabel* Label1; // a paragraph about the program
     QLabel* Label2; // one line below it
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 FrmCmp* InformationWindow(); // the open dialog, or null

@@ -1,6 +1,8 @@
 // Keys for hands on a keyboard: F1 opens help from the sky and from the editor (the topic of the
-// frame the keyboard is in), and Escape closes the help window and the About box.
+// frame the keyboard is in), and Escape closes the help window, the About box and its information
+// dialog.
 #include "about/about.h"
+#include "about/frm_cmp.h"
 #include "about/frm_p.h"
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
@@ -25,6 +27,7 @@ namespace {
 void CloseWindows() {
     if (FrmLb* help = HelpWindow()) help->close();
     if (FrmP* about = AboutWindow()) about->close();
+    if (FrmCmp* info = InformationWindow()) info->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -117,14 +120,31 @@ TEST(SkyKeys, F1OpensTheTopicOfHelpInTheMenu) {
     UseRecordingWavePlayer(false);
 }
 
-TEST(AboutKeys, EscapeClosesTheAboutBox) {
-    CloseWindows();
-    ShowAbout();
-    FrmP* about = AboutWindow();
-    ASSERT_NE(about, nullptr);
-    PressIn(about, about->Command1, Qt::Key_Escape); // from its button, too
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(AboutWindow(), nullptr);
+// Escape closes each small window of its own, as its close box does, whichever control has the
+// keyboard.
+TEST(WindowKeys, EscapeClosesEachWindowLikeItsCloseBox) {
+    struct Row {
+        const char* window;
+        void (*open)();
+        QWidget* (*shown)();
+        QWidget* (*focus)(); // the control pressed in, or null for the window itself
+    };
+    const Row rows[] = {
+        {"About box", ShowAbout, [] { return static_cast<QWidget*>(AboutWindow()); },
+         [] { return static_cast<QWidget*>(AboutWindow()->Command1); }},
+        {"information dialog of 詳細", ShowInformation,
+         [] { return static_cast<QWidget*>(InformationWindow()); }, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.window);
+        CloseWindows();
+        row.open();
+        QWidget* window = row.shown();
+        ASSERT_NE(window, nullptr);
+        PressIn(window, row.focus ? row.focus() : nullptr, Qt::Key_Escape);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(row.shown(), nullptr);
+    }
 }
 
 } // namespace
