@@ -1,6 +1,7 @@
 // Whole-or-nothing replacement of files, for the show saves and the tools' outputs.
 #include "engine/file_replace.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -78,33 +80,152 @@ FileResult WriteAll(int fd, const void* bytes, size_t size) {
     return {};
 }
 
+// Gives an unnamed file the name `path`, never over a file; 0 or errno (EEXIST: the name is taken).
+int LinkAnonymous(int fd, const std::string& path) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    int rc = ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    if (rc != 0 && errno == ENOENT) // no /proc: the descriptor itself (needs privilege)
+        rc = ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+    return rc == 0 ? 0 : errno;
+}
+
 // Gives the unnamed temporary file a (short) name beside the target.
 FileResult NameAnonymous(ReplaceWriter& w) {
-    const std::string proc = "/proc/self/fd/" + std::to_string(w.fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = TempName(w.target.dir);
-        int rc = ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
-        if (rc != 0 && errno == ENOENT) // no /proc: the descriptor itself (needs privilege)
-            rc = ::linkat(w.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
-        if (rc == 0) {
+        const int e = LinkAnonymous(w.fd, name);
+        if (e == 0) {
             w.tmpPath = name;
             return {};
         }
-        if (errno != EEXIST) return FileFailure(FileErrorFromErrno(errno, true), errno);
+        if (e != EEXIST) return FileFailure(FileErrorFromErrno(e, true), e);
     }
     return FileFailure(FileError::Other, EEXIST);
 }
 
-// A folder's entry is only durable once the folder itself is flushed. File systems that cannot
-// flush a folder say so with EINVAL; that is not a failure of the save.
-FileResult SyncFolder(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return {};
-    int rc = ::fsync(fd);
-    int e = errno;
-    ::close(fd);
-    if (rc != 0 && e != EINVAL && e != ENOTSUP && e != EROFS) return FileFailure(FileError::Other, e);
-    return {};
+// Copies `from` into `to`, a name made here and now (O_EXCL), and flushes it; 0 or errno. On
+// failure `to` is gone again.
+int CopyExclusive(const std::string& from, const std::string& to) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0) return errno;
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+        const int e = errno;
+        ::close(in);
+        return e;
+    }
+    const int out =
+        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return e;
+    }
+    int e = ::fchmod(out, st.st_mode & 07777) == 0 ? 0 : errno; // the umask took bits off
+    uint8_t buf[65536];
+    for (off_t at = 0; e == 0;) {
+        const ssize_t n = ::pread(in, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) e = errno;
+        if (n <= 0) break;
+        if (FileResult r = WriteAll(out, buf, size_t(n)); !r.ok()) e = r.sysError ? r.sysError : EIO;
+        at += n;
+    }
+    if (e == 0 && ::fsync(out) != 0) e = errno;
+    if (::close(out) != 0 && e == 0 && errno != EINTR) e = errno;
+    ::close(in);
+    if (e != 0) ::unlink(to.c_str());
+    return e;
+}
+
+// Moves `from` to `to` only if nothing is called `to`; 0 or errno (EEXIST: the name is taken).
+int MoveNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE // Linux; the web build's C library has no such rename
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    // A file system without that rename: a hard link refuses an existing name just the same.
+    int e = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    // Without hard links either: the name is claimed exclusively, then written.
+    if (e == EPERM || e == EOPNOTSUPP || e == ENOSYS) e = CopyExclusive(from, to);
+    if (e == 0) ::unlink(from.c_str());
+    return e;
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+std::string Lowered(std::string s) {
+    for (char& c : s) c = Lower(c);
+    return s;
+}
+
+// The names of a folder in lower case (A-Z only, as the file lists compare them).
+std::vector<std::string> LoweredNames(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) names.push_back(Lowered(e->d_name));
+        ::closedir(d);
+    }
+    return names;
+}
+
+// True when the regular file `path` holds exactly the bytes of the open file `fd`.
+bool SameContent(int fd, const std::string& path) {
+    struct stat mine {
+    }, theirs{};
+    if (::fstat(fd, &mine) != 0 || ::stat(path.c_str(), &theirs) != 0 || !S_ISREG(theirs.st_mode) ||
+        mine.st_size != theirs.st_size)
+        return false;
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (other < 0) return false;
+    static uint8_t a[65536], b[65536];
+    bool same = true;
+    for (off_t at = 0; same && at < mine.st_size;) {
+        const ssize_t n = ::pread(fd, a, sizeof a, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = false;
+            break;
+        }
+        ssize_t got = 0;
+        while (got < n) {
+            const ssize_t m = ::pread(other, b + got, size_t(n - got), at + got);
+            if (m < 0 && errno == EINTR) continue;
+            if (m <= 0) break;
+            got += m;
+        }
+        same = got == n && std::memcmp(a, b, size_t(n)) == 0;
+        at += n;
+    }
+    ::close(other);
+    return same;
+}
+
+// The loop both free-name commits share: `place` puts the file under a path, returning 0 or errno
+// (EEXIST when the name was taken meanwhile). `readFd` (or -1) holds the bytes for sameBytesDone.
+template <typename Place>
+int PlaceUnderFreeName(const std::string& dir, const FreeName& rule, int readFd, Place place,
+                       std::string& name, bool& sameBytes) {
+    const std::vector<std::string> lowered = rule.ignoreCase ? LoweredNames(dir) : std::vector<std::string>();
+    int e = EEXIST;
+    for (int n = 1; n <= rule.mostNames; ++n) {
+        name = FreeNameCandidate(rule, n);
+        const std::string path = dir + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 ||
+            (rule.ignoreCase && std::find(lowered.begin(), lowered.end(), Lowered(name)) != lowered.end())) {
+            if (rule.sameBytesDone && readFd >= 0 && SameContent(readFd, path)) {
+                sameBytes = true;
+                return 0;
+            }
+            continue;
+        }
+        e = place(path);
+        if (e != EEXIST) break;
+    }
+    return e;
 }
 
 } // namespace
@@ -147,9 +268,7 @@ FileResult FindReplaceTarget(const std::string& path, ReplaceTarget& target, boo
     target.dir = FolderOf(target.path);
 
     if (!target.exists) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        target.mode = 0666 & ~mask;
+        target.mode = CreationMode();
         return {};
     }
     target.device = st.st_dev;
@@ -192,7 +311,8 @@ FileResult ReplaceBegin(const ReplaceTarget& target, ReplaceWriter& writer) {
     // An unnamed file gets its name through /proc (or, for root, through the descriptor itself);
     // without either it could never be committed, so a named one is made from the start.
     static const bool canName = ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
-    writer.fd = canName ? ::open(target.dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
+    // Readable too, so that a commit under a free name can compare it with a file there.
+    writer.fd = canName ? ::open(target.dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
     if (!canName) errno = EOPNOTSUPP;
     if (writer.fd >= 0) {
         writer.anonymous = true;
@@ -203,7 +323,7 @@ FileResult ReplaceBegin(const ReplaceTarget& target, ReplaceWriter& writer) {
         return FileFailure(FileErrorFromErrno(errno, true), errno);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = TempName(target.dir);
-        writer.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        writer.fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (writer.fd >= 0) {
             writer.tmpPath = name;
             return {};
@@ -238,6 +358,7 @@ FileResult ReplaceCommit(ReplaceWriter& writer) {
     }
     if (::fchmod(writer.fd, t.mode) != 0) return fail(errno);
     if (::fsync(writer.fd) != 0) return fail(errno);
+    writer.onDisk = true;
     if (writer.anonymous) {
         if (FileResult r = NameAnonymous(writer); !r.ok()) {
             ReplaceAbandon(writer);
@@ -249,7 +370,8 @@ FileResult ReplaceCommit(ReplaceWriter& writer) {
     if (::close(fd) != 0 && errno != EINTR) return fail(errno);
     if (::rename(writer.tmpPath.c_str(), t.path.c_str()) != 0) return fail(errno);
     writer.tmpPath.clear();
-    return SyncFolder(t.dir);
+    writer.named = true;
+    return FlushFolder(t.dir);
 }
 
 void ReplaceAbandon(ReplaceWriter& writer) {
@@ -266,6 +388,80 @@ FileResult ReplaceFileWith(const ReplaceTarget& target, const void* bytes, size_
     if (r.ok()) return ReplaceCommit(writer);
     ReplaceAbandon(writer);
     return r;
+}
+
+std::string FreeNameCandidate(const FreeName& rule, int n) {
+    return n <= 1 ? rule.stem + rule.ext : rule.stem + "-" + std::to_string(n) + rule.ext;
+}
+
+mode_t CreationMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+ReplaceTarget NewFileIn(const std::string& dir, mode_t mode) {
+    ReplaceTarget target;
+    target.dir = dir;
+    target.mode = mode;
+    return target;
+}
+
+FileResult ReplaceCommitUnderFreeName(ReplaceWriter& writer, const FreeName& rule, std::string& name,
+                                      bool& sameBytes) {
+    name.clear();
+    sameBytes = false;
+    if (writer.fd < 0) return FileFailure(FileError::Other, EBADF);
+    auto fail = [&](int e) {
+        const FileResult r = FileFailure(FileErrorFromErrno(e, true), e);
+        ReplaceAbandon(writer);
+        return r;
+    };
+    if (writer.target.stream) return fail(EINVAL); // a stream has no name to choose
+    if (::fchmod(writer.fd, writer.target.mode) != 0) return fail(errno);
+    if (::fsync(writer.fd) != 0) return fail(errno);
+    writer.onDisk = true;
+    const int e = PlaceUnderFreeName(
+        writer.target.dir, rule, writer.fd,
+        [&](const std::string& path) {
+            return writer.anonymous ? LinkAnonymous(writer.fd, path) : MoveNoReplace(writer.tmpPath, path);
+        },
+        name, sameBytes);
+    if (e != 0) return fail(e);
+    if (sameBytes) { // nothing new: the temporary goes (a named one is still where it was made)
+        ReplaceAbandon(writer);
+        return {};
+    }
+    writer.tmpPath.clear();
+    writer.named = true;
+    const int fd = writer.fd;
+    writer.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) return FileFailure(FileErrorFromErrno(errno, true), errno);
+    return FlushFolder(writer.target.dir);
+}
+
+FileResult MoveUnderFreeName(const std::string& from, const std::string& dir, const FreeName& rule,
+                             std::string& name) {
+    bool sameBytes = false; // never: a move compares no bytes
+    const int e = PlaceUnderFreeName(
+        dir, rule, -1, [&](const std::string& path) { return MoveNoReplace(from, path); }, name, sameBytes);
+    if (e != 0) {
+        name.clear();
+        return FileFailure(FileErrorFromErrno(e, true), e);
+    }
+    return FlushFolder(dir);
+}
+
+// A folder's entry is only durable once the folder itself is flushed. File systems that cannot
+// flush a folder say so with EINVAL; that is not a failure of the save.
+FileResult FlushFolder(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    int rc = ::fsync(fd);
+    int e = errno;
+    ::close(fd);
+    if (rc != 0 && e != EINVAL && e != ENOTSUP && e != EROFS) return FileFailure(FileError::Other, e);
+    return {};
 }
 
 void IgnoreFileSizeLimitSignal() {

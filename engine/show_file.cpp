@@ -73,7 +73,7 @@ FileError FileErrorFromErrno(int e, bool writing) {
 }
 
 FileResult FileFailure(FileError error, int e) {
-    return FileResult{error, e ? std::string(std::strerror(e)) : std::string()};
+    return FileResult{error, e ? std::string(std::strerror(e)) : std::string(), e};
 }
 
 void EncodeRecord(const FireworkData& f, uint8_t* out) {

@@ -28,12 +28,13 @@ enum class FileError {
 struct FileResult {
     FileError error = FileError::None;
     std::string detail; // the system's own words, for the curious; may be empty
+    int sysError = 0;   // errno of the failed call, when one failed
     bool ok() const { return error == FileError::None; }
 };
 
 // The error for a failed system call (`e` is errno), as reading or as writing.
 FileError FileErrorFromErrno(int e, bool writing);
-// A failed result whose detail is the system's text for `e` (none when 0).
+// A failed result whose detail is the system's text for `e` (none when 0), which it keeps.
 FileResult FileFailure(FileError error, int e = 0);
 
 // A short Japanese reason (UTF-8) for a message box, e.g. "ファイルが見つかりません".

@@ -1,5 +1,6 @@
-// Keeping versions. Every file is written under a temporary name in its folder, synced, and moved
-// to a name that is free at that moment (never over an existing file), then the folder is synced.
+// Keeping versions. Every file goes through the whole-or-nothing writer: written to a temporary file
+// in its folder, synced, and linked under a name that is free at that moment (never over an existing
+// file), then the folder is synced.
 #include "engine/show_versions.h"
 #include "engine/file_replace.h"
 #include "engine/globals.h"
@@ -101,20 +102,6 @@ bool ParseVersionFile(const std::string& f, std::string& stamp, int& counter) {
     return true;
 }
 
-int WriteAll(int fd, const uint8_t* p, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (w == 0) return EIO;
-        p += w;
-        n -= size_t(w);
-    }
-    return 0;
-}
-
 // Bytes to write: a buffer, or a whole open file read from its start.
 struct Source {
     const uint8_t* bytes = nullptr;
@@ -122,18 +109,18 @@ struct Source {
     int fd = -1;
 };
 
-int WriteSource(int out, const Source& s) {
-    if (s.fd < 0) return WriteAll(out, s.bytes, s.size);
+FileResult WriteSource(ReplaceWriter& out, const Source& s) {
+    if (s.fd < 0) return ReplaceWrite(out, s.bytes, s.size);
     static uint8_t buf[65536];
     off_t at = 0;
     for (;;) {
         ssize_t n = ::pread(s.fd, buf, sizeof buf, at);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            return FileFailure(FileError::NotReadable, errno);
         }
-        if (n == 0) return 0;
-        if (int e = WriteAll(out, buf, size_t(n))) return e;
+        if (n == 0) return {};
+        if (FileResult r = ReplaceWrite(out, buf, size_t(n)); !r.ok()) return r;
         at += n;
     }
 }
@@ -173,14 +160,6 @@ bool SameBytes(const Source& s, long long sourceSize, const std::string& path, l
     return same;
 }
 
-int SyncFolder(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    int e = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return e == EINVAL ? 0 : e; // a file system that cannot sync a folder has nothing to lose there
-}
-
 int MakeFolder(const std::string& dir) {
     if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return errno;
     struct stat st {};
@@ -188,51 +167,28 @@ int MakeFolder(const std::string& dir) {
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-// Moves `from` to `to` only if nothing is called `to`.
-int MoveNoReplace(const std::string& from, const std::string& to) {
-#ifdef RENAME_NOREPLACE // Linux; the web build's C library has no such rename
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-#endif
-    // A file system without that rename: a hard link refuses an existing name just the same.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
-    ::unlink(from.c_str());
-    return 0;
+// A failure of the writer as this module words every failure: what it concerns, and why.
+FileResult At(const FileResult& r, const std::string& where) {
+    return r.sysError ? Fail(r.sysError, where) : FileResult{r.error, where + ": " + r.detail};
 }
 
-// Writes `s` into `dir` as stem + ".tov" (or stem-2.tov, stem-3.tov ... when taken), or, with
+// Writes `s` into `dir` as stem + ext (or stem-2 + ext, stem-3 + ext ... when taken), or, with
 // `replace`, over stem + ext. `name` receives the name used.
 FileResult WriteInto(const std::string& dir, const Source& s, const std::string& stem, const char* ext,
                      bool replace, std::string& name) {
-    std::string tmp = Join(dir, ".tmp-XXXXXX");
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return Fail(errno, dir);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    int e = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
-    if (!e) e = WriteSource(fd, s);
-    if (!e && ::fsync(fd) != 0) e = errno;
-    if (::close(fd) != 0 && !e) e = errno;
-    if (e) {
-        ::unlink(tmp.c_str());
-        return Fail(e, dir);
-    }
-    if (replace) {
-        name = stem + ext;
-        if (::rename(tmp.c_str(), Join(dir, name).c_str()) != 0) e = errno;
-    } else {
-        for (int counter = 1;; ++counter) {
-            name = counter == 1 ? stem + ext : stem + "-" + std::to_string(counter) + ext;
-            e = MoveNoReplace(tmp, Join(dir, name));
-            if (e != EEXIST || counter >= 9999) break;
-        }
-    }
-    if (e) {
-        ::unlink(tmp.c_str());
-        return Fail(e, Join(dir, name));
-    }
-    if ((e = SyncFolder(dir))) return Fail(e, dir);
-    return {};
+    ReplaceTarget target = NewFileIn(dir.empty() ? "." : dir, CreationMode());
+    name = stem + ext;
+    if (replace) target.path = Join(dir, name);
+    ReplaceWriter writer;
+    FileResult r = ReplaceBegin(target, writer);
+    if (r.ok()) r = WriteSource(writer, s);
+    if (r.ok() && replace) r = ReplaceCommit(writer);
+    bool sameBytes = false;
+    if (r.ok() && !replace) r = ReplaceCommitUnderFreeName(writer, FreeName{stem, ext}, name, sameBytes);
+    if (r.ok()) return {};
+    ReplaceAbandon(writer);
+    // Writing and flushing fail at the folder; a name that could not be had, at the name.
+    return At(r, writer.onDisk && !writer.named ? Join(dir, name) : dir);
 }
 
 std::string FromFileOf(const std::string& versionFile) {
@@ -297,6 +253,7 @@ FileResult Keep(const std::string& showFolder, const std::string& folderName, co
     const std::string dir = Join(versions, folderName);
     if (int e = MakeFolder(versions)) return Fail(e, versions);
     if (int e = MakeFolder(dir)) return Fail(e, dir);
+    RemoveStaleTemporaries(dir); // of a write killed on a file system without unnamed files
     for (const VersionEntry& v : Scan(showFolder, folderName, false))
         if (SameBytes(s, size, Join(dir, v.fileName), v.size)) return {};
     FileResult r = WriteInto(dir, s, Stamp(now), ".tov", false, name);
@@ -505,19 +462,13 @@ FileResult RecoverCurrentSnapshot(const std::string& showFolder, std::string& re
                     kept = true;
             if (fd >= 0) ::close(fd);
             if (!kept) {
-                for (int counter = 1; counter < 9999; ++counter) {
-                    const std::string name = counter == 1
-                                                 ? current.stamp + ".tov"
-                                                 : current.stamp + "-" + std::to_string(counter) + ".tov";
-                    int e = MoveNoReplace(path, Join(dir, name));
-                    if (e == EEXIST) continue;
-                    if (e == 0) {
-                        ::rename(Join(dir, CurrentFrom).c_str(), Join(dir, FromFileOf(name)).c_str());
-                        kept = true;
-                    }
-                    break;
+                std::string name;
+                (void)MoveUnderFreeName(path, dir, FreeName{current.stamp, ".tov"}, name);
+                if (!name.empty()) {
+                    ::rename(Join(dir, CurrentFrom).c_str(), Join(dir, FromFileOf(name)).c_str());
+                    kept = true;
                 }
-                SyncFolder(dir);
+                (void)FlushFolder(dir);
                 Prune(showFolder, UnsavedFolder);
             }
             if (kept) RemoveCurrentSnapshot(showFolder);

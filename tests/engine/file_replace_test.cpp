@@ -299,3 +299,135 @@ TEST_F(FileReplaceTest, KilledSavesLeaveNoTemporaryFiles) {
     EXPECT_TRUE(fs::exists(Path(".velmora-notes.txt")));
     EXPECT_TRUE(fs::exists(Path("x.tmp")));
 }
+
+namespace {
+
+// A new file under a free name: what counts as taken, what ends the write, what the file gets.
+struct FreeNameCase {
+    const char* name;
+    // Files already there and their bytes: a fill byte, '=' for the very bytes written, '@' for a
+    // symbolic link to a file that does not exist.
+    std::vector<std::pair<std::string, char>> there;
+    bool ignoreCase;
+    bool sameBytesDone;
+    int mostNames;
+    const char* expected; // the name the file lands under, or is found under; nullptr: no name is free
+    bool sameBytes;
+};
+
+const FreeNameCase FreeNameCases[] = {
+    {"FreeAtOnce", {}, false, false, 9999, "s.tov", false},
+    {"TakenGetsACounter", {{"s.tov", 'a'}}, false, false, 9999, "s-2.tov", false},
+    {"CountsPastEveryTakenName",
+     {{"s.tov", 'a'}, {"s-2.tov", 'b'}, {"s-3.tov", 'c'}},
+     false,
+     false,
+     9999,
+     "s-4.tov",
+     false},
+    {"ADanglingLinkTakesItsName", {{"s.tov", '@'}}, false, false, 9999, "s-2.tov", false},
+    {"OtherLetterCaseIsFreeWhenCaseCounts", {{"S.TOV", 'a'}}, false, false, 9999, "s.tov", false},
+    {"OtherLetterCaseIsTakenWhenCaseIsIgnored",
+     {{"S.TOV", 'a'}, {"s-2.tov", 'b'}},
+     true,
+     false,
+     9999,
+     "s-3.tov",
+     false},
+    {"SameBytesEndTheWrite", {{"s.tov", '='}}, true, true, 9999, "s.tov", true},
+    {"SameBytesUnderTheSecondName", {{"s.tov", 'a'}, {"s-2.tov", '='}}, true, true, 9999, "s-2.tov", true},
+    {"SameBytesCountOnlyWhenAskedFor", {{"s.tov", '='}}, true, false, 9999, "s-2.tov", false},
+    // Only the file of that very name is compared, as the file lists would show two files.
+    {"SameBytesInOtherLetterCaseAreAnotherFile", {{"S.TOV", '='}}, true, true, 9999, "s-2.tov", false},
+    {"NoFreeName", {{"s.tov", 'a'}, {"s-2.tov", 'b'}}, false, false, 2, nullptr, false},
+};
+
+void PrintTo(const FreeNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FreeNameTest : public FileReplaceTest, public ::testing::WithParamInterface<FreeNameCase> {};
+
+TEST_P(FreeNameTest, NewFileLandsUnderTheFirstFreeNameAndNeverOverAFile) {
+    const FreeNameCase& c = GetParam();
+    const std::vector<uint8_t> written(ShowFileBytes, 0x33);
+    std::vector<std::string> known;
+    for (const auto& [name, fill] : c.there) {
+        known.push_back(name);
+        if (fill == '@')
+            fs::create_symlink("gone.tov", dir / name);
+        else
+            WriteBytes(Path(name),
+                       fill == '=' ? written : std::vector<uint8_t>(ShowFileBytes, uint8_t(fill)));
+    }
+    const mode_t umaskBefore = ::umask(077); // the mode given is the mode the file gets
+    ReplaceWriter writer;
+    ASSERT_TRUE(ReplaceBegin(NewFileIn(dir.string(), 0644), writer).ok());
+    ASSERT_TRUE(ReplaceWrite(writer, written.data(), written.size()).ok());
+    FreeName rule{"s", ".tov"};
+    rule.ignoreCase = c.ignoreCase;
+    rule.sameBytesDone = c.sameBytesDone;
+    rule.mostNames = c.mostNames;
+    std::string name;
+    bool sameBytes = true;
+    const FileResult r = ReplaceCommitUnderFreeName(writer, rule, name, sameBytes);
+    ::umask(umaskBefore);
+
+    for (const auto& [old, fill] : c.there) {
+        if (fill == '@') {
+            EXPECT_TRUE(fs::is_symlink(dir / old)) << old;
+            continue;
+        }
+        EXPECT_EQ(Bytes(Path(old)),
+                  fill == '=' ? written : std::vector<uint8_t>(ShowFileBytes, uint8_t(fill)))
+            << old << " was written over";
+    }
+    const std::vector<std::string> added = Others(std::initializer_list<std::string>{});
+    std::vector<std::string> isNew;
+    for (const std::string& n : added)
+        if (std::find(known.begin(), known.end(), n) == known.end()) isNew.push_back(n);
+    if (!c.expected) {
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.sysError, EEXIST);
+        EXPECT_TRUE(isNew.empty()) << "left behind: " << isNew.front();
+        return;
+    }
+    ASSERT_TRUE(r.ok()) << r.detail;
+    EXPECT_EQ(name, c.expected);
+    EXPECT_EQ(sameBytes, c.sameBytes);
+    EXPECT_EQ(Bytes(Path(name)), written);
+    if (c.sameBytes) {
+        EXPECT_TRUE(isNew.empty()) << "the same bytes were written again as " << isNew.front();
+    } else {
+        EXPECT_EQ(isNew, std::vector<std::string>{c.expected}); // and no temporary file besides
+        EXPECT_EQ(fs::status(Path(name)).permissions(), fs::perms(0644));
+        EXPECT_TRUE(writer.onDisk && writer.named);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FreeNameTest, ::testing::ValuesIn(FreeNameCases),
+                         [](const ::testing::TestParamInfo<FreeNameCase>& info) { return info.param.name; });
+
+} // namespace
+
+// A file already there moves under a free name, as a crashed session's snapshot does; the file in
+// the way stays as it was.
+TEST_F(FileReplaceTest, MoveUnderAFreeNameNeverReplacesAFile) {
+    WriteBytes(Path("in.tov"), OldShow());
+    fs::create_directories(dir / "kept");
+    WriteBytes(Path("kept/s.tov"), {1});
+    std::string name;
+    ASSERT_TRUE(MoveUnderFreeName(Path("in.tov"), Path("kept"), FreeName{"s", ".tov"}, name).ok());
+    EXPECT_EQ(name, "s-2.tov");
+    EXPECT_EQ(Bytes(Path("kept/s-2.tov")), OldShow());
+    EXPECT_EQ(Bytes(Path("kept/s.tov")), std::vector<uint8_t>{1});
+    EXPECT_FALSE(fs::exists(Path("in.tov")));
+
+    FreeName full{"s", ".tov"};
+    full.mostNames = 2;
+    WriteBytes(Path("in.tov"), OldShow());
+    const FileResult r = MoveUnderFreeName(Path("in.tov"), Path("kept"), full, name);
+    EXPECT_EQ(r.sysError, EEXIST);
+    EXPECT_TRUE(name.empty()) << "a move that did not happen named " << name;
+    EXPECT_EQ(Bytes(Path("in.tov")), OldShow());
+}
