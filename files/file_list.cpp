@@ -50,6 +50,9 @@ std::vector<ShowFileEntry> ShowFiles() {
 
 } // namespace
 
+const QString NoShowFileSelected = QStringLiteral("　ファイルが選択されていません。\r"
+                                                  "ファイル一覧からファイルを選んで下さい。");
+
 QString ShownFileName(const std::string& bytes) {
     const QByteArray raw = QByteArray::fromStdString(bytes);
     const QString utf8 = QString::fromUtf8(raw);

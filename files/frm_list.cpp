@@ -49,8 +49,6 @@ const QString ClearAsk = QStringLiteral("メモリ上のデータ(0-99)を全て
 const QString NoFilesToLoad = QStringLiteral("　ロードできる花火ファイル(*.tov)がありません。");
 const QString NoFilesToSave = QStringLiteral("　セーブ先の花火ファイル(*.tov)がありません。\r"
                                              "｢新保存｣で新しいファイルに保存して下さい。");
-const QString NoneSelected = QStringLiteral("　ファイルが選択されていません。\r"
-                                            "ファイル一覧からファイルを選んで下さい。");
 const QString MemoryKept = QStringLiteral("メモリ上のデータはそのままです。");
 const QString FileKept = QStringLiteral("ファイルは元のままです。");
 const QString PathKept = QStringLiteral("編集中のファイルは変わりません。");
@@ -198,7 +196,7 @@ void FrmList::Command1_Click() {
     }
     const QString name = SelectedFile();
     if (name.isEmpty()) {
-        MsgBox(Text::NoneSelected, QStringLiteral("Load"));
+        MsgBox(NoShowFileSelected, QStringLiteral("Load"));
         return;
     }
     if (MsgBox(name + Text::LoadAsk, QStringLiteral("Load"), MsgButtons::OkCancel) != MsgResult::Ok) return;
@@ -222,7 +220,7 @@ void FrmList::Command2_Click() {
     }
     const QString name = SelectedFile();
     if (name.isEmpty()) {
-        MsgBox(Text::NoneSelected, QStringLiteral("Save"));
+        MsgBox(NoShowFileSelected, QStringLiteral("Save"));
         return;
     }
     if (IsStandardShowName(name)) {

@@ -35,8 +35,6 @@ const QString Instruction = QStringLiteral("　花火大会を開催します。
                                            "エディット中のデータは失われますのでご注意ください。");
 const QString NoFiles = QStringLiteral("　花火ファイル(*.tov)が見つかりません。\r"
                                        "花火大会を開催するには花火ファイルが必要です。");
-const QString NoneSelected = QStringLiteral("　ファイルが選択されていません。\r"
-                                            "ファイル一覧からファイルを選んで下さい。");
 const QString NothingChanged = QStringLiteral("今のモードとデータはそのままです。");
 // %1 the file, %2 the reason, %3 what stays as it was.
 const QString StartFailed = QStringLiteral("　%1 をロードできないので花火大会を開催できません。\r%2\r%3");
@@ -191,7 +189,7 @@ void FrmSet::Command1_Click() {
     }
     const QString name = SelectedFile();
     if (name.isEmpty()) {
-        MsgBox(Text::NoneSelected, QStringLiteral("Caution"));
+        MsgBox(NoShowFileSelected, QStringLiteral("Caution"));
         return;
     }
     if (!KeepUnsavedEdits(QStringLiteral("Caution"))) return;

@@ -373,8 +373,8 @@ TEST_F(ListWindowTest, EmptyFileListOrNoSelectionMakesLoadAndSaveSaySo) {
     w->Command1_Click();
     w->Command2_Click();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_TRUE(boxes[0].text.contains("選択されていません"));
-    EXPECT_TRUE(boxes[1].text.contains("選択されていません"));
+    for (const ShownBox& box : boxes)
+        EXPECT_EQ(box.text, "　ファイルが選択されていません。\rファイル一覧からファイルを選んで下さい。");
     EXPECT_EQ(MemoryBytes(), memory);
     EXPECT_EQ(ShowPath, "Zandrel.tov");
 }

@@ -344,6 +344,19 @@ TEST_F(ModeTest, UnreadableChoiceOrNoFilesLeaveEverythingAsItWas) {
         EXPECT_TRUE(Now() == before);
         EXPECT_TRUE(d.isVisible()); // still open: choose another file or cancel
     }
+    {
+        // No file chosen: the words of the list window's 読込 and 保存, and nothing changes.
+        const State before = Now();
+        FrmSet d;
+        d.File1->clearSelection();
+        boxes.clear();
+        d.Command1->click();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  "　ファイルが選択されていません。\rファイル一覧からファイルを選んで下さい。");
+        EXPECT_EQ(boxes[0].title, "Caution");
+        EXPECT_TRUE(Now() == before);
+    }
 
     for (const QString& f : QDir().entryList({"*.tov"}, QDir::Files)) QFile::remove(f);
     const State before = Now();
