@@ -169,3 +169,41 @@ TEST_F(DebianPackage, ProgramStartsFromThePackagesLauncherAndShowsTheNightSky) {
 }
 
 } // namespace
+
+// The package's launcher finds its versions tool: it lists the versions, and copies a show given
+// to it into the show folder before the program starts.
+TEST_F(DebianPackage, LauncherFindsTheVersionsToolForVersionsAndForAShowGiven) {
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    const QString launcher = Root() + QStringLiteral("/usr/bin/velmora");
+    const QString shows = home.filePath(QStringLiteral(".local/share/velmora"));
+    ASSERT_TRUE(QDir().mkpath(shows));
+    RunResult listed = RunCommand(launcher, {QStringLiteral("--versions")}, env);
+    EXPECT_EQ(listed.exitCode, 0) << Describe(listed).toStdString();
+    EXPECT_EQ(listed.out, QStringLiteral("No versions are kept yet.\n")) << Describe(listed).toStdString();
+
+    const QByteArray show = ReadBytes(Root() + QStringLiteral("/usr/share/velmora/Zandrel.tov"));
+    ASSERT_EQ(show.size(), 13142);
+    const QString given = home.filePath(QStringLiteral("from a friend.tov"));
+    ASSERT_TRUE(WriteBytes(given, show));
+    QProcess velmora;
+    velmora.setProcessEnvironment(env);
+    velmora.setProcessChannelMode(QProcess::MergedChannels);
+    velmora.start(launcher, {given});
+    ASSERT_TRUE(velmora.waitForStarted());
+    const QString copy = shows + QStringLiteral("/from a friend.tov");
+    const bool copied =
+        WaitFor([&] { return ReadBytes(copy) == show || velmora.state() == QProcess::NotRunning; });
+    velmora.terminate();
+    if (!velmora.waitForFinished(30000)) velmora.kill(), velmora.waitForFinished();
+    const QString output = QString::fromUtf8(velmora.readAll());
+    EXPECT_TRUE(copied && ReadBytes(copy) == show) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("velmora: copied ") + given +
+                                QStringLiteral(" into the show folder as from a friend.tov\n")))
+        << output.toStdString();
+}

@@ -45,6 +45,9 @@ class Launcher : public ::testing::Test {
         const QString program = prefix + QStringLiteral("/libexec/velmora/velmora");
         ASSERT_TRUE(WriteBytes(program, "#!/bin/sh\n{ pwd; echo \"$#\"; } > '" + record.toUtf8() + "'\n"));
         QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The real versions tool: it copies a show given to the launcher into the show folder.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_VERSIONS_TOOL), VersionsTool()));
+        QFile::setPermissions(VersionsTool(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         env = QProcessEnvironment();
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         env.insert(QStringLiteral("HOME"), home);
@@ -54,6 +57,7 @@ class Launcher : public ::testing::Test {
         return prefix + QStringLiteral("/share/velmora/") + QLatin1String(name);
     }
     QString DefaultShows() const { return home + QStringLiteral("/.local/share/velmora"); }
+    QString VersionsTool() const { return prefix + QStringLiteral("/libexec/velmora/velmora-versions"); }
     RunResult Start(const QStringList& args = {}) { return RunCommand(launcher, args, env, scratch.path()); }
     // The folder and argument count the program was started with; empty when it never ran.
     QStringList Started() const {
@@ -185,7 +189,7 @@ TEST_F(Launcher, FollowsASymlinkToFindItsInstallation) {
 struct RefusalCase {
     const char* name;
     const char* xdgDataHome;  // "@" stands for the scratch folder
-    const char* breakInstall; // "share" or "program": that part of the installation is removed
+    const char* breakInstall; // "share", "program" or "versions": that part of the installation is removed
     QStringList args;
     int exitCode;
     const char* message;
@@ -211,6 +215,12 @@ const RefusalCase RefusalCases[] = {
     {"AFolderNamedLikeAShow", nullptr, nullptr, {QStringLiteral("@/folder.tov")}, 1, "not a regular file"},
     {"APipeNamedLikeAShow", nullptr, nullptr, {QStringLiteral("@/pipe.tov")}, 1, "not a regular file"},
     {"ShowFileButNoProgram", nullptr, "program", {QStringLiteral("@/a.tov")}, 1, "the program is missing"},
+    {"ShowFileButNoVersionsTool",
+     nullptr,
+     "versions",
+     {QStringLiteral("@/a.tov")},
+     1,
+     "the versions tool is missing"},
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
@@ -237,6 +247,8 @@ TEST_P(LauncherRefusal, SaysWhyAndDoesNotStartTheProgram) {
         ASSERT_TRUE(QDir(prefix + QStringLiteral("/share/velmora")).removeRecursively());
     } else if (broken == QLatin1String("program")) {
         ASSERT_TRUE(QFile::remove(prefix + QStringLiteral("/libexec/velmora/velmora")));
+    } else if (broken == QLatin1String("versions")) {
+        ASSERT_TRUE(QFile::remove(VersionsTool()));
     }
     QStringList args = c.args;
     args.replaceInStrings(QStringLiteral("@"), scratch.path());
@@ -345,6 +357,26 @@ TEST_P(LauncherImport, CopiesTheShowUnderAFreeNameAndStartsTheProgramWithoutArgu
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherImport, ::testing::ValuesIn(ImportCases),
                          [](const ::testing::TestParamInfo<ImportCase>& info) { return info.param.name; });
+
+TEST_F(Launcher, SaysANameIsTakenOnlyWhenItIs) {
+    ASSERT_TRUE(QDir().mkpath(DefaultShows()));
+    ASSERT_TRUE(WriteBytes(DefaultShows() + QStringLiteral("/show.secret.tov"), AShow('a')));
+    const struct {
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"show from a friend", "as show from a friend.tov\n"},
+        {".secret.tov", "as show.secret-2.tov (show.secret.tov is taken there)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const QString source = scratch.filePath(QLatin1String(c.source));
+        ASSERT_TRUE(WriteBytes(source, AShow('s')));
+        RunResult r = Start({source});
+        ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+        EXPECT_TRUE(r.err.endsWith(QLatin1String(c.message))) << Describe(r).toStdString();
+    }
+}
 
 TEST_F(Launcher, AShowAlreadyInTheShowFolderIsOpenedWhereItIs) {
     const QString shows = DefaultShows();

@@ -1,7 +1,9 @@
 // velmora-versions: what `velmora --versions`, `velmora --restore` and the launcher's start-up run in
-// the show folder (the working directory).
+// the show folder (the working directory), and the copy of a show into it that `velmora SHOW.tov`
+// makes first.
 #include "engine/cp932.h"
 #include "engine/show_file.h"
+#include "engine/show_import.h"
 #include "engine/show_versions.h"
 
 #include <cstdio>
@@ -183,11 +185,48 @@ int Recover(const std::string& folder) {
     return 0;
 }
 
+// `velmora SHOW.tov`: the show is copied into the show folder, or found there, and the launcher
+// starts the program whatever this says. The file is named as it was given.
+int Import(const std::string& folder, const std::string& given) {
+    const ShowImport done = ImportShow(folder, given);
+    const char* file = given.c_str();
+    const char* shows = folder.c_str();
+    const char* name = done.name.c_str();
+    switch (done.outcome) {
+    case ImportOutcome::Copied:
+        if (done.name == done.first)
+            std::fprintf(stderr, "velmora: copied %s into the show folder as %s\n", file, name);
+        else
+            std::fprintf(stderr, "velmora: copied %s into the show folder as %s (%s is taken there)\n", file,
+                         name, done.first.c_str());
+        return 0;
+    case ImportOutcome::AlreadyThere:
+        std::fprintf(stderr, "velmora: %s is already in the show folder\n", name);
+        return 0;
+    case ImportOutcome::SameBytes:
+        std::fprintf(stderr, "velmora: %s is already in the show folder as %s\n", file, name);
+        return 0;
+    case ImportOutcome::FolderNotWritable:
+        std::fprintf(stderr, "velmora: cannot copy %s into the show folder %s (it is not writable)\n", file,
+                     shows);
+        return 1;
+    case ImportOutcome::NotCopied:
+        std::fprintf(stderr, "velmora: cannot copy %s into the show folder %s\n", file, shows);
+        return 1;
+    case ImportOutcome::NoFreeName:
+        std::fprintf(stderr, "velmora: cannot copy %s into the show folder %s: no free name\n", file, shows);
+        return 1;
+    }
+    return 1;
+}
+
 void Usage(FILE* out) {
     std::fprintf(out, "Usage: velmora-versions list [NAME]\n"
                       "       velmora-versions restore VERSION\n"
                       "       velmora-versions recover [SHOW-FOLDER-AS-SHOWN]\n"
-                      "Run in the show folder, as `velmora --versions` and `velmora --restore` do.\n");
+                      "       velmora-versions import SHOW-FOLDER SHOW.tov\n"
+                      "Run in the show folder, as `velmora --versions` and `velmora --restore` do;\n"
+                      "import copies a show into SHOW-FOLDER from anywhere, as `velmora SHOW.tov` does.\n");
 }
 
 } // namespace
@@ -197,6 +236,7 @@ int main(int argc, char** argv) {
     if (command == "list" && argc <= 3) return List(argc == 3 ? argv[2] : "");
     if (command == "restore" && argc == 3) return Restore(argv[2]);
     if (command == "recover" && argc <= 3) return Recover(argc == 3 ? argv[2] : ".");
+    if (command == "import" && argc == 4) return Import(argv[2], argv[3]);
     if (command == "--help" || command == "-h") {
         Usage(stdout);
         return 0;

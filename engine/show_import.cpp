@@ -1,0 +1,118 @@
+// Copying a show into the show folder through the whole-or-nothing writer.
+#include "engine/show_import.h"
+#include "engine/file_replace.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int MostImportNames = 999;  // NAME.tov, NAME-2.tov ... NAME-999.tov
+constexpr mode_t ImportedMode = 0644; // whatever the umask: the show is the user's to share
+
+bool EndsWithTov(const std::string& name) {
+    if (name.size() < 4) return false;
+    const char* tail = ".tov";
+    for (size_t i = 0; i < 4; ++i) {
+        char c = name[name.size() - 4 + i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != tail[i]) return false;
+    }
+    return true;
+}
+
+// The whole of a regular file when it is exactly one show long; false otherwise.
+bool ReadWholeShow(const std::string& path, std::vector<uint8_t>& bytes, FileResult& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        why = FileFailure(FileErrorFromErrno(errno, false), errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = FileFailure(FileError::NotRegular);
+        ::close(fd);
+        return false;
+    }
+    bytes.assign(size_t(ShowFileBytes) + 1, 0); // one byte more tells a longer file
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = FileFailure(FileError::NotReadable, errno);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    if (got != size_t(ShowFileBytes)) {
+        why = FileResult{FileError::TooShort, std::to_string(got) + " bytes"};
+        return false;
+    }
+    bytes.resize(got);
+    return true;
+}
+
+} // namespace
+
+void ImportedName(const std::string& fileName, std::string& stem, std::string& ext) {
+    const size_t slash = fileName.rfind('/');
+    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    const bool tov = EndsWithTov(name);
+    stem = tov ? name.substr(0, name.size() - 4) : name;
+    ext = tov ? name.substr(name.size() - 4) : ".tov";
+    if (stem.empty() || stem[0] == '.') stem = "show" + stem; // the file lists leave out hidden files
+}
+
+ShowImport ImportShow(const std::string& showFolder, const std::string& source) {
+    ShowImport result;
+    std::string stem, ext;
+    ImportedName(source, stem, ext);
+    result.first = stem + ext;
+
+    // Given its own file of the show folder, under the name it has there.
+    const size_t slash = source.rfind('/');
+    const std::string given = slash == std::string::npos ? source : source.substr(slash + 1);
+    struct stat in {
+    }, there{};
+    if (::stat(source.c_str(), &in) == 0 && ::stat((showFolder + "/" + given).c_str(), &there) == 0 &&
+        in.st_dev == there.st_dev && in.st_ino == there.st_ino) {
+        result.outcome = ImportOutcome::AlreadyThere;
+        result.name = given;
+        return result;
+    }
+
+    ReplaceWriter writer;
+    result.why = ReplaceBegin(NewFileIn(showFolder, ImportedMode), writer);
+    if (!result.why.ok()) {
+        result.outcome = ImportOutcome::FolderNotWritable;
+        return result;
+    }
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeShow(source, bytes, result.why) ||
+        !(result.why = ReplaceWrite(writer, bytes.data(), bytes.size())).ok()) {
+        ReplaceAbandon(writer);
+        result.outcome = ImportOutcome::NotCopied;
+        return result;
+    }
+    FreeName rule{stem, ext};
+    rule.mostNames = MostImportNames;
+    rule.ignoreCase = true;
+    rule.sameBytesDone = true;
+    bool sameBytes = false;
+    result.why = ReplaceCommitUnderFreeName(writer, rule, result.name, sameBytes);
+    if (!result.why.ok()) {
+        result.outcome = writer.onDisk && !writer.named && result.why.sysError == EEXIST
+                             ? ImportOutcome::NoFreeName
+                             : ImportOutcome::NotCopied;
+        return result;
+    }
+    result.outcome = sameBytes ? ImportOutcome::SameBytes : ImportOutcome::Copied;
+    return result;
+}
