@@ -1,18 +1,22 @@
 // The windows as a desktop sees them, on a screen of device pixel ratio 2 (QT_SCALE_FACTOR=2):
 // the editor and the list are tool windows owned by the sky, they keep usable minimum sizes, the
-// sky keeps its logical size, and a click at any control's centre reaches that control.
+// sky keeps its logical size, a click at any control's centre reaches that control, and every
+// label's text is seen whole.
 #include "about/about.h"
 #include "about/frm_cmp.h"
 #include "about/frm_p.h"
+#include "editor/frm_lb.h"
 #include "editor/help.h"
 #include "engine/globals.h"
 #include "files/frm_tk.h"
 #include "platform/dialogs.h"
 #include "platform/wave_player.h"
 #include "playback/form1.h"
+#include "playback/sky_window.h"
 #include "show/frm_set.h"
 #include "show/mode_switch.h"
 #include "tests/install/standard_folder_fixture.h"
+#include "tests/support/window_tests.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -25,6 +29,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -41,9 +46,31 @@ class DesktopWindows : public StandardFolderTest {
         menuplay_Click(3); // edit mode opens the editor and the list
     }
     void TearDown() override {
+        if (FrmP* about = AboutWindow()) about->close();
+        if (FrmCmp* info = InformationWindow()) info->close();
+        setup.reset(); // before the sky that owns them
+        data.reset();
         delete sky;
         MsgBoxHook = nullptr;
         StandardFolderTest::TearDown();
+    }
+    // Opens the windows the program has beside the sky, the editor and the list.
+    void OpenEveryWindow() {
+        ShowAbout();
+        ShowInformation();
+        ShowHelpTopic(HelpTopic::Files);
+        setup = std::make_unique<FrmSet>(sky);
+        setup->show();
+        data = std::make_unique<FrmTk>(sky);
+        data->show();
+    }
+    // A window by its form's name (Form1, FrmP, FrmCmp and FrmLb have no meta-object of their own).
+    std::string FormName(QWidget* window) const {
+        return window == sky                   ? "Form1"
+               : window == AboutWindow()       ? "FrmP"
+               : window == InformationWindow() ? "FrmCmp"
+               : window == HelpWindow()        ? "FrmLb"
+                                               : window->metaObject()->className();
     }
     static QWidget* Window(const char* className) {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -53,6 +80,8 @@ class DesktopWindows : public StandardFolderTest {
     }
 
     Form1* sky = nullptr;
+    std::unique_ptr<FrmSet> setup;
+    std::unique_ptr<FrmTk> data;
 };
 
 TEST_F(DesktopWindows, EditorAndListAreToolWindowsThatStayAboveTheSky) {
@@ -87,18 +116,8 @@ TEST_F(DesktopWindows, SkyKeepsItsLogicalSizeAtDevicePixelRatioTwo) {
 // Every control lies where a click at its centre reaches it, not under a label or a picture that
 // happens to be drawn after it: in every window the program opens.
 TEST_F(DesktopWindows, EveryControlOfEveryWindowIsTopmostAtItsCentre) {
-    ShowAbout();
-    ShowInformation();
-    ShowHelpTopic(HelpTopic::Files);
-    FrmSet setup(sky);
-    setup.show();
-    FrmTk data(sky);
-    data.show();
+    OpenEveryWindow();
     std::set<std::string> windowsWithControls;
-    auto name = [](QWidget* window) -> std::string {
-        return window == AboutWindow() ? "FrmP"
-                                       : window->metaObject()->className(); // FrmP has no meta-object
-    };
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible()) continue;
         for (QWidget* control : window->findChildren<QWidget*>()) {
@@ -110,16 +129,36 @@ TEST_F(DesktopWindows, EveryControlOfEveryWindowIsTopmostAtItsCentre) {
             const QPoint centre = control->mapTo(window, control->rect().center());
             if (!window->rect().contains(centre)) continue; // scrolled out of the editor's view
             QWidget* hit = window->childAt(centre);
-            windowsWithControls.insert(name(window));
+            windowsWithControls.insert(FormName(window));
             EXPECT_TRUE(hit == control || control->isAncestorOf(hit))
-                << name(window) << ": " << control->metaObject()->className() << " "
+                << FormName(window) << ": " << control->metaObject()->className() << " "
                 << control->objectName().toStdString() << " at " << centre.x() << "," << centre.y()
                 << " lies under " << (hit ? hit->metaObject()->className() : "nothing");
         }
     }
     EXPECT_EQ(windowsWithControls, (std::set<std::string>{"FrmCmd", "FrmList", "FrmP", "FrmSet", "FrmTk"}));
-    if (FrmP* about = AboutWindow()) about->close();
-    if (FrmCmp* info = InformationWindow()) info->close();
+}
+
+// Every label of every window the program opens draws its whole text, and nothing stands over it.
+// The help body is left out: a topic longer than the window is cut off at its foot, as help is.
+TEST_F(DesktopWindows, EveryLabelOfEveryWindowIsDrawnWholeAndUncovered) {
+    ShowShellTitles();
+    OpenEveryWindow();
+    std::set<std::string> windowsWithLabels;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        const std::string windowName = FormName(window);
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(window) || label->window() != window) continue;
+            if (HelpWindow() && label == HelpWindow()->LbM) continue;
+            windowsWithLabels.insert(windowName);
+            const QPoint at = label->mapTo(window, QPoint());
+            EXPECT_EQ(LabelTextFault(label), "") << windowName << ": label at " << at.x() << "," << at.y()
+                                                 << " \"" << label->text().toStdString() << "\"";
+        }
+    }
+    EXPECT_EQ(windowsWithLabels, (std::set<std::string>{"Form1", "FrmCmd", "FrmCmp", "FrmLb", "FrmList",
+                                                        "FrmP", "FrmSet", "FrmTk"}));
 }
 
 } // namespace

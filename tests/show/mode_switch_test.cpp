@@ -232,6 +232,18 @@ TEST_F(ModeTest, TitleAndAuthorPreviewsShowEveryCharacter) {
     }
 }
 
+// The captions are drawn whole in the program's font: no character runs past the label's edge,
+// and no control beside it (the white range number right of "No.") stands over it.
+TEST_F(ModeTest, EveryCaptionIsDrawnWholeAndUncovered) {
+    MakeShow("a.tov", "A");
+    FrmSet d;
+    d.show();
+    for (QLabel* label : {d.Label7, d.Label6[0], d.Label3, d.Label9, d.Label11, d.Label2, d.Label4}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_EQ(LabelTextFault(label), "");
+    }
+}
+
 TEST_F(ModeTest, ALastNoOutsideTheBarTakesTheNearestEnd) {
     MakeShow("a.tov", "A");
     QByteArray bytes = FileBytes("a.tov");

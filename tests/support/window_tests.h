@@ -1,10 +1,12 @@
-// What the tests of the windows share: the application they run in, and a check of a form's
-// controls against a table of their places and captions.
+// What the tests of the windows share: the application they run in, a check of a form's controls
+// against a table of their places and captions, and a check of the text a label draws.
 #pragma once
 
 #include <QRect>
 #include <initializer_list>
+#include <string>
 
+class QLabel;
 class QWidget;
 
 // Runs every test in the program's application object on the offscreen platform (unless QT_QPA_PLATFORM names
@@ -21,3 +23,9 @@ struct ControlPlace {
 
 // Expects each control at its place and, where a caption is given, a label or button showing it.
 void ExpectControlsAt(std::initializer_list<ControlPlace> table);
+
+// What is wrong with the text a label draws, or "" when nothing is: the whole text is drawn inside
+// the label (one line as wide as the text, no character run off an edge; wrapped text within its
+// height), and no other control of its window stands over a pixel of it. Pixels outside the
+// window (a column scrolled out of view) are not looked at. Labels without text pass.
+std::string LabelTextFault(QLabel* label);
