@@ -171,36 +171,17 @@ std::vector<std::string> LoweredNames(const std::string& dir) {
     return names;
 }
 
-// True when the regular file `path` holds exactly the bytes of the open file `fd`.
-bool SameContent(int fd, const std::string& path) {
-    struct stat mine {
-    }, theirs{};
-    if (::fstat(fd, &mine) != 0 || ::stat(path.c_str(), &theirs) != 0 || !S_ISREG(theirs.st_mode) ||
-        mine.st_size != theirs.st_size)
-        return false;
-    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (other < 0) return false;
-    static uint8_t a[65536], b[65536];
-    bool same = true;
-    for (off_t at = 0; same && at < mine.st_size;) {
-        const ssize_t n = ::pread(fd, a, sizeof a, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            same = false;
-            break;
-        }
-        ssize_t got = 0;
-        while (got < n) {
-            const ssize_t m = ::pread(other, b + got, size_t(n - got), at + got);
-            if (m < 0 && errno == EINTR) continue;
-            if (m <= 0) break;
-            got += m;
-        }
-        same = got == n && std::memcmp(a, b, size_t(n)) == 0;
-        at += n;
+// Reads up to `n` bytes at `at`; fewer only at the end of the file. -1 on an error.
+ssize_t ReadAt(int fd, uint8_t* buf, size_t n, off_t at) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, buf + got, n - got, at + off_t(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;
+        got += size_t(r);
     }
-    ::close(other);
-    return same;
+    return ssize_t(got);
 }
 
 // The loop both free-name commits share: `place` puts the file under a path, returning 0 or errno
@@ -216,7 +197,7 @@ int PlaceUnderFreeName(const std::string& dir, const FreeName& rule, int readFd,
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0 ||
             (rule.ignoreCase && std::find(lowered.begin(), lowered.end(), Lowered(name)) != lowered.end())) {
-            if (rule.sameBytesDone && readFd >= 0 && SameContent(readFd, path)) {
+            if (rule.sameBytesDone && readFd >= 0 && HoldsSameBytes(path, readFd, nullptr, 0)) {
                 sameBytes = true;
                 return 0;
             }
@@ -388,6 +369,30 @@ FileResult ReplaceFileWith(const ReplaceTarget& target, const void* bytes, size_
     if (r.ok()) return ReplaceCommit(writer);
     ReplaceAbandon(writer);
     return r;
+}
+
+bool HoldsSameBytes(const std::string& path, int fd, const uint8_t* bytes, size_t size) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (fd >= 0) {
+        struct stat mine {};
+        if (::fstat(fd, &mine) != 0) return false;
+        size = size_t(mine.st_size);
+    }
+    if (st.st_size != off_t(size)) return false;
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (other < 0) return false;
+    static uint8_t a[65536], b[65536];
+    bool same = true;
+    for (size_t at = 0; same && at < size; at += sizeof a) {
+        const size_t want = std::min(sizeof a, size - at);
+        const uint8_t* mine = bytes ? bytes + at : a;
+        if (fd >= 0 && ReadAt(fd, a, want, off_t(at)) != ssize_t(want)) same = false;
+        if (same && (ReadAt(other, b, want, off_t(at)) != ssize_t(want) || std::memcmp(mine, b, want) != 0))
+            same = false;
+    }
+    ::close(other);
+    return same;
 }
 
 std::string FreeNameCandidate(const FreeName& rule, int n) {

@@ -5,6 +5,7 @@
 #include "engine/show_file.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 
@@ -81,6 +82,9 @@ FileResult ReplaceCommitUnderFreeName(ReplaceWriter& writer, const FreeName& rul
 // the new name and stays empty when the file was not moved.
 FileResult MoveUnderFreeName(const std::string& from, const std::string& dir, const FreeName& rule,
                              std::string& name);
+// True when the regular file `path` holds exactly the bytes of the open file `fd` (from its start),
+// or, when `fd` is -1, the `size` bytes at `bytes`.
+bool HoldsSameBytes(const std::string& path, int fd, const uint8_t* bytes, size_t size);
 // Flushes a folder's entries to the disk; a file system that cannot is no failure.
 FileResult FlushFolder(const std::string& dir);
 

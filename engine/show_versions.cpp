@@ -125,39 +125,8 @@ FileResult WriteSource(ReplaceWriter& out, const Source& s) {
     }
 }
 
-// Reads up to `n` bytes at `at`; fewer only at the end of the file.
-ssize_t ReadAt(int fd, uint8_t* buf, size_t n, off_t at) {
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::pread(fd, buf + got, n - got, at + off_t(got));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        if (r == 0) break;
-        got += size_t(r);
-    }
-    return ssize_t(got);
-}
-
 bool SameBytes(const Source& s, long long sourceSize, const std::string& path, long long size) {
-    if (size != sourceSize) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    static uint8_t a[65536], b[65536];
-    bool same = true;
-    for (off_t at = 0; same && at < off_t(size); at += off_t(sizeof a)) {
-        const size_t want = size_t(std::min<long long>(sizeof a, size - at));
-        const uint8_t* mine = s.bytes + at;
-        if (s.fd >= 0) {
-            if (ReadAt(s.fd, a, want, at) != ssize_t(want)) same = false;
-            mine = a;
-        }
-        if (same && (ReadAt(fd, b, want, at) != ssize_t(want) || std::memcmp(mine, b, want) != 0))
-            same = false;
-    }
-    ::close(fd);
-    return same;
+    return size == sourceSize && HoldsSameBytes(path, s.fd, s.bytes, s.size);
 }
 
 int MakeFolder(const std::string& dir) {
@@ -389,7 +358,7 @@ std::string VersionOrigin(const std::string& showFolder, const VersionEntry& v) 
     int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::string();
     uint8_t buf[512];
-    ssize_t n = ReadAt(fd, buf, sizeof buf, 0);
+    ssize_t n = ::pread(fd, buf, sizeof buf, 0); // one line of a small file: a short read is its end
     ::close(fd);
     if (n <= 0) return std::string();
     std::string line(reinterpret_cast<const char*>(buf), size_t(n));
