@@ -24,12 +24,18 @@ using Clock = std::chrono::steady_clock;
 // holds on closing drops only silence (no click at the end).
 constexpr auto CloseAfter = std::chrono::milliseconds(150);
 
-// A sound converted for the device takes at most this much memory: about six minutes at 44.1 kHz,
-// 16 bits, stereo. A longer one would be converted whole on the interface thread, freezing the sky
-// for as long and taking gigabytes for a low-rate file; it is silence instead.
-constexpr double MaxConvertedBytes = 64.0 * 1024 * 1024;
+// The device is asked for the format the program's own sounds are made in, so they are queued as
+// read: converting 22.05 kHz mono to 44.1 kHz stereo cost SDL's resampler some 30 million
+// instructions a sound on the interface thread, and the audio thread woke twice as often for the
+// same 1024-frame buffers. A driver that cannot take it says so, and the sounds are converted once.
+constexpr int WantRate = 22050, WantChannels = 1, WantFrames = 1024; // 46 ms a buffer
+
+// A sound converted for the device lasts at most this long: about six minutes. A longer one would be
+// converted whole on the interface thread, freezing the sky for as long and taking gigabytes for a
+// low-rate file; it is silence instead.
+constexpr double MaxSoundSeconds = 380;
 // The conversion's working buffer may be a few times the result; a file this large is not even read.
-constexpr double MaxWorkBytes = 4 * MaxConvertedBytes;
+constexpr double MaxWorkBytes = 256.0 * 1024 * 1024;
 
 // Decoded sounds, converted to the device's format, kept while their files stay unchanged. A sound
 // that was refused is kept as such, so it is neither read again nor warned about twice.
@@ -78,10 +84,10 @@ bool OpenDevice() {
         Sdl.keepOpen = driver && std::strcmp(driver, "disk") == 0;
     }
     SDL_AudioSpec want{};
-    want.freq = 44100;
+    want.freq = WantRate;
     want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
+    want.channels = WantChannels;
+    want.samples = WantFrames;
     SDL_AudioSpec got{};
     Sdl.device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (Sdl.device == 0) {
@@ -108,6 +114,15 @@ void CloseWhenIdle() {
     });
 }
 
+int DeviceFrameBytes() {
+    return SDL_AUDIO_BITSIZE(Sdl.deviceFormat.format) / 8 * std::max<int>(Sdl.deviceFormat.channels, 1);
+}
+
+// The bytes of MaxSoundSeconds in the device's format.
+double MaxConvertedBytes() {
+    return MaxSoundSeconds * Sdl.deviceFormat.freq * DeviceFrameBytes();
+}
+
 CachedSound& NextSlot(const std::string& name, const struct stat& st) {
     CachedSound& slot = Sdl.cache[Sdl.nextSlot];
     Sdl.nextSlot = (Sdl.nextSlot + 1) % CacheSlots;
@@ -123,7 +138,7 @@ const std::vector<uint8_t>* Refuse(const std::string& name, const struct stat& s
                                    double bytes) {
     std::fprintf(stderr,
                  "velmora: %s: %s (%.0f MB; at most %.0f MB, about 6 minutes, are played); silence instead\n",
-                 name.c_str(), why, bytes / (1024 * 1024), MaxConvertedBytes / (1024 * 1024));
+                 name.c_str(), why, bytes / (1024 * 1024), MaxConvertedBytes() / (1024 * 1024));
     NextSlot(name, st).refused = true;
     return nullptr;
 }
@@ -157,11 +172,8 @@ double ConvertedSizeFromHeader(const std::string& name) {
                 double bytes = size;
                 if (std::fseek(f, 0, SEEK_END) == 0 && here >= 0)
                     bytes = std::min(bytes, double(std::max(std::ftell(f) - here, 0L)));
-                if (rate > 0 && frameBytes > 0) {
-                    const int deviceFrame = SDL_AUDIO_BITSIZE(Sdl.deviceFormat.format) / 8 *
-                                            std::max<int>(Sdl.deviceFormat.channels, 1);
-                    result = bytes / frameBytes * (double(Sdl.deviceFormat.freq) / rate) * deviceFrame;
-                }
+                if (rate > 0 && frameBytes > 0)
+                    result = bytes / frameBytes * (double(Sdl.deviceFormat.freq) / rate) * DeviceFrameBytes();
                 break;
             } else if (std::fseek(f, long(size) + (size & 1), SEEK_CUR) != 0) {
                 break;
@@ -181,7 +193,7 @@ const std::vector<uint8_t>* Load(const std::string& name) {
             return c.refused ? nullptr : &c.data;
     if (double(st.st_size) > MaxWorkBytes)
         return Refuse(name, st, "the sound file is too large", double(st.st_size));
-    if (const double converted = ConvertedSizeFromHeader(name); converted > MaxConvertedBytes)
+    if (const double converted = ConvertedSizeFromHeader(name); converted > MaxConvertedBytes())
         return Refuse(name, st, "the sound is too long once converted for the sound device", converted);
 
     SDL_AudioSpec fileFormat{};
@@ -197,7 +209,7 @@ const std::vector<uint8_t>* Load(const std::string& name) {
     }
     const double converted = double(length) * (built > 0 ? cvt.len_ratio : 1.0);
     const double work = double(length) * std::max(cvt.len_mult, 1);
-    if (converted > MaxConvertedBytes || work > MaxWorkBytes) {
+    if (converted > MaxConvertedBytes() || work > MaxWorkBytes) {
         SDL_FreeWAV(buffer);
         return Refuse(name, st, "the sound is too long once converted for the sound device", converted);
     }
@@ -247,9 +259,7 @@ bool SdlPlayOrThrow(const std::string& name, unsigned flags) {
         return true;
     }
     SDL_PauseAudioDevice(Sdl.device, 0);
-    const int frameBytes =
-        SDL_AUDIO_BITSIZE(Sdl.deviceFormat.format) / 8 * std::max<int>(Sdl.deviceFormat.channels, 1);
-    const double seconds = double(sound->size()) / frameBytes / Sdl.deviceFormat.freq +
+    const double seconds = double(sound->size()) / DeviceFrameBytes() / Sdl.deviceFormat.freq +
                            double(Sdl.deviceFormat.samples) / Sdl.deviceFormat.freq;
     Sdl.endsAt = Clock::now() + std::chrono::microseconds(int64_t(seconds * 1e6));
     CloseWhenIdle();

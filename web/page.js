@@ -143,7 +143,7 @@ var velmoraPage = (function () {
 
   function loadSounds() {
     try {
-      // The desktop's wave player mixes in buffers of 1024 frames at 44.1 kHz (23 ms); "playback"
+      // The desktop's wave player mixes in buffers of 1024 frames (46 ms at its 22.05 kHz); "playback"
       // asks for the same instead of 10 ms ones, which halves the wake-ups of the browser's audio
       // service while a sound plays.
       audio = new AudioContext({ latencyHint: 'playback' });

@@ -216,6 +216,32 @@ TEST_F(SdlWavePlayerTest, NoAudioThreadRunsBetweenSounds) {
     EXPECT_EQ(AudioThreads(), 0) << "a missing sound leaves the device open";
 }
 
+// The program's own sounds (mono, 16 bits, 22.05 kHz) reach the device as written: no resampling on
+// the interface thread, and the fewest buffers for the audio thread to wake for. The disk driver
+// writes what the device played to a file.
+TEST_F(SdlWavePlayerTest, SoundsInTheProgramsOwnFormatArePlayedAsWritten) {
+    const QByteArray oldDriver = qgetenv("SDL_AUDIODRIVER");
+    const std::string out = dir.filePath(QStringLiteral("played.raw")).toStdString();
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(out));
+    WriteWave("own.wav", 0.2);
+    EXPECT_TRUE(PlayWave("own.wav", WaveSync));
+    RunEvents(100);
+    ShutDownWavePlayer();
+    qputenv("SDL_AUDIODRIVER", oldDriver);
+    qunsetenv("SDL_DISKAUDIOFILE");
+
+    auto bytesOf = [](const std::string& path) {
+        QFile f(QString::fromStdString(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray samples = bytesOf("own.wav").mid(44); // after the plain 44-byte header
+    const QByteArray played = bytesOf(out);
+    if (played.isEmpty()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    ASSERT_EQ(samples.size(), 2 * 4410);
+    EXPECT_TRUE(played.startsWith(samples)) << played.size() << " bytes played";
+}
+
 TEST(RecordingWavePlayer, RecordsEachPlayAndRefusesNoStopWhilePretendingToPlay) {
     UseRecordingWavePlayer(true);
     EXPECT_TRUE(PlayWave("ball3.wav", WaveSync));
