@@ -167,7 +167,12 @@ bool ClickOnScreen(QPoint at) {
     return std::system(command.c_str()) == 0;
 }
 
-TEST(AboutOnScreen, AClickAtTheCentreOfDetailsOpensTheInformationDialog) {
+// The key goes to the window that has the keyboard, as the user's key press does.
+bool PressOnScreen(const char* key) {
+    return std::system((std::string("xdotool key ") + key).c_str()) == 0;
+}
+
+TEST(AboutOnScreen, AClickAtTheCentreOfDetailsOpensTheInformationDialogAndEscapeClosesIt) {
     ShowAbout();
     FrmP* about = AboutWindow();
     ASSERT_NE(about, nullptr);
@@ -176,6 +181,17 @@ TEST(AboutOnScreen, AClickAtTheCentreOfDetailsOpensTheInformationDialog) {
     SettledOuter(about);
     ASSERT_TRUE(ClickOnScreen(about->Command1->mapToGlobal(about->Command1->rect().center())));
     EXPECT_TRUE(QTest::qWaitFor([] { return InformationWindow() != nullptr; }, PatienceMs));
+    // It takes the keyboard as it opens, so Escape closes it and leaves the About box.
+    EXPECT_TRUE(QTest::qWaitFor([] { return InformationWindow() && InformationWindow()->isActiveWindow(); },
+                                PatienceMs));
+    ASSERT_TRUE(PressOnScreen("Escape"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] {
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return InformationWindow() == nullptr;
+        },
+        PatienceMs));
+    EXPECT_NE(AboutWindow(), nullptr);
     if (FrmCmp* info = InformationWindow()) info->close();
     about->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
