@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +32,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QShortcut>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -454,11 +456,43 @@ void WindowFlushSky() {
     if (!r.isEmpty()) theForm->Pm->repaint(r);
 }
 
+// Puts the changed part of the sky straight into the window's backing store and onto the screen,
+// without the widgets' repaint: no posted request to wake the loop again, no walk over the window's
+// widgets, no painter. What lies under a visible child (the title labels) is left to Qt, which
+// paints the sky and then the label over it. Returns the part not done (all of it where the
+// backing store is not a plain image of the window's own size: scaled, not shown, being resized).
+QRegion PaintSkyDirect(SkyPicture* pm, const QRegion& changed) {
+    QWidget* window = pm->window();
+    QBackingStore* store = window->backingStore();
+    QWindow* handle = window->windowHandle();
+    if (!store || !handle || !handle->isExposed() || !pm->isVisible() || !pm->updatesEnabled() ||
+        store->size() != window->size() || handle->devicePixelRatio() != 1)
+        return changed;
+    QRegion direct = changed;
+    for (QObject* o : pm->children())
+        if (auto* child = qobject_cast<QWidget*>(o); child && child->isVisible()) direct -= child->geometry();
+    if (direct.isEmpty()) return changed;
+    const QPoint offset = pm->mapTo(window, QPoint(0, 0));
+    const QRegion inWindow = direct.translated(offset);
+    store->beginPaint(inWindow);
+    QPaintDevice* device = store->paintDevice();
+    const bool copied = device && device->devType() == QInternal::Image &&
+                        CanCopySkyInto(*static_cast<QImage*>(device)) &&
+                        static_cast<QImage*>(device)->size() == window->size();
+    if (copied) CopySkyRegion(SkyImage(Sky), direct, *static_cast<QImage*>(device), offset);
+    store->endPaint();
+    if (!copied) return changed;
+    store->flush(inWindow, handle);
+    return changed - direct;
+}
+
 void WindowRefreshSky() {
     if (!theForm) return;
     const QRegion r = SkyDirtyRegion(Sky);
     SkyClearDirty(Sky);
-    if (!r.isEmpty()) theForm->Pm->update(r);
+    if (r.isEmpty()) return;
+    const QRegion rest = PaintSkyDirect(theForm->Pm, r);
+    if (!rest.isEmpty()) theForm->Pm->update(rest);
 }
 
 } // namespace

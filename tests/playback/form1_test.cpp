@@ -6,6 +6,8 @@
 
 #include "platform/dialogs.h"
 #include <QAction>
+#include <QBackingStore>
+#include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,9 +47,10 @@ class Form1Test : public SkyTest {
     }
 
     // A standard show of our own in the working directory, then the program's start-up.
-    void StartWithShow() {
+    void StartWithShow(void (*adjust)(FireworkData&) = nullptr) {
         for (int n = 0; n < FireworkCount; ++n) {
             Fireworks[n] = BrightFirework();
+            if (adjust) adjust(Fireworks[n]);
             Fireworks[n].Name.Assign(n == 0 ? u"一番花火" : u"二番");
         }
         ShowHeader.Title.Assign(u"テスト大会");
@@ -94,6 +97,47 @@ TEST_F(Form1Test, StartUpShowsA400By300SkyAndLaunchesFireworkZeroInShowOrder) {
     EXPECT_EQ(form->LbTitle->text(), QStringLiteral("一番花火                "));
     EXPECT_EQ(form->LbTitle->text().size(), 20);
     EXPECT_EQ(form->Label1->text().trimmed(), QStringLiteral("テスト大会"));
+}
+
+// The window's own image of the sky: what the screen shows after its next flush.
+QImage ShownSky(Form1* form) {
+    const auto* image = static_cast<const QImage*>(form->backingStore()->paintDevice());
+    return image->copy(QRect(form->Pm->mapTo(form, QPoint(0, 0)), form->Pm->size()))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Each tick puts what changed on the screen at once, straight into the window's image; where a title
+// label lies over the sky Qt repaints the sky and the label. Either way the window shows what a full
+// repaint of the sky and its labels draws. The bursts here come up under the titles.
+TEST_F(Form1Test, EachTickShowsTheSkyAtOnceAndTheTitlesStayOverIt) {
+    StartWithShow([](FireworkData& f) { f.PosX = 150, f.PosY = 40; });
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(form->backingStore());
+    const QRect labels = form->Label1->geometry() | form->LbTitle->geometry();
+    int ticks = 0, underTitles = 0;
+    while (ticks < 120) {
+        if (Timer2.Enabled)
+            Timer2_Timer();
+        else
+            Timer1_Timer();
+        ++ticks;
+        const QImage shown = ShownSky(form);
+        for (int y = 0; y < Sky.height; ++y)
+            for (int x = 0; x < Sky.width; ++x) {
+                const uint32_t want = Sky.buffer[size_t(y) * Sky.width + x] & 0xFFFFFF;
+                if (labels.contains(x, y)) {
+                    underTitles += want != 0;
+                    continue;
+                }
+                ASSERT_EQ(shown.pixel(x, y) & 0xFFFFFF, want) << "tick " << ticks << " at " << x << "," << y;
+            }
+        QCoreApplication::processEvents();
+        if (ticks % 10 == 0) {
+            ASSERT_EQ(ShownSky(form), form->Pm->grab().toImage().convertToFormat(QImage::Format_RGB32))
+                << "tick " << ticks;
+        }
+    }
+    EXPECT_GT(underTitles, 0) << "no spark came under the titles";
 }
 
 TEST_F(Form1Test, MenuBarHoldsEveryCaptionInOrder) {
