@@ -57,8 +57,15 @@ int panelOrder = 0;  // PlayMode: 0 in order, 1 at random
 int panelPlaces = 0; // RandomLaunch: 0 as the records say, 1 at random
 int panelRange = 20; // ShowRange
 
-std::vector<uint8_t> rgba;  // the sky as the canvas wants it: bytes R, G, B, A
+// The sky as the canvas wants it: each pixel the bytes R, G, B, A in memory (WebAssembly is
+// little-endian), so 0xAABBGGRR as a word.
+std::vector<uint32_t> rgba;
+constexpr uint32_t OpaqueBlack = 0xFF000000u;
 int32_t paintRect[4] = {0}; // x, y, width, height of what changed in rgba at the last paint
+
+uint32_t CanvasPixel(uint32_t xrgb) {
+    return OpaqueBlack | (xrgb & 0xFFu) << 16 | (xrgb & 0xFF00u) | (xrgb >> 16 & 0xFFu);
+}
 
 int64_t ToNs(double ms) {
     return int64_t(std::llround(ms * 1e6));
@@ -238,44 +245,55 @@ EMSCRIPTEN_KEEPALIVE int32_t* VelmoraTakeChanges() {
     // the rest of that tick drew appears when the sound has ended, as on the desktop.
     if (nowMs < holdUntilMs) return paintRect;
     const size_t count = size_t(Sky.width) * size_t(Sky.height);
-    if (!Sky.pixels || count == 0) return paintRect;
-    if (rgba.size() != count * 4) {
-        rgba.assign(count * 4, 0);
-        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    if (!Sky.pixels || count == 0 || Sky.dirtyTiles.empty()) return paintRect;
+    bool everyTile = false; // a new copy is compared whole, whatever the tiles say
+    if (rgba.size() != count) {
+        rgba.assign(count, OpaqueBlack);
         Sky.dirtyLeft = 0, Sky.dirtyTop = 0, Sky.dirtyRight = Sky.width - 1, Sky.dirtyBottom = Sky.height - 1;
+        everyTile = true;
     }
     if (SkyDirtyEmpty(Sky)) return paintRect;
     const int left = std::max(Sky.dirtyLeft, 0), top = std::max(Sky.dirtyTop, 0);
     const int right = std::min(Sky.dirtyRight, Sky.width - 1),
               bottom = std::min(Sky.dirtyBottom, Sky.height - 1);
-    SkyClearDirty(Sky);
-    if (right < left || bottom < top) return paintRect;
-    // Only what really changed goes to the canvas: strokes often retrace pixels already so
-    // (an eraser over black), and the browser's cost follows the area it is given.
+    // Only the tiles drawn on are compared, and only what really changed goes to the canvas:
+    // strokes often retrace pixels already so (an eraser over black), and the browser's copy
+    // into the canvas costs by the area it is given. One rectangle, though: a call for each of
+    // several smaller ones cost the browser more than the area they saved.
     int changedLeft = right + 1, changedRight = left - 1, changedTop = bottom + 1, changedBottom = top - 1;
-    for (int y = top; y <= bottom; ++y) {
-        const uint32_t* from = Sky.pixels + size_t(y) * Sky.width + left;
-        uint8_t* to = rgba.data() + (size_t(y) * Sky.width + left) * 4;
-        int rowLeft = right + 1, rowRight = left - 1;
-        for (int x = left; x <= right; ++x, ++from, to += 4) {
-            const uint8_t r = uint8_t(*from >> 16), g = uint8_t(*from >> 8), b = uint8_t(*from);
-            if (to[0] == r && to[1] == g && to[2] == b) continue;
-            to[0] = r, to[1] = g, to[2] = b;
-            if (rowLeft > right) rowLeft = x;
-            rowRight = x;
+    for (int ty = top >> SkyDirtyTileShift; right >= left && ty <= bottom >> SkyDirtyTileShift; ++ty) {
+        const uint8_t* flags = Sky.dirtyTiles.data() + size_t(ty) * size_t(Sky.tilesAcross);
+        const int y0 = std::max(top, ty << SkyDirtyTileShift);
+        const int y1 = std::min(bottom, ((ty + 1) << SkyDirtyTileShift) - 1);
+        for (int tx = left >> SkyDirtyTileShift; tx <= right >> SkyDirtyTileShift; ++tx) {
+            if (!everyTile && !(flags[tx] & SkyTileDirty)) continue;
+            const int x0 = std::max(left, tx << SkyDirtyTileShift);
+            const int x1 = std::min(right, ((tx + 1) << SkyDirtyTileShift) - 1);
+            for (int y = y0; y <= y1; ++y) {
+                const uint32_t* from = Sky.pixels + size_t(y) * size_t(Sky.width);
+                uint32_t* to = rgba.data() + size_t(y) * size_t(Sky.width);
+                // Most rows of a tile drawn on are as they were: one pass without branches tells,
+                // before the ends of what changed are looked for.
+                uint32_t differs = 0;
+                for (int x = x0; x <= x1; ++x) differs |= to[x] ^ CanvasPixel(from[x]);
+                if (differs == 0) continue;
+                int a = x0, b = x1;
+                while (to[a] == CanvasPixel(from[a])) ++a;
+                while (to[b] == CanvasPixel(from[b])) --b;
+                for (int x = a; x <= b; ++x) to[x] = CanvasPixel(from[x]);
+                changedLeft = std::min(changedLeft, a), changedRight = std::max(changedRight, b);
+                changedTop = std::min(changedTop, y), changedBottom = std::max(changedBottom, y);
+            }
         }
-        if (rowRight < rowLeft) continue;
-        changedLeft = std::min(changedLeft, rowLeft), changedRight = std::max(changedRight, rowRight);
-        if (changedTop > bottom) changedTop = y;
-        changedBottom = y;
     }
+    SkyClearDirty(Sky);
     if (changedRight < changedLeft) return paintRect;
     paintRect[0] = changedLeft, paintRect[1] = changedTop;
     paintRect[2] = changedRight - changedLeft + 1, paintRect[3] = changedBottom - changedTop + 1;
     return paintRect;
 }
 EMSCRIPTEN_KEEPALIVE uint8_t* VelmoraPixels() {
-    return rgba.data();
+    return reinterpret_cast<uint8_t*>(rgba.data());
 }
 EMSCRIPTEN_KEEPALIVE int VelmoraSkyWidth() {
     return Sky.width;
