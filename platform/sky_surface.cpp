@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -89,6 +92,31 @@ inline void InsideLine(SkySurface& sky, int x1, int y1, int x2, int y2, uint32_t
             p += minStride;
         }
     }
+}
+
+// A short line's pixels as offsets from its first one, as InsideLine places them. The lines of
+// a band span the same rows, so those with the same horizontal extent have the very same pixels
+// relative to their start: a band works each shape out once and then only stores. The offsets go
+// on to a multiple of four with the last pixel again, so that a line is drawn four at a time.
+constexpr int MaxShapeMajor = 63;
+struct LineShape {
+    int count; // pixels
+    ptrdiff_t offset[MaxShapeMajor + 4];
+};
+
+// The shape of the line from (0, 0) to (dx, dy) on rows of `stride` pixels, |dx|, |dy| <= MaxShapeMajor.
+void MakeShape(LineShape& shape, int dx, int dy, ptrdiff_t stride) {
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    const ptrdiff_t xStep = dx >= 0 ? 1 : -1, yStep = dy >= 0 ? stride : -stride;
+    const bool xMajor = adx >= ady;
+    const int dMaj = xMajor ? adx : ady, twoMin = 2 * (xMajor ? ady : adx);
+    const ptrdiff_t majStride = xMajor ? xStep : yStep, minStride = xMajor ? yStep : xStep;
+    const uint64_t inverse = Reciprocals.of[dMaj];
+    uint64_t numerator = uint64_t(std::max(dMaj, 1));
+    for (int k = 0; k <= dMaj; ++k, numerator += uint64_t(twoMin))
+        shape.offset[k] = ptrdiff_t(k) * majStride + ptrdiff_t((numerator * inverse) >> 38) * minStride;
+    shape.offset[dMaj + 1] = shape.offset[dMaj + 2] = shape.offset[dMaj + 3] = shape.offset[dMaj];
+    shape.count = dMaj + 1;
 }
 
 inline int64_t CeilDiv(int64_t a, int64_t b) { // b > 0
@@ -245,20 +273,59 @@ void SkyBand(SkySurface& sky, float x1, float y1, float x2, float y2, int kFrom,
     const int64_t top = std::min(py1, py2), bottom = std::max(py1, py2);
     if (bottom < 0 || top >= sky.height) return; // every line of the band misses the sky
     const bool rowsInside = top >= 0 && bottom < sky.height;
+    const bool shortRows = rowsInside && bottom - top <= MaxShapeMajor;
     const uint32_t argb = 0xFF000000u | rgb;
+    uint32_t* const firstRow = sky.pixels + (rowsInside ? size_t(py1) * size_t(sky.width) : 0);
     int64_t left = sky.width, right = -1; // of the lines drawn wholly inside
-    for (int k = kFrom; k <= kTo; ++k) {
-        // The same float sums a caller of SkyLine would form, so the same pixels.
-        int64_t px1, px2;
-        if (!SkyToPixel(x1 + float(k) - 1.0f, sky.scaleX, px1) ||
-            !SkyToPixel(x2 + float(k) - 1.0f, sky.scaleX, px2))
-            continue;
-        const int64_t lineLeft = std::min(px1, px2), lineRight = std::max(px1, px2);
-        if (rowsInside && lineLeft >= 0 && lineRight < sky.width) {
-            InsideLine(sky, int(px1), int(py1), int(px2), int(py2), argb);
+    // A line's extent x2 - x1 is the stroke's in pixels rounded one way or the other, so a run of
+    // lines has one to three shapes: the first pass converts the run's lines and draws those that
+    // a shape cannot, the second draws the rest by their shapes. Knowing the shapes before drawing
+    // spares a test per line whose outcome no predictor could guess (at 1920 x 1080 the extents of
+    // neighbouring lines differ every other line).
+    constexpr int Run = 16, MaxShapes = 3;
+    LineShape shapes[MaxShapes];
+    for (int64_t from = kFrom; from <= kTo; from += Run) {
+        const int64_t last = std::min<int64_t>(kTo, from + Run - 1);
+        int64_t start[Run], extent[Run];
+        int shaped = 0;
+        int64_t fewest = std::numeric_limits<int64_t>::max(), most = std::numeric_limits<int64_t>::min();
+        for (int64_t k = from; k <= last; ++k) {
+            // The same float sums a caller of SkyLine would form, so the same pixels.
+            int64_t px1, px2;
+            if (!SkyToPixel(x1 + float(k) - 1.0f, sky.scaleX, px1) ||
+                !SkyToPixel(x2 + float(k) - 1.0f, sky.scaleX, px2))
+                continue;
+            const int64_t lineLeft = std::min(px1, px2), lineRight = std::max(px1, px2);
+            if (!rowsInside || lineLeft < 0 || lineRight >= sky.width) {
+                PixelLine(sky, px1, py1, px2, py2, argb);
+                continue;
+            }
             left = std::min(left, lineLeft), right = std::max(right, lineRight);
-        } else {
-            PixelLine(sky, px1, py1, px2, py2, argb);
+            if (shortRows && lineRight - lineLeft <= MaxShapeMajor) {
+                start[shaped] = px1, extent[shaped] = px2 - px1, ++shaped;
+                fewest = std::min(fewest, px2 - px1), most = std::max(most, px2 - px1);
+            } else {
+                InsideLine(sky, int(px1), int(py1), int(px2), int(py2), argb);
+            }
+        }
+        if (shaped == 0) continue;
+        if (most - fewest >= MaxShapes) { // on a sky so wide that a rounded unit moves lines by pixels
+            for (int i = 0; i < shaped; ++i)
+                InsideLine(sky, int(start[i]), int(py1), int(start[i] + extent[i]), int(py2), argb);
+            continue;
+        }
+        for (int64_t dx = fewest; dx <= most; ++dx)
+            MakeShape(shapes[dx - fewest], int(dx), int(py2 - py1), ptrdiff_t(sky.width));
+        for (int i = 0; i < shaped; ++i) {
+            uint32_t* const p = firstRow + start[i];
+            const LineShape& shape = shapes[extent[i] - fewest];
+            const ptrdiff_t* const offset = shape.offset;
+            for (int j = 0, count = shape.count; j < count; j += 4) {
+                p[offset[j]] = argb;
+                p[offset[j + 1]] = argb;
+                p[offset[j + 2]] = argb;
+                p[offset[j + 3]] = argb;
+            }
         }
     }
     if (right >= 0) MarkDirty(sky, int(left), int(top), int(right), int(bottom));
@@ -279,10 +346,22 @@ void SkyBox(SkySurface& sky, float x1, float y1, float x2, float y2, uint32_t rg
 
 void SkyClearDirty(SkySurface& sky) {
     if (!SkyDirtyEmpty(sky) && !sky.dirtyTiles.empty()) {
-        // Only the rows the bounding box spans can hold flags.
-        const size_t from = size_t(sky.dirtyTop >> SkyDirtyTileShift) * size_t(sky.tilesAcross);
-        const size_t to = size_t((sky.dirtyBottom >> SkyDirtyTileShift) + 1) * size_t(sky.tilesAcross);
-        for (size_t i = from; i < to; ++i) sky.dirtyTiles[i] &= uint8_t(~SkyTileDirty);
+        // Only the tiles under the bounding box can hold the flag; eight of them at a time.
+        constexpr uint64_t everyDirty = 0x0101010101010101u * SkyTileDirty;
+        const int first = sky.dirtyLeft >> SkyDirtyTileShift, last = sky.dirtyRight >> SkyDirtyTileShift;
+        uint8_t* row =
+            sky.dirtyTiles.data() + size_t(sky.dirtyTop >> SkyDirtyTileShift) * size_t(sky.tilesAcross);
+        for (int ty = sky.dirtyTop >> SkyDirtyTileShift, end = sky.dirtyBottom >> SkyDirtyTileShift;
+             ty <= end; ++ty, row += sky.tilesAcross) {
+            int tx = first;
+            for (; tx + 8 <= last + 1; tx += 8) {
+                uint64_t flags;
+                std::memcpy(&flags, row + tx, sizeof flags);
+                flags &= ~everyDirty;
+                std::memcpy(row + tx, &flags, sizeof flags);
+            }
+            for (; tx <= last; ++tx) row[tx] &= uint8_t(~SkyTileDirty);
+        }
     }
     sky.dirtyLeft = sky.dirtyTop = 0;
     sky.dirtyRight = sky.dirtyBottom = -1;

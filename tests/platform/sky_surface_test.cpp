@@ -207,6 +207,80 @@ TEST(SkyBands, AreTheirLinesOneByOne) {
     }
 }
 
+// Strokes the size of a spark's, on skies where a unit is a pixel, less or more, against their
+// lines drawn one by one: every direction, ends on the sky's edges, bands partly outside. The two
+// skies live on through every size, so the line shapes a sky keeps for one row length are put to
+// the test on the next (the same width and another height share them).
+TEST(SkyBands, SparkStrokesAreTheirLinesOneByOne) {
+    const struct {
+        const char* name;
+        int w, h;
+    } sizes[] = {{"half", 400, 300},      {"unit", 800, 600}, {"unit, one row more", 800, 601},
+                 {"full HD", 1920, 1080}, {"odd", 1366, 768}, {"tall", 240, 2000},
+                 {"tiny", 5, 3}};
+    std::mt19937 gen(29);
+    SkySurface band, lines;
+    for (const auto& size : sizes) {
+        SkyResize(band, size.w, size.h);
+        SkyResize(lines, size.w, size.h);
+        // Starts a little beyond every edge, moves of up to 80 pixels each way on either axis.
+        std::uniform_real_distribution<float> x(-30.0f, 830.0f), y(-30.0f, 630.0f);
+        std::uniform_real_distribution<float> moveX(-80.0f / float(band.scaleX), 80.0f / float(band.scaleX));
+        std::uniform_real_distribution<float> moveY(-80.0f / float(band.scaleY), 80.0f / float(band.scaleY));
+        std::uniform_int_distribution<int> lastLine(1, 20);
+        for (int n = 0; n < 500; ++n) {
+            const float x1 = x(gen), y1 = y(gen), x2 = x1 + moveX(gen), y2 = y1 + moveY(gen);
+            const int kTo = lastLine(gen);
+            const uint32_t colour = 0x010203u * uint32_t(n % 80 + 1);
+            SkyBand(band, x1, y1, x2, y2, 1, kTo, colour);
+            for (int k = 1; k <= kTo; ++k)
+                SkyLine(lines, x1 + float(k) - 1.0f, y1, x2 + float(k) - 1.0f, y2, colour);
+            // Where the stroke went, before later strokes cover it.
+            const auto px = [&](float u) {
+                return std::clamp<int64_t>(int64_t(std::floor(u * band.scaleX)), 0, size.w - 1);
+            };
+            const auto py = [&](float u) {
+                return std::clamp<int64_t>(int64_t(std::floor(u * band.scaleY)), 0, size.h - 1);
+            };
+            for (int64_t row = py(std::min(y1, y2)); row <= py(std::max(y1, y2)); ++row)
+                for (int64_t col = px(std::min(x1, x2)); col <= px(std::max(x1, x2) + float(kTo)); ++col) {
+                    const size_t i = size_t(row) * size_t(size.w) + size_t(col);
+                    ASSERT_EQ(band.buffer[i], lines.buffer[i])
+                        << size.name << ", stroke " << n << " from " << x1 << "," << y1 << " to " << x2 << ","
+                        << y2 << ", " << kTo << " lines, pixel " << col << "," << row;
+                }
+        }
+        ASSERT_TRUE(band.buffer == lines.buffer) << size.name;
+    }
+}
+
+// Lines of exact pixel extents around the longest that a band draws from a kept shape (63
+// pixels on the longer axis), each direction, from the sky's corners and its middle: Bresenham's
+// pixels, ends included.
+TEST(SkyBands, LinesAroundTheLongestShapeMatchBresenham) {
+    const struct {
+        int dx, dy;
+    } extents[] = {{0, 0},   {63, 0},   {64, 0},   {65, 0},   {0, 63},  {0, -64},  {63, 63}, {-63, -63},
+                   {64, 63}, {63, -64}, {-62, 63}, {-63, 62}, {1, -63}, {-63, -1}, {64, 64}, {-65, 30}};
+    SkySurface sky;
+    SkyResize(sky, 800, 600); // a unit a pixel: the lines of a band are one pixel apart
+    for (const auto& e : extents) {
+        for (const auto& from :
+             {std::pair{0, 0}, std::pair{799, 599}, std::pair{400, 300}, std::pair{0, 599}}) {
+            // Away from the corner the line would leave the sky by.
+            const int x1 = e.dx >= 0 ? std::min(from.first, 799 - e.dx - 2) : std::max(from.first, -e.dx);
+            const int y1 = e.dy >= 0 ? std::min(from.second, 599 - e.dy) : std::max(from.second, -e.dy);
+            SkyClear(sky);
+            SkyBand(sky, float(x1) + 0.5f, float(y1) + 0.5f, float(x1 + e.dx) + 0.5f, float(y1 + e.dy) + 0.5f,
+                    1, 3, 0xFFFFFF);
+            PixelSet expected;
+            for (int k = 0; k < 3; ++k)
+                expected.merge(ReferenceLine(x1 + k, y1, x1 + e.dx + k, y1 + e.dy, 800, 600));
+            ASSERT_EQ(Lit(sky), expected) << e.dx << " x " << e.dy << " from " << x1 << "," << y1;
+        }
+    }
+}
+
 TEST_F(SkySurfaceTest, TheSameStrokeInBlackErasesEveryPixelItDrew) {
     std::mt19937 gen(11);
     std::uniform_real_distribution<float> coord(-200.0f, 1000.0f), width(0.0f, 12.0f);
