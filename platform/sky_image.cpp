@@ -3,7 +3,14 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#if defined(__linux__)
+#include <sys/mman.h>
+#if !defined(MADV_COLLAPSE)
+#define MADV_COLLAPSE 25 // Linux 6.1; older C libraries do not name it yet
+#endif
+#endif
 
 QImage SkyImage(const SkySurface& sky) {
     if (sky.buffer.empty()) return QImage();
@@ -82,4 +89,20 @@ void CopySkyRegion(const QImage& sky, const QRegion& region, QImage& target, QPo
             std::memcpy(bits + qsizetype(y + offset.y()) * stride + qsizetype(r.left() + offset.x()) * 4,
                         sky.constScanLine(y) + qsizetype(r.left()) * 4, rowBytes);
     }
+}
+
+void AdviseLargePages(const void* data, size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t Large = uintptr_t(2) << 20; // only whole, aligned 2 MB stretches qualify
+    const uintptr_t from = (uintptr_t(data) + Large - 1) & ~(Large - 1);
+    const uintptr_t to = (uintptr_t(data) + bytes) & ~(Large - 1);
+    if (!data || to <= from) return;
+    void* start = reinterpret_cast<void*>(from);
+    if (madvise(start, to - from, MADV_HUGEPAGE) != 0) return; // none here: the pages stay as they are
+    // The pixels are already in place; without this the kernel would gather them only later, by and
+    // by. A kernel that does not know it refuses, which changes nothing.
+    (void)madvise(start, to - from, MADV_COLLAPSE);
+#else
+    (void)data, (void)bytes;
+#endif
 }

@@ -20,3 +20,8 @@ bool CanCopySkyInto(const QImage& target);
 // Copies the rectangles of `region` (sky coordinates) from `sky` into `target` at `offset`, pixel for
 // pixel; whatever lies outside either image is left out.
 void CopySkyRegion(const QImage& sky, const QRegion& region, QImage& target, QPoint offset);
+// Asks for large memory pages under a big pixel buffer (the sky, the window's image). Each tick copies
+// a few rows of many small areas from one to the other: with 4 KB pages every row is a page of its
+// own, and on a machine just woken each costs an address translation from memory. Only a hint: where
+// the system has no such pages, or refuses, nothing changes.
+void AdviseLargePages(const void* data, size_t bytes);

@@ -320,6 +320,7 @@ void Form1::Form_Resize() {
     const int w = std::max(client->width() - SkyBorder, 1), h = std::max(client->height() - SkyBorder, 1);
     Pm->resize(w, h);
     SkyResize(Sky, w, h); // 800 x 600 units on the new pixels
+    AdviseLargePages(Sky.buffer.data(), Sky.buffer.size() * sizeof(uint32_t));
     setWindowTitle(QStringLiteral("Velmora　(%1x%2)dots").arg(w).arg(h));
     if (isMaximized() == !menuBar->isHidden()) {
         ShowMenus(!isMaximized());
@@ -479,7 +480,16 @@ QRegion PaintSkyDirect(SkyPicture* pm, const QRegion& changed) {
     const bool copied = device && device->devType() == QInternal::Image &&
                         CanCopySkyInto(*static_cast<QImage*>(device)) &&
                         static_cast<QImage*>(device)->size() == window->size();
-    if (copied) CopySkyRegion(SkyImage(Sky), direct, *static_cast<QImage*>(device), offset);
+    if (copied) {
+        QImage& image = *static_cast<QImage*>(device);
+        static const uchar* advised = nullptr; // the window's image last given large pages
+        static qsizetype advisedBytes = 0;
+        if (image.constBits() != advised || image.sizeInBytes() != advisedBytes) {
+            advised = image.constBits(), advisedBytes = image.sizeInBytes();
+            AdviseLargePages(advised, size_t(advisedBytes));
+        }
+        CopySkyRegion(SkyImage(Sky), direct, image, offset);
+    }
     store->endPaint();
     if (!copied) return changed;
     store->flush(inWindow, handle);

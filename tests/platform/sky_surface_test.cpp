@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -433,6 +434,22 @@ TEST_F(SkySurfaceTest, CopiedRegionMatchesThePainterAndStaysInsideBothImages) {
     scaled.setDevicePixelRatio(2);
     EXPECT_FALSE(CanCopySkyInto(scaled));
     EXPECT_FALSE(CanCopySkyInto(QImage(800, 600, QImage::Format_RGB16)));
+}
+
+// The large-page hint moves no pixel, whatever buffer it is given: none, smaller than a large page,
+// or one that starts and ends off the 2 MB boundaries (the hint covers only what lies between).
+TEST(LargePages, TheHintKeepsEveryPixel) {
+    AdviseLargePages(nullptr, 0);
+    AdviseLargePages(nullptr, size_t(8) << 20);
+    for (const size_t pixels : {size_t(1), size_t(400 * 300), size_t(1918 * 1059), size_t(3840 * 2160 + 7)}) {
+        SCOPED_TRACE(pixels);
+        std::vector<uint32_t> buffer(pixels);
+        for (size_t i = 0; i < pixels; ++i) buffer[i] = uint32_t(i * 2654435761u);
+        const std::vector<uint32_t> before = buffer;
+        AdviseLargePages(buffer.data() + 1, (pixels - 1) * sizeof(uint32_t));
+        AdviseLargePages(buffer.data(), pixels * sizeof(uint32_t));
+        EXPECT_TRUE(buffer == before);
+    }
 }
 
 TEST(SkySurfaceSize, TooLargeToAllocateDrawsNothingAndComesBack) {
