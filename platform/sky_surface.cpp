@@ -23,8 +23,11 @@ inline void MarkDirty(SkySurface& sky, int left, int top, int right, int bottom)
     }
     const int tx1 = left >> SkyDirtyTileShift, tx2 = right >> SkyDirtyTileShift;
     uint8_t* row = sky.dirtyTiles.data() + size_t(top >> SkyDirtyTileShift) * size_t(sky.tilesAcross);
+    // A stroke's rectangle is a tile or two across: its ends by hand, as a call to fill the
+    // bytes would cost more than they do.
     for (int ty = top >> SkyDirtyTileShift, end = bottom >> SkyDirtyTileShift; ty <= end; ++ty) {
-        for (int tx = tx1; tx <= tx2; ++tx) row[tx] = SkyTileDirty | SkyTileInked;
+        row[tx1] = row[tx2] = SkyTileDirty | SkyTileInked;
+        for (int tx = tx1 + 1; tx < tx2; ++tx) row[tx] = SkyTileDirty | SkyTileInked;
         row += sky.tilesAcross;
     }
 }
@@ -113,8 +116,16 @@ void MakeShape(LineShape& shape, int dx, int dy, ptrdiff_t stride) {
     const ptrdiff_t majStride = xMajor ? xStep : yStep, minStride = xMajor ? yStep : xStep;
     const uint64_t inverse = Reciprocals.of[dMaj];
     uint64_t numerator = uint64_t(std::max(dMaj, 1));
-    for (int k = 0; k <= dMaj; ++k, numerator += uint64_t(twoMin))
-        shape.offset[k] = ptrdiff_t(k) * majStride + ptrdiff_t((numerator * inverse) >> 38) * minStride;
+    if (xMajor) {
+        for (int k = 0; k <= dMaj; ++k, numerator += uint64_t(twoMin))
+            shape.offset[k] = ptrdiff_t(k) * majStride + ptrdiff_t((numerator * inverse) >> 38) * minStride;
+    } else if (minStride > 0) { // a row a step, the column to the right or to the left
+        for (int k = 0; k <= dMaj; ++k, numerator += uint64_t(twoMin))
+            shape.offset[k] = ptrdiff_t(k) * majStride + ptrdiff_t((numerator * inverse) >> 38);
+    } else {
+        for (int k = 0; k <= dMaj; ++k, numerator += uint64_t(twoMin))
+            shape.offset[k] = ptrdiff_t(k) * majStride - ptrdiff_t((numerator * inverse) >> 38);
+    }
     shape.offset[dMaj + 1] = shape.offset[dMaj + 2] = shape.offset[dMaj + 3] = shape.offset[dMaj];
     shape.count = dMaj + 1;
 }
