@@ -130,6 +130,28 @@ void MakeShape(LineShape& shape, int dx, int dy, ptrdiff_t stride) {
     shape.count = dMaj + 1;
 }
 
+// The shapes of the steep lines from (0, 0) to (dx, dy) and to (dx + 1, dy), |dx| and |dx + 1| both
+// below |dy| <= MaxShapeMajor, as MakeShape works them out, in one walk down their rows: the two
+// extents of a band's lines on most skies.
+void MakeSteepShapes(LineShape& shape, LineShape& next, int dx, int dy, ptrdiff_t stride) {
+    const int dMaj = std::abs(dy);
+    const ptrdiff_t yStep = dy >= 0 ? stride : -stride;
+    const uint64_t inverse = Reciprocals.of[dMaj];
+    const uint64_t twoMin = uint64_t(2 * std::abs(dx)), nextTwoMin = uint64_t(2 * std::abs(dx + 1));
+    // The column to the right, or negated (x ^ -1) + 1 to the left.
+    const ptrdiff_t flip = dx >= 0 ? 0 : -1, nextFlip = dx + 1 >= 0 ? 0 : -1;
+    uint64_t numerator = uint64_t(std::max(dMaj, 1)), nextNumerator = numerator;
+    for (int k = 0; k <= dMaj; ++k, numerator += twoMin, nextNumerator += nextTwoMin) {
+        const ptrdiff_t row = ptrdiff_t(k) * yStep;
+        shape.offset[k] = row + ((ptrdiff_t((numerator * inverse) >> 38) ^ flip) - flip);
+        next.offset[k] = row + ((ptrdiff_t((nextNumerator * inverse) >> 38) ^ nextFlip) - nextFlip);
+    }
+    for (LineShape* s : {&shape, &next}) {
+        s->offset[dMaj + 1] = s->offset[dMaj + 2] = s->offset[dMaj + 3] = s->offset[dMaj];
+        s->count = dMaj + 1;
+    }
+}
+
 inline int64_t CeilDiv(int64_t a, int64_t b) { // b > 0
     return a >= 0 ? (a + b - 1) / b : -((-a) / b);
 }
@@ -325,8 +347,12 @@ void SkyBand(SkySurface& sky, float x1, float y1, float x2, float y2, int kFrom,
                 InsideLine(sky, int(start[i]), int(py1), int(start[i] + extent[i]), int(py2), argb);
             continue;
         }
-        for (int64_t dx = fewest; dx <= most; ++dx)
-            MakeShape(shapes[dx - fewest], int(dx), int(py2 - py1), ptrdiff_t(sky.width));
+        if (most == fewest + 1 && std::max(std::abs(fewest), std::abs(most)) < bottom - top) {
+            MakeSteepShapes(shapes[0], shapes[1], int(fewest), int(py2 - py1), ptrdiff_t(sky.width));
+        } else {
+            for (int64_t dx = fewest; dx <= most; ++dx)
+                MakeShape(shapes[dx - fewest], int(dx), int(py2 - py1), ptrdiff_t(sky.width));
+        }
         for (int i = 0; i < shaped; ++i) {
             uint32_t* const p = firstRow + start[i];
             const LineShape& shape = shapes[extent[i] - fewest];
