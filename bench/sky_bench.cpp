@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "engine/spark_launch.h"
 #include "engine/spark_motion.h"
+#include "platform/sky_image.h"
 #include "playback/sky_ticks.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/fireworks.h"
@@ -35,6 +36,7 @@ void SetUpBurst(int width, int height) {
     InstallSkyTimers();
     Timer1.Enabled = Timer2.Enabled = false;
     SkyResize(Sky, width, height);
+    AdviseLargePages(Sky.buffer.data(), Sky.buffer.size() * sizeof(uint32_t)); // as the window does
     Fireworks[0] = HeaviestFirework();
     StartBurst();
 }
@@ -127,6 +129,7 @@ void BareLines(benchmark::State& state) {
         for (Segment& s : t) s.x1 -= left, s.x2 -= left, s.y1 -= top, s.y2 -= top;
     const int stride = right - left + 1;
     std::vector<uint32_t> pixels(size_t(stride) * size_t(bottom - top + 1), 0xFF000000u);
+    AdviseLargePages(pixels.data(), pixels.size() * sizeof(uint32_t)); // the same pages as the sky's
     size_t tick = 0, segments = 0;
     for (auto _ : state) {
         for (const Segment& s : ticks[tick]) BareLine(pixels.data(), stride, s, 0xFFFFFFFFu);
