@@ -24,11 +24,17 @@ using Clock = std::chrono::steady_clock;
 // holds on closing drops only silence (no click at the end).
 constexpr auto CloseAfter = std::chrono::milliseconds(150);
 
-// The device is asked for the format the program's own sounds are made in, so they are queued as
-// read: converting 22.05 kHz mono to 44.1 kHz stereo cost SDL's resampler some 30 million
-// instructions a sound on the interface thread, and the audio thread woke twice as often for the
-// same 1024-frame buffers. A driver that cannot take it says so, and the sounds are converted once.
-constexpr int WantRate = 22050, WantChannels = 1, WantFrames = 1024; // 46 ms a buffer
+// The device is opened in the format of the sound that opens it, so a sound is queued as read:
+// converting the program's own 22.05 kHz mono sounds to 44.1 kHz stereo cost SDL's resampler some 30
+// million instructions a sound on the interface thread, and a user's own 44.1 kHz stereo sound keeps
+// its quality. A sound that cuts into one of another format is converted to the open device's. A
+// buffer holds about 46 ms whatever the rate, so the audio thread wakes as seldom as it can without
+// the sound lagging the sky. A header that cannot be read asks for the program's own format.
+constexpr int DefaultRate = 22050, DefaultChannels = 1;
+
+int FramesPerBuffer(int rate) {
+    return rate <= 16000 ? 512 : rate <= 32000 ? 1024 : 2048;
+}
 
 // A sound converted for the device lasts at most this long: about six minutes. A longer one would be
 // converted whole on the interface thread, freezing the sky for as long and taking gigabytes for a
@@ -44,6 +50,7 @@ struct CachedSound {
     time_t modified = 0;
     off_t size = -1;
     bool refused = false;
+    SDL_AudioSpec madeFor{}; // the device format `data` was converted to
     std::vector<uint8_t> data;
 };
 constexpr int CacheSlots = 16;
@@ -67,8 +74,59 @@ void CloseDevice() {
     Sdl.device = 0;
 }
 
-// Opens the device, paused, when it is closed.
-bool OpenDevice() {
+// What a wave file's header says, read without reading its samples.
+struct WaveHeader {
+    int rate = 0, channels = 0, bits = 0, frameBytes = 0;
+    bool pcm = false;
+    double dataBytes = -1; // negative when the header does not say
+};
+
+WaveHeader ReadWaveHeader(const std::string& name) {
+    WaveHeader h;
+    FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) return h;
+    auto u32 = [](const uint8_t* p) {
+        return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+    };
+    auto u16 = [](const uint8_t* p) { return int(p[0] | p[1] << 8); };
+    uint8_t head[12];
+    if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
+        std::memcmp(head + 8, "WAVE", 4) == 0) {
+        for (int chunks = 0; chunks < 64; ++chunks) {
+            uint8_t chunk[8];
+            if (std::fread(chunk, 1, 8, f) != 8) break;
+            const uint32_t size = u32(chunk + 4);
+            if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
+                uint8_t fmt[16];
+                if (std::fread(fmt, 1, 16, f) != 16) break;
+                h.pcm = u16(fmt) == 1;
+                h.channels = u16(fmt + 2);
+                h.rate = int(std::min<uint32_t>(u32(fmt + 4), 1000000));
+                h.frameBytes = u16(fmt + 12); // block align: bytes per frame
+                h.bits = u16(fmt + 14);
+                if (std::fseek(f, long(size - 16 + (size & 1)), SEEK_CUR) != 0) break;
+            } else if (std::memcmp(chunk, "data", 4) == 0) {
+                // A header may claim more than the file holds (a stream's writer that never went back).
+                const long here = std::ftell(f);
+                h.dataBytes = size;
+                if (std::fseek(f, 0, SEEK_END) == 0 && here >= 0)
+                    h.dataBytes = std::min(h.dataBytes, double(std::max(std::ftell(f) - here, 0L)));
+                break;
+            } else if (std::fseek(f, long(size) + (size & 1), SEEK_CUR) != 0) {
+                break;
+            }
+        }
+    }
+    std::fclose(f);
+    return h;
+}
+
+bool SameFormat(const SDL_AudioSpec& a, const SDL_AudioSpec& b) {
+    return a.freq == b.freq && a.format == b.format && a.channels == b.channels;
+}
+
+// Opens the device, paused, when it is closed, in the format of the sound `first` describes.
+bool OpenDevice(const WaveHeader& first) {
     if (Sdl.device != 0) return true;
     if (Sdl.noAudio) return false;
     if (!Sdl.sdlTried) {
@@ -83,20 +141,18 @@ bool OpenDevice() {
         const char* driver = SDL_GetCurrentAudioDriver();
         Sdl.keepOpen = driver && std::strcmp(driver, "disk") == 0;
     }
+    const bool known = first.pcm && (first.bits == 8 || first.bits == 16) && first.rate >= 8000 &&
+                       first.rate <= 96000 && (first.channels == 1 || first.channels == 2);
     SDL_AudioSpec want{};
-    want.freq = WantRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = WantChannels;
-    want.samples = WantFrames;
+    want.freq = known ? first.rate : DefaultRate;
+    want.format = known && first.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+    want.channels = Uint8(known ? first.channels : DefaultChannels);
+    want.samples = Uint16(FramesPerBuffer(want.freq));
     SDL_AudioSpec got{};
     Sdl.device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (Sdl.device == 0) {
         Sdl.noAudio = true;
         return false;
-    }
-    if (got.freq != Sdl.deviceFormat.freq || got.format != Sdl.deviceFormat.format ||
-        got.channels != Sdl.deviceFormat.channels) {
-        for (CachedSound& c : Sdl.cache) c = CachedSound{}; // converted for another format
     }
     Sdl.deviceFormat = got;
     return true;
@@ -143,45 +199,11 @@ const std::vector<uint8_t>* Refuse(const std::string& name, const struct stat& s
     return nullptr;
 }
 
-// The size the sound would have once converted for the device, read from the file's header alone so
-// that a sound too long is refused without reading it; negative when the header does not say.
-double ConvertedSizeFromHeader(const std::string& name) {
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return -1;
-    auto u32 = [](const uint8_t* p) {
-        return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
-    };
-    uint8_t head[12];
-    double result = -1;
-    uint32_t rate = 0, frameBytes = 0;
-    if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
-        std::memcmp(head + 8, "WAVE", 4) == 0) {
-        for (int chunks = 0; chunks < 64; ++chunks) {
-            uint8_t chunk[8];
-            if (std::fread(chunk, 1, 8, f) != 8) break;
-            const uint32_t size = u32(chunk + 4);
-            if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-                uint8_t fmt[16];
-                if (std::fread(fmt, 1, 16, f) != 16) break;
-                rate = u32(fmt + 4);
-                frameBytes = uint32_t(fmt[12] | fmt[13] << 8); // block align: bytes per frame
-                if (std::fseek(f, long(size - 16 + (size & 1)), SEEK_CUR) != 0) break;
-            } else if (std::memcmp(chunk, "data", 4) == 0) {
-                // A header may claim more than the file holds (a stream's writer that never went back).
-                const long here = std::ftell(f);
-                double bytes = size;
-                if (std::fseek(f, 0, SEEK_END) == 0 && here >= 0)
-                    bytes = std::min(bytes, double(std::max(std::ftell(f) - here, 0L)));
-                if (rate > 0 && frameBytes > 0)
-                    result = bytes / frameBytes * (double(Sdl.deviceFormat.freq) / rate) * DeviceFrameBytes();
-                break;
-            } else if (std::fseek(f, long(size) + (size & 1), SEEK_CUR) != 0) {
-                break;
-            }
-        }
-    }
-    std::fclose(f);
-    return result;
+// The size the sound would have once converted for the device, from its header alone, so that a
+// sound too long is refused without reading it; negative when the header does not say.
+double ConvertedSize(const WaveHeader& h) {
+    if (h.dataBytes < 0 || h.rate <= 0 || h.frameBytes <= 0) return -1;
+    return h.dataBytes / h.frameBytes * (double(Sdl.deviceFormat.freq) / h.rate) * DeviceFrameBytes();
 }
 
 // The sound converted for the device, or null when the file cannot be played.
@@ -189,11 +211,12 @@ const std::vector<uint8_t>* Load(const std::string& name) {
     struct stat st {};
     if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     for (CachedSound& c : Sdl.cache)
-        if (c.name == name && c.modified == st.st_mtime && c.size == st.st_size)
+        if (c.name == name && c.modified == st.st_mtime && c.size == st.st_size &&
+            (c.refused || SameFormat(c.madeFor, Sdl.deviceFormat)))
             return c.refused ? nullptr : &c.data;
     if (double(st.st_size) > MaxWorkBytes)
         return Refuse(name, st, "the sound file is too large", double(st.st_size));
-    if (const double converted = ConvertedSizeFromHeader(name); converted > MaxConvertedBytes())
+    if (const double converted = ConvertedSize(ReadWaveHeader(name)); converted > MaxConvertedBytes())
         return Refuse(name, st, "the sound is too long once converted for the sound device", converted);
 
     SDL_AudioSpec fileFormat{};
@@ -233,6 +256,7 @@ const std::vector<uint8_t>* Load(const std::string& name) {
     data.shrink_to_fit();
 
     CachedSound& slot = NextSlot(name, st);
+    slot.madeFor = Sdl.deviceFormat;
     slot.data = std::move(data);
     return &slot.data;
 }
@@ -243,7 +267,7 @@ bool SdlPlaying() {
 
 bool SdlPlayOrThrow(const std::string& name, unsigned flags) {
     if ((flags & WaveNoStop) && SdlPlaying()) return false;
-    if (!OpenDevice()) return true;
+    if (!OpenDevice(Sdl.device == 0 ? ReadWaveHeader(name) : WaveHeader{})) return true;
     const std::vector<uint8_t>* sound = Load(name);
     if (!sound) {
         CloseWhenIdle(); // opened for nothing, or still playing the last sound

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -216,30 +217,47 @@ TEST_F(SdlWavePlayerTest, NoAudioThreadRunsBetweenSounds) {
     EXPECT_EQ(AudioThreads(), 0) << "a missing sound leaves the device open";
 }
 
-// The program's own sounds (mono, 16 bits, 22.05 kHz) reach the device as written: no resampling on
-// the interface thread, and the fewest buffers for the audio thread to wake for. The disk driver
-// writes what the device played to a file.
-TEST_F(SdlWavePlayerTest, SoundsInTheProgramsOwnFormatArePlayedAsWritten) {
-    const QByteArray oldDriver = qgetenv("SDL_AUDIODRIVER");
-    const std::string out = dir.filePath(QStringLiteral("played.raw")).toStdString();
-    qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(out));
-    WriteWave("own.wav", 0.2);
-    EXPECT_TRUE(PlayWave("own.wav", WaveSync));
-    RunEvents(100);
-    ShutDownWavePlayer();
-    qputenv("SDL_AUDIODRIVER", oldDriver);
-    qunsetenv("SDL_DISKAUDIOFILE");
-
-    auto bytesOf = [](const std::string& path) {
-        QFile f(QString::fromStdString(path));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+// A sound reaches the device as written, in the format of the sound that opens it: the program's own
+// (mono, 16 bits, 22.05 kHz) without resampling on the interface thread, a user's own 44.1 kHz stereo
+// or 8-bit sound without losing what it holds. The disk driver writes what the device played to a file;
+// it may begin with silence played while the sound was being read.
+TEST_F(SdlWavePlayerTest, ASoundIsPlayedAsWrittenInItsOwnFormat) {
+    const struct {
+        const char* name;
+        int rate, bits, channels;
+    } cases[] = {
+        {"the program's own: 22.05 kHz 16-bit mono", 22050, 16, 1},
+        {"44.1 kHz 16-bit stereo", 44100, 16, 2},
+        {"11.025 kHz 8-bit mono", 11025, 8, 1},
     };
-    const QByteArray samples = bytesOf("own.wav").mid(44); // after the plain 44-byte header
-    const QByteArray played = bytesOf(out);
-    if (played.isEmpty()) GTEST_SKIP() << "SDL has no disk audio driver here";
-    ASSERT_EQ(samples.size(), 2 * 4410);
-    EXPECT_TRUE(played.startsWith(samples)) << played.size() << " bytes played";
+    const QByteArray oldDriver = qgetenv("SDL_AUDIODRIVER");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir.filePath(QStringLiteral("played.raw")).toStdString();
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QByteArray::fromStdString(out));
+        WriteWave("own.wav", 0.2, c.rate, c.bits, c.channels);
+        const qint64 soundBytes = QFileInfo(QStringLiteral("own.wav")).size() - 44; // a plain 44-byte header
+        EXPECT_TRUE(PlayWave("own.wav", WaveSync));
+        // The driver writes at the pace of playing; on a loaded machine it may be late.
+        for (int waited = 0; waited < 5000 && QFileInfo(QString::fromStdString(out)).size() < soundBytes;
+             waited += 50)
+            RunEvents(50);
+        ShutDownWavePlayer();
+        qputenv("SDL_AUDIODRIVER", oldDriver);
+        qunsetenv("SDL_DISKAUDIOFILE");
+
+        auto bytesOf = [](const std::string& path) {
+            QFile f(QString::fromStdString(path));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray samples = bytesOf("own.wav").mid(44);
+        const QByteArray played = bytesOf(out);
+        std::remove(out.c_str());
+        if (played.isEmpty()) GTEST_SKIP() << "SDL has no disk audio driver here";
+        ASSERT_EQ(samples.size(), soundBytes);
+        EXPECT_GE(played.indexOf(samples), 0) << played.size() << " bytes played";
+    }
 }
 
 TEST(RecordingWavePlayer, RecordsEachPlayAndRefusesNoStopWhilePretendingToPlay) {
