@@ -1,14 +1,14 @@
 // Versions of saved shows and snapshots of unsaved ones, on real folders: what is kept, how many,
 // under which names, and that a version that cannot be kept stops the save with the file untouched.
-#include "tests/engine/fixture.h"
 #include "engine/show_file.h"
 #include "engine/show_versions.h"
+#include "tests/engine/fixture.h"
+#include "tests/support/scratch_folder.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,20 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using ByteVector = std::vector<uint8_t>;
 
-Bytes Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const fs::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-Bytes Show(uint8_t fill) {
-    return Bytes(ShowFileBytes, fill);
+ByteVector Show(uint8_t fill) {
+    return ByteVector(ShowFileBytes, fill);
 }
 
 // 2026-12-20 10:15:00 UTC; the tests run in UTC so that the names are known.
@@ -45,10 +35,7 @@ class VersionsTest : public EngineTest {
         EngineTest::SetUp();
         setenv("TZ", "UTC", 1);
         tzset();
-        dir = fs::temp_directory_path() / ("velmora-versions-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = FreshScratchFolder("velmora-versions");
     }
     void TearDown() override {
         std::error_code ignored;
@@ -95,13 +82,13 @@ TEST(VersionNames, FolderOfAShowFileIsItsNameWithoutTheExtension) {
 
 TEST_F(VersionsTest, SaveOverAFileKeepsExactlyItsOldBytes) {
     // Any old bytes, not only a show: a file of another length is kept just as it was.
-    const Bytes old = {'o', 'l', 'd', 0, 0xFF, '\n'};
-    Write(Path("mine.tov"), old);
+    const ByteVector old = {'o', 'l', 'd', 0, 0xFF, '\n'};
+    WriteBytes(Path("mine.tov"), old);
     ASSERT_TRUE(KeepPreviousVersion(Path("mine.tov"), Noon).ok());
     ASSERT_TRUE(WriteShowFile(Path("mine.tov")).ok());
-    EXPECT_EQ(Read(dir / ".versions/mine/20261220-101500.tov"), old);
+    EXPECT_EQ(Bytes(dir / ".versions/mine/20261220-101500.tov"), old);
     EXPECT_EQ(Names("mine"), std::vector<std::string>{"20261220-101500.tov"});
-    EXPECT_EQ(Read(Path("mine.tov")).size(), size_t(ShowFileBytes));
+    EXPECT_EQ(Bytes(Path("mine.tov")).size(), size_t(ShowFileBytes));
     // The show folder holds nothing new but the hidden folder: the file lists never see versions.
     EXPECT_EQ(ShowFolderFiles(), std::vector<std::string>{"mine.tov"});
     // A new file has nothing to keep.
@@ -111,16 +98,16 @@ TEST_F(VersionsTest, SaveOverAFileKeepsExactlyItsOldBytes) {
 
 TEST_F(VersionsTest, VersionsOfOneSecondGetACounterAndSortByIt) {
     for (int i = 0; i < 11; ++i) {
-        Write(Path("a.tov"), Show(uint8_t(i)));
+        WriteBytes(Path("a.tov"), Show(uint8_t(i)));
         ASSERT_TRUE(KeepPreviousVersion(Path("a.tov"), Noon).ok()) << i;
     }
-    Write(Path("a.tov"), Show(99));
+    WriteBytes(Path("a.tov"), Show(99));
     ASSERT_TRUE(KeepPreviousVersion(Path("a.tov"), Noon + 1).ok());
     std::vector<std::string> expected = {"20261220-101500.tov"};
     for (int k = 2; k <= 11; ++k) expected.push_back("20261220-101500-" + std::to_string(k) + ".tov");
     expected.push_back("20261220-101501.tov");
     EXPECT_EQ(Names("a"), expected);
-    EXPECT_EQ(Read(dir / ".versions/a/20261220-101500-10.tov"), Show(9));
+    EXPECT_EQ(Bytes(dir / ".versions/a/20261220-101500-10.tov"), Show(9));
 }
 
 TEST_F(VersionsTest, KeepsTheNewestFiftyAndNoBytesTwice) {
@@ -138,15 +125,15 @@ TEST_F(VersionsTest, KeepsTheNewestFiftyAndNoBytesTwice) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir / ".versions");
         for (int i = 0; i < c.saves; ++i) {
-            Write(Path("s.tov"), Show(c.sameBytes ? 7 : uint8_t(i)));
+            WriteBytes(Path("s.tov"), Show(c.sameBytes ? 7 : uint8_t(i)));
             ASSERT_TRUE(KeepPreviousVersion(Path("s.tov"), Noon + 60 * i).ok()) << i;
         }
         const std::vector<VersionEntry> list = ListVersions(dir.string(), "s");
         ASSERT_EQ(list.size(), c.kept);
         // The oldest went first: the newest is always the last save's old bytes.
-        EXPECT_EQ(Read(dir / list.back().path), Show(c.sameBytes ? 7 : uint8_t(c.saves - 1)));
+        EXPECT_EQ(Bytes(dir / list.back().path), Show(c.sameBytes ? 7 : uint8_t(c.saves - 1)));
         if (!c.sameBytes) {
-            EXPECT_EQ(Read(dir / list.front().path), Show(uint8_t(c.saves - c.kept)));
+            EXPECT_EQ(Bytes(dir / list.front().path), Show(uint8_t(c.saves - c.kept)));
         }
     }
 }
@@ -159,12 +146,12 @@ TEST_F(VersionsTest, AVersionThatCannotBeKeptStopsTheSaveAndLeavesTheFile) {
         FileError expected;
     };
     const Case cases[] = {
-        {"VersionsIsAFile", false, [](const fs::path& d) { Write(d / ".versions", {'x'}); },
+        {"VersionsIsAFile", false, [](const fs::path& d) { WriteBytes(d / ".versions", {'x'}); },
          FileError::NotWritable},
         {"VersionFolderIsAFile", false,
          [](const fs::path& d) {
              fs::create_directory(d / ".versions");
-             Write(d / ".versions/s", {'x'});
+             WriteBytes(d / ".versions/s", {'x'});
          },
          FileError::NotWritable},
         {"VersionsNotWritable", true,
@@ -174,26 +161,26 @@ TEST_F(VersionsTest, AVersionThatCannotBeKeptStopsTheSaveAndLeavesTheFile) {
          },
          FileError::NotWritable},
     };
-    const Bytes old = Show(3);
+    const ByteVector old = Show(3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needsNonRoot && ::geteuid() == 0) continue; // root writes anywhere
         std::error_code ignored;
         fs::permissions(dir / ".versions/s", fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(dir / ".versions");
-        Write(Path("s.tov"), old);
+        WriteBytes(Path("s.tov"), old);
         c.spoil(dir);
         FileResult r = KeepPreviousVersion(Path("s.tov"), Noon);
         EXPECT_EQ(r.error, c.expected) << r.detail;
-        EXPECT_EQ(Read(Path("s.tov")), old);
+        EXPECT_EQ(Bytes(Path("s.tov")), old);
         EXPECT_EQ(ShowFolderFiles(), std::vector<std::string>{"s.tov"}); // no temporary left behind
     }
 }
 
 // A full disk, as far as this process is concerned: a file size limit below one show.
 TEST_F(VersionsTest, AFullDiskStopsTheSaveAndLeavesNoPartVersion) {
-    const Bytes old = Show(5);
-    Write(Path("s.tov"), old);
+    const ByteVector old = Show(5);
+    WriteBytes(Path("s.tov"), old);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -207,7 +194,7 @@ TEST_F(VersionsTest, AFullDiskStopsTheSaveAndLeavesNoPartVersion) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the full disk was not reported as such";
-    EXPECT_EQ(Read(Path("s.tov")), old);
+    EXPECT_EQ(Bytes(Path("s.tov")), old);
     EXPECT_TRUE(Names("s").empty());
     for (const auto& e : fs::directory_iterator(dir / ".versions/s")) ADD_FAILURE() << e.path();
 }
@@ -221,14 +208,14 @@ TEST_F(VersionsTest, UnsavedShowsAndTheRunningSnapshot) {
     const std::vector<VersionEntry> list = ListVersions(dir.string(), "unsaved");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].fileName, "20261220-101500.tov");
-    EXPECT_EQ(Read(dir / list[0].path), Bytes(memory, memory + ShowFileBytes));
+    EXPECT_EQ(Bytes(dir / list[0].path), ByteVector(memory, memory + ShowFileBytes));
     EXPECT_EQ(VersionOrigin(dir.string(), list[0]), "mine.tov");
 
     ASSERT_TRUE(WriteCurrentSnapshot(dir.string(), "mine.tov").ok());
     Fireworks[8].Name.Assign(u"もう一つ");
     ASSERT_TRUE(WriteCurrentSnapshot(dir.string(), "mine.tov").ok()); // replaces, never piles up
     EncodeShow(ShowHeader, Fireworks, memory);
-    EXPECT_EQ(Read(dir / ".versions/unsaved/current.tov"), Bytes(memory, memory + ShowFileBytes));
+    EXPECT_EQ(Bytes(dir / ".versions/unsaved/current.tov"), ByteVector(memory, memory + ShowFileBytes));
     EXPECT_EQ(ListVersions(dir.string(), "unsaved").back().fileName, "current.tov");
     RemoveCurrentSnapshot(dir.string());
     EXPECT_FALSE(fs::exists(dir / ".versions/unsaved/current.tov"));
@@ -247,7 +234,7 @@ TEST_F(VersionsTest, UnsavedShowsAndTheRunningSnapshot) {
 }
 
 TEST_F(VersionsTest, RestoringNeverOverwritesAndSaysTheName) {
-    Write(Path("mine.tov"), Show(1));
+    WriteBytes(Path("mine.tov"), Show(1));
     ASSERT_TRUE(KeepPreviousVersion(Path("mine.tov"), Noon).ok());
     VersionEntry v;
     ASSERT_TRUE(FindVersion(dir.string(), ".versions/mine/20261220-101500.tov", v));
@@ -258,12 +245,12 @@ TEST_F(VersionsTest, RestoringNeverOverwritesAndSaysTheName) {
     EXPECT_FALSE(FindVersion(dir.string(), "../mine.tov", same));
     EXPECT_FALSE(FindVersion(dir.string(), "mine.tov", same));
 
-    Write(Path("mine-20261220-101500.tov"), {'t', 'a', 'k', 'e', 'n'});
+    WriteBytes(Path("mine-20261220-101500.tov"), {'t', 'a', 'k', 'e', 'n'});
     std::string restored;
     ASSERT_TRUE(RestoreVersion(dir.string(), v, restored).ok());
     EXPECT_EQ(restored, "mine-20261220-101500-2.tov");
-    EXPECT_EQ(Read(Path(restored)), Show(1));
-    EXPECT_EQ(Read(Path("mine-20261220-101500.tov")), (Bytes{'t', 'a', 'k', 'e', 'n'}));
+    EXPECT_EQ(Bytes(Path(restored)), Show(1));
+    EXPECT_EQ(Bytes(Path("mine-20261220-101500.tov")), (ByteVector{'t', 'a', 'k', 'e', 'n'}));
     ASSERT_TRUE(RestoreVersion(dir.string(), v, restored).ok());
     EXPECT_EQ(restored, "mine-20261220-101500-3.tov");
 }
@@ -271,7 +258,7 @@ TEST_F(VersionsTest, RestoringNeverOverwritesAndSaysTheName) {
 TEST_F(VersionsTest, ACrashedSessionsSnapshotIsRestoredOnceAndARunningOnesNever) {
     Fireworks[3].Name.Assign(u"途中の花火");
     ASSERT_TRUE(WriteCurrentSnapshot(dir.string(), "mine.tov").ok());
-    const Bytes snapshot = Read(dir / ".versions/unsaved/current.tov");
+    const ByteVector snapshot = Bytes(dir / ".versions/unsaved/current.tov");
     const std::time_t mtime = Noon + 42;
     const timespec times[2] = {{mtime, 0}, {mtime, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir / ".versions/unsaved/current.tov").c_str(), times, 0), 0);
@@ -279,9 +266,9 @@ TEST_F(VersionsTest, ACrashedSessionsSnapshotIsRestoredOnceAndARunningOnesNever)
     std::string restored;
     ASSERT_TRUE(RecoverCurrentSnapshot(dir.string(), restored).ok());
     EXPECT_EQ(restored, "unsaved-20261220-101542.tov");
-    EXPECT_EQ(Read(Path(restored)), snapshot);
+    EXPECT_EQ(Bytes(Path(restored)), snapshot);
     EXPECT_FALSE(fs::exists(dir / ".versions/unsaved/current.tov"));
-    EXPECT_EQ(Read(dir / ".versions/unsaved/20261220-101542.tov"), snapshot); // kept among the snapshots
+    EXPECT_EQ(Bytes(dir / ".versions/unsaved/20261220-101542.tov"), snapshot); // kept among the snapshots
     EXPECT_EQ(VersionOrigin(dir.string(), ListVersions(dir.string(), "unsaved").back()), "mine.tov");
     ASSERT_TRUE(RecoverCurrentSnapshot(dir.string(), restored).ok());
     EXPECT_TRUE(restored.empty()) << "restored twice";
