@@ -58,13 +58,6 @@ int DescriptorName(const std::string& path) {
     return -1;
 }
 
-FileError KindError(mode_t mode) {
-    if (S_ISFIFO(mode)) return FileError::NamedPipe;
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileError::Device;
-    if (S_ISDIR(mode)) return FileError::IsDirectory;
-    return FileError::NotRegular;
-}
-
 FileResult WriteAll(int fd, const void* bytes, size_t size) {
     const auto* p = static_cast<const uint8_t*>(bytes);
     while (size > 0) {
@@ -171,19 +164,6 @@ std::vector<std::string> LoweredNames(const std::string& dir) {
     return names;
 }
 
-// Reads up to `n` bytes at `at`; fewer only at the end of the file. -1 on an error.
-ssize_t ReadAt(int fd, uint8_t* buf, size_t n, off_t at) {
-    size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::pread(fd, buf + got, n - got, at + off_t(got));
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return -1;
-        if (r == 0) break;
-        got += size_t(r);
-    }
-    return ssize_t(got);
-}
-
 // The loop both free-name commits share: `place` puts the file under a path, returning 0 or errno
 // (EEXIST when the name was taken meanwhile). `readFd` (or -1) holds the bytes for sameBytesDone.
 template <typename Place>
@@ -255,11 +235,11 @@ FileResult FindReplaceTarget(const std::string& path, ReplaceTarget& target, boo
     target.device = st.st_dev;
     target.inode = st.st_ino;
     if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
-        if (!allowStreams) return FileFailure(KindError(st.st_mode));
+        if (!allowStreams) return FileFailure(FileKindError(st.st_mode));
         target.stream = true;
         return {};
     }
-    if (!S_ISREG(st.st_mode)) return FileFailure(KindError(st.st_mode));
+    if (!S_ISREG(st.st_mode)) return FileFailure(FileKindError(st.st_mode));
     // Root may write any file, so the mode is read here: a file nobody may write is never replaced.
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return FileFailure(FileError::ReadOnly);
     if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) {

@@ -19,11 +19,7 @@ namespace {
 FileResult ReadPrefix(const std::string& path, uint8_t* buf, size_t want, size_t& got) {
     got = 0;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return FileFailure(S_ISDIR(st.st_mode)                          ? FileError::IsDirectory
-                           : S_ISFIFO(st.st_mode)                       ? FileError::NamedPipe
-                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? FileError::Device
-                                                                        : FileError::NotRegular);
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileFailure(FileKindError(st.st_mode));
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return FileFailure(FileErrorFromErrno(errno, false), errno);
     // The name may have changed between the look and the open.
@@ -31,17 +27,13 @@ FileResult ReadPrefix(const std::string& path, uint8_t* buf, size_t want, size_t
         ::close(fd);
         return FileFailure(S_ISDIR(st.st_mode) ? FileError::IsDirectory : FileError::NotRegular);
     }
-    while (got < want) {
-        ssize_t n = ::read(fd, buf + got, want - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            ::close(fd);
-            return FileFailure(e == EISDIR ? FileError::IsDirectory : FileError::NotReadable, e);
-        }
-        if (n == 0) break;
-        got += size_t(n);
+    const ssize_t n = ReadAt(fd, buf, want, 0);
+    if (n < 0) {
+        int e = errno;
+        ::close(fd);
+        return FileFailure(e == EISDIR ? FileError::IsDirectory : FileError::NotReadable, e);
     }
+    got = size_t(n);
     ::close(fd);
     if (got < want)
         return FileResult{FileError::TooShort, std::to_string(got) + " / " + std::to_string(want)};
@@ -74,6 +66,25 @@ FileError FileErrorFromErrno(int e, bool writing) {
 
 FileResult FileFailure(FileError error, int e) {
     return FileResult{error, e ? std::string(std::strerror(e)) : std::string(), e};
+}
+
+FileError FileKindError(mode_t mode) {
+    if (S_ISFIFO(mode)) return FileError::NamedPipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileError::Device;
+    if (S_ISDIR(mode)) return FileError::IsDirectory;
+    return FileError::NotRegular;
+}
+
+ssize_t ReadAt(int fd, uint8_t* buf, size_t n, off_t at) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, buf + got, n - got, at + off_t(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;
+        got += size_t(r);
+    }
+    return ssize_t(got);
 }
 
 void EncodeRecord(const FireworkData& f, uint8_t* out) {

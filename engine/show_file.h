@@ -2,8 +2,10 @@
 #pragma once
 
 #include "engine/firework.h"
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 // The standard show: the program plays it at start and the show folder always holds it.
 inline constexpr char StandardShowFile[] = "Zandrel.tov";
@@ -36,6 +38,11 @@ struct FileResult {
 FileError FileErrorFromErrno(int e, bool writing);
 // A failed result whose detail is the system's text for `e` (none when 0), which it keeps.
 FileResult FileFailure(FileError error, int e = 0);
+// The error for a name that is not a regular file, by its kind (`mode` from stat).
+FileError FileKindError(mode_t mode);
+// Reads up to `n` bytes at `at`, again when interrupted; fewer only at the end of the file. -1 on an
+// error, with errno set.
+ssize_t ReadAt(int fd, uint8_t* buf, size_t n, off_t at);
 
 // A short Japanese reason (UTF-8) for a message box, e.g. "ファイルが見つかりません".
 std::string FileErrorText(FileError error);

@@ -38,18 +38,13 @@ bool ReadWholeShow(const std::string& path, std::vector<uint8_t>& bytes, FileRes
         return false;
     }
     bytes.assign(size_t(ShowFileBytes) + 1, 0); // one byte more tells a longer file
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            why = FileFailure(FileError::NotReadable, errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        got += size_t(n);
+    const ssize_t n = ReadAt(fd, bytes.data(), bytes.size(), 0);
+    if (n < 0) {
+        why = FileFailure(FileError::NotReadable, errno);
+        ::close(fd);
+        return false;
     }
+    const size_t got = size_t(n);
     ::close(fd);
     if (got != size_t(ShowFileBytes)) {
         why = FileResult{FileError::TooShort, std::to_string(got) + " bytes"};
