@@ -4,6 +4,8 @@
 //
 // Waiting for a window or a picture uses generous deadlines only to end a broken run; nothing
 // here measures speed.
+#include "tests/support/scratch_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -43,11 +45,6 @@ std::string Shell(const std::string& command) {
         ::pclose(p);
     }
     return out;
-}
-
-std::vector<uint8_t> Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The X server comes from scripts/with-xserver.sh, one for each run of this binary (CTest runs
