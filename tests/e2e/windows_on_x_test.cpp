@@ -54,11 +54,11 @@ QRect OuterOnScreen(QWidget* w) {
 // on a busy machine.
 constexpr int PatienceMs = 60000;
 
-// The manager has put the window into a frame of its own.
-bool Framed(QWidget* w) {
+// The manager has put the X window into a frame of its own.
+bool Framed(Window id) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(probe, Window(w->winId()), &root, &parent, &children, &count)) return false;
+    if (!XQueryTree(probe, id, &root, &parent, &children, &count)) return false;
     if (children) XFree(children);
     return parent != 0 && parent != root;
 }
@@ -68,7 +68,7 @@ bool Framed(QWidget* w) {
 QRect SettledOuter(QWidget* w) {
     QElapsedTimer clock;
     clock.start();
-    while (underWindowManager && !Framed(w) && clock.elapsed() < PatienceMs) {
+    while (underWindowManager && !Framed(Window(w->winId())) && clock.elapsed() < PatienceMs) {
         QTest::qWait(30);
         XSync(probe, False);
     }
@@ -245,12 +245,7 @@ bool WaitForWindowManager() {
             XMapWindow(probe, trial);
         }
         XSync(probe, False);
-        Window r = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(probe, trial, &r, &parent, &children, &count)) {
-            if (children) XFree(children);
-            framed = parent != 0 && parent != r;
-        }
+        framed = Framed(trial);
         if (!framed) ::usleep(20000);
     }
     XDestroyWindow(probe, trial);
