@@ -266,7 +266,6 @@ bool SdlPlaying() {
 }
 
 bool SdlPlayOrThrow(const std::string& name, unsigned flags) {
-    if ((flags & WaveNoStop) && SdlPlaying()) return false;
     if (!OpenDevice(Sdl.device == 0 ? ReadWaveHeader(name) : WaveHeader{})) return true;
     const std::vector<uint8_t>* sound = Load(name);
     if (!sound) {

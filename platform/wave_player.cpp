@@ -17,11 +17,13 @@ void SetWaveOutput(const WaveOutput* newOutput) {
 }
 
 bool PlayWave(const std::string& fileName, unsigned flags) {
+    // The refusal is the same whatever plays the sound, so the outputs never see such a call.
+    const bool refused = (flags & WaveNoStop) && WaveStillPlaying();
     if (useFake) {
-        bool played = !((flags & WaveNoStop) && FakeWavePlaying);
-        RecordedWaves.push_back({fileName, flags, played});
-        return played;
+        RecordedWaves.push_back({fileName, flags, !refused});
+        return !refused;
     }
+    if (refused) return false;
     return output ? output->play(fileName, flags) : true;
 }
 

@@ -21,7 +21,8 @@ void ShutDownWavePlayer(); // closes the audio device (the next play opens it ag
 // ---- The output ----
 // What plays the sounds. With no output set every play is silence and counts as played.
 struct WaveOutput {
-    bool (*play)(const std::string& fileName, unsigned flags); // the rules above
+    // The rules above, but for WaveNoStop: PlayWave refuses those plays itself.
+    bool (*play)(const std::string& fileName, unsigned flags);
     bool (*stillPlaying)();
     void (*stop)();
     void (*shutDown)();

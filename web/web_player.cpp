@@ -88,7 +88,6 @@ bool StillPlaying() {
 }
 
 bool Play(const std::string& name, unsigned flags) {
-    if ((flags & WaveNoStop) && StillPlaying()) return false;
     const double seconds = PageStartSound(name.c_str());
     if (!(seconds >= 0)) return true; // no such sound: silence, and nothing waits for it
     soundEndsMs = nowMs + seconds * 1000;
