@@ -76,6 +76,12 @@ bool CanCopySkyInto(const QImage& target) {
             f == QImage::Format_ARGB32);
 }
 
+QImage* SkyCopyTarget(QPaintDevice* device) {
+    if (!device || device->devType() != QInternal::Image) return nullptr;
+    QImage* image = static_cast<QImage*>(device);
+    return CanCopySkyInto(*image) ? image : nullptr;
+}
+
 void CopySkyRegion(const QImage& sky, const QRegion& region, QImage& target, QPoint offset) {
     const QRect inside = sky.rect() & target.rect().translated(-offset);
     if (inside.isEmpty()) return;

@@ -17,6 +17,9 @@ QRegion SkyDirtyRegion(const SkySurface& sky);
 // Whether CopySkyRegion can write into `target`: 32-bit pixels of one device pixel each, in a format
 // that shows the sky's opaque pixels as they are.
 bool CanCopySkyInto(const QImage& target);
+// The image behind a painter's or a backing store's device when CopySkyRegion can write into it,
+// else null.
+QImage* SkyCopyTarget(QPaintDevice* device);
 // Copies the rectangles of `region` (sky coordinates) from `sky` into `target` at `offset`, pixel for
 // pixel; whatever lies outside either image is left out.
 void CopySkyRegion(const QImage& sky, const QRegion& region, QImage& target, QPoint offset);

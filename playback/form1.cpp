@@ -108,14 +108,12 @@ void SkyPicture::paintEvent(QPaintEvent* event) {
     // Clipped to a region of several rectangles, the painter would blend the image span by span and
     // clip every rectangle against the whole region first; into the window's own image of the same
     // pixels the rows are simply copied. Anything else (a grab, a scaled screen) goes the painter's way.
-    QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    QImage* target = SkyCopyTarget(p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr);
     const QTransform toDevice = p.deviceTransform();
-    if (device && device->devType() == QInternal::Image && toDevice.type() <= QTransform::TxTranslate &&
-        !p.hasClipping()) {
-        QImage& target = *static_cast<QImage*>(device);
+    if (target && toDevice.type() <= QTransform::TxTranslate && !p.hasClipping()) {
         const QPoint offset(int(toDevice.dx()), int(toDevice.dy()));
-        if (CanCopySkyInto(target) && QPointF(offset) == QPointF(toDevice.dx(), toDevice.dy()) && p.end()) {
-            CopySkyRegion(sky, event->region(), target, offset);
+        if (QPointF(offset) == QPointF(toDevice.dx(), toDevice.dy()) && p.end()) {
+            CopySkyRegion(sky, event->region(), *target, offset);
             return;
         }
     }
@@ -476,12 +474,10 @@ QRegion PaintSkyDirect(SkyPicture* pm, const QRegion& changed) {
     const QPoint offset = pm->mapTo(window, QPoint(0, 0));
     const QRegion inWindow = direct.translated(offset);
     store->beginPaint(inWindow);
-    QPaintDevice* device = store->paintDevice();
-    const bool copied = device && device->devType() == QInternal::Image &&
-                        CanCopySkyInto(*static_cast<QImage*>(device)) &&
-                        static_cast<QImage*>(device)->size() == window->size();
+    QImage* target = SkyCopyTarget(store->paintDevice());
+    const bool copied = target && target->size() == window->size();
     if (copied) {
-        QImage& image = *static_cast<QImage*>(device);
+        QImage& image = *target;
         static const uchar* advised = nullptr; // the window's image last given large pages
         static qsizetype advisedBytes = 0;
         if (image.constBits() != advised || image.sizeInBytes() != advisedBytes) {
