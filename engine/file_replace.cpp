@@ -37,12 +37,6 @@ std::string TempName(const std::string& dir) {
     return dir + "/" + name;
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // "/dev/stdout", "/dev/stderr", "/dev/fd/N", "/proc/self/fd/N": the descriptor N, or -1. Written
 // into as it is, the output goes where the descriptor goes, as a shell redirection sends it.
 int DescriptorName(const std::string& path) {
@@ -190,6 +184,12 @@ int PlaceUnderFreeName(const std::string& dir, const FreeName& rule, int readFd,
 }
 
 } // namespace
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 FileResult FindReplaceTarget(const std::string& path, ReplaceTarget& target, bool allowStreams) {
     target = ReplaceTarget{};

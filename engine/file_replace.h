@@ -24,6 +24,9 @@ struct ReplaceTarget {
     ino_t inode = 0;
 };
 
+// The folder of `path`: "." for a bare name, "/" for a name at the root.
+std::string FolderOf(const std::string& path);
+
 // Works out the target of a write to `path` and refuses what must not be replaced: a folder, a
 // dangling link, a read-only file (refused even for root, who could replace it), and anything
 // that is not a regular file unless `allowStreams` lets character devices and FIFOs through.

@@ -51,12 +51,6 @@ std::string Join(const std::string& dir, const std::string& name) {
     return dir.empty() || dir == "." ? name : dir + "/" + name;
 }
 
-std::string DirName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string BaseName(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -287,7 +281,7 @@ FileResult KeepPreviousVersion(const std::string& path, std::time_t now) {
         return FileResult{FileError::Other, path + ": no version folder for this name"};
     }
     std::string name;
-    FileResult r = Keep(DirName(path), folderName, Source{nullptr, 0, fd}, st.st_size, now, name);
+    FileResult r = Keep(FolderOf(path), folderName, Source{nullptr, 0, fd}, st.st_size, now, name);
     ::close(fd);
     return r;
 }
