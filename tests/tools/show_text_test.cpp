@@ -2,6 +2,7 @@
 // text is refused with the line and field named, leaving the target file alone.
 #include "engine/globals.h"
 #include "engine/show_file.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/tovtext/show_text.h"
 
 #include <cmath>
@@ -20,17 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
+using ByteVector = std::vector<uint8_t>;
 
 void WriteText(const fs::path& p, const std::string& s) {
     std::ofstream out(p, std::ios::binary);
@@ -65,17 +56,17 @@ class ConverterTest : public ::testing::Test {
     }
 
     // show -> text -> show through the command-line tool; returns the bytes that came back.
-    Bytes RoundTrip(const Bytes& show) {
+    ByteVector RoundTrip(const ByteVector& show) {
         WriteBytes(dir / "in.tov", show);
         EXPECT_EQ(Tool("to-text " + (dir / "in.tov").string() + " " + (dir / "in.txt").string()).status, 0);
         ToolRun r = Tool("to-show " + (dir / "in.txt").string() + " " + (dir / "out.tov").string());
         EXPECT_EQ(r.status, 0) << r.err;
-        return ReadBytes(dir / "out.tov");
+        return Bytes(dir / "out.tov");
     }
 };
 
 // A record full of what a plain text form could lose.
-Bytes AwkwardShow() {
+ByteVector AwkwardShow() {
     static ShowHeaderData h;
     static FireworkData f[FireworkCount];
     for (auto& r : f) r = ClearedFirework();
@@ -98,7 +89,7 @@ Bytes AwkwardShow() {
     f[2].Name.Assign(u"名前\t制御文字");
     f[3].Name.Assign(u"見て");
     h.LastNo = 57; // not what the names say
-    Bytes b(ShowFileBytes);
+    ByteVector b(ShowFileBytes);
     EncodeShow(h, f, b.data());
     // Bytes that are not code page 932 text: a lone lead byte at the end, undefined bytes, a NUL.
     uint8_t* name4 = b.data() + HeaderBytes + RecordBytes * 4 + 104;
@@ -109,21 +100,21 @@ Bytes AwkwardShow() {
 }
 
 TEST_F(ConverterTest, AnAwkwardShowComesBackByteForByte) {
-    Bytes show = AwkwardShow();
+    ByteVector show = AwkwardShow();
     EXPECT_EQ(RoundTrip(show), show);
 }
 
 TEST_F(ConverterTest, RandomBytesComeBackByteForByte) {
     std::mt19937 gen(20240611);
     for (int trial = 0; trial < 3; ++trial) {
-        Bytes show(ShowFileBytes);
+        ByteVector show(ShowFileBytes);
         for (auto& b : show) b = uint8_t(gen());
         EXPECT_EQ(RoundTrip(show), show) << "trial " << trial;
     }
 }
 
 TEST_F(ConverterTest, TextKeepsReadableValues) {
-    Bytes show = AwkwardShow();
+    ByteVector show = AwkwardShow();
     WriteBytes(dir / "in.tov", show);
     ASSERT_EQ(Tool("to-text " + (dir / "in.tov").string()).status, 0);
     std::ifstream in(dir / "stdout.txt");
@@ -145,7 +136,7 @@ TEST_F(ConverterTest, WithoutLastNoTheNamesDecideIt) {
     text.erase(text.find("LastNo"), text.find('\n', text.find("LastNo")) - text.find("LastNo") + 1);
     WriteText(dir / "s.txt", text);
     ASSERT_EQ(Tool("to-show " + (dir / "s.txt").string() + " " + (dir / "s.tov").string()).status, 0);
-    Bytes b = ReadBytes(dir / "s.tov");
+    ByteVector b = Bytes(dir / "s.tov");
     ASSERT_EQ(b.size(), size_t(ShowFileBytes));
     EXPECT_EQ(b[20] | (b[21] << 8), 37);
 }
@@ -187,13 +178,13 @@ TEST_P(MalformedText, IsRefusedWithLineAndFieldAndTheTargetIsUntouched) {
     const BadText& c = GetParam();
     const std::string text = MinimalText(c.replace, c.with);
     WriteText(dir / "bad.txt", text);
-    const Bytes before = AwkwardShow();
+    const ByteVector before = AwkwardShow();
     WriteBytes(dir / "target.tov", before);
     ToolRun r = Tool("to-show " + (dir / "bad.txt").string() + " " + (dir / "target.tov").string());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("line "), std::string::npos) << r.err;
-    EXPECT_EQ(ReadBytes(dir / "target.tov"), before);
+    EXPECT_EQ(Bytes(dir / "target.tov"), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4)
         << "a stray temporary file";
 }
@@ -226,7 +217,7 @@ TEST_F(ConverterTest, AMissingInputIsReportedAndNothingIsWritten) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no such file"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir / "out.tov"));
-    WriteBytes(dir / "short.tov", Bytes(100, 0));
+    WriteBytes(dir / "short.tov", ByteVector(100, 0));
     r = Tool("to-text " + (dir / "short.tov").string());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("too short"), std::string::npos) << r.err;
