@@ -31,23 +31,13 @@ class Launcher : public ::testing::Test {
         prefix = scratch.filePath(QStringLiteral("prefix"));
         home = scratch.filePath(QStringLiteral("home"));
         record = scratch.filePath(QStringLiteral("started"));
-        ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
-        ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/libexec/velmora")));
-        ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/velmora")));
         ASSERT_TRUE(QDir().mkpath(home));
         launcher = prefix + QStringLiteral("/bin/velmora");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_INSTALL_LAUNCHER), launcher));
-        QFile::setPermissions(launcher, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        for (const char* name : StandardFiles)
-            ASSERT_TRUE(
-                QFile::copy(QStringLiteral(VELMORA_SHARE_DIR "/") + QLatin1String(name), Shared(name)))
-                << name;
-        const QString program = prefix + QStringLiteral("/libexec/velmora/velmora");
-        ASSERT_TRUE(WriteBytes(program, "#!/bin/sh\n{ pwd; echo \"$#\"; } > '" + record.toUtf8() + "'\n"));
-        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // The real versions tool: it copies a show given to the launcher into the show folder.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_VERSIONS_TOOL), VersionsTool()));
-        QFile::setPermissions(VersionsTool(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QStringList shared;
+        for (const char* name : StandardFiles) shared << QLatin1String(name);
+        // The real versions tool comes too: it copies a show given to the launcher into the show folder.
+        ASSERT_NO_FATAL_FAILURE(MakeScratchInstallation(
+            prefix, "#!/bin/sh\n{ pwd; echo \"$#\"; } > '" + record.toUtf8() + "'\n", shared));
         env = QProcessEnvironment();
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         env.insert(QStringLiteral("HOME"), home);

@@ -30,23 +30,14 @@ class LauncherVersions : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(scratch.isValid());
         const QString prefix = scratch.filePath(QStringLiteral("prefix"));
-        for (const char* dir : {"/bin", "/libexec/velmora", "/share/velmora"})
-            ASSERT_TRUE(QDir().mkpath(prefix + QLatin1String(dir)));
         launcher = prefix + QStringLiteral("/bin/velmora");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_INSTALL_LAUNCHER), launcher));
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(VELMORA_VERSIONS_TOOL), prefix + "/libexec/velmora/velmora-versions"));
         const QDir share(QStringLiteral(VELMORA_SHARE_DIR));
-        for (const QString& name : share.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(share.filePath(name), prefix + "/share/velmora/" + name));
         standard = ReadBytes(share.filePath(QStringLiteral("Zandrel.tov")));
         ASSERT_EQ(standard.size(), 13142);
         record = scratch.filePath(QStringLiteral("started"));
-        const QString program = prefix + QStringLiteral("/libexec/velmora/velmora");
-        ASSERT_TRUE(WriteBytes(program,
-                               "#!/bin/sh\n{ pwd; ls -A .versions/unsaved; } > '" + record.toUtf8() + "'\n"));
-        for (const QString& exe : {launcher, program, prefix + "/libexec/velmora/velmora-versions"})
-            QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_NO_FATAL_FAILURE(MakeScratchInstallation(
+            prefix, "#!/bin/sh\n{ pwd; ls -A .versions/unsaved; } > '" + record.toUtf8() + "'\n",
+            share.entryList(QDir::Files)));
         shows = scratch.filePath(QStringLiteral("home/.local/share/velmora"));
         ASSERT_TRUE(QDir().mkpath(shows + QStringLiteral("/.versions/mine")));
         ASSERT_TRUE(QDir().mkpath(shows + QStringLiteral("/.versions/unsaved")));

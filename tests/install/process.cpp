@@ -1,8 +1,10 @@
 // Running commands for the install tests, and the list of files an installation holds.
 #include "tests/install/process.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <gtest/gtest.h>
 
 RunResult RunCommand(const QString& program, const QStringList& args, const QProcessEnvironment& env,
                      const QString& workingDir) {
@@ -34,6 +36,23 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(bytes) == bytes.size();
+}
+
+void MakeScratchInstallation(const QString& prefix, const QByteArray& program, const QStringList& shared) {
+    for (const char* dir : {"/bin", "/libexec/velmora", "/share/velmora"})
+        ASSERT_TRUE(QDir().mkpath(prefix + QLatin1String(dir))) << dir;
+    const QString launcher = prefix + QStringLiteral("/bin/velmora");
+    const QString standIn = prefix + QStringLiteral("/libexec/velmora/velmora");
+    const QString tool = prefix + QStringLiteral("/libexec/velmora/velmora-versions");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_INSTALL_LAUNCHER), launcher));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_VERSIONS_TOOL), tool));
+    ASSERT_TRUE(WriteBytes(standIn, program));
+    for (const QString& exe : {launcher, standIn, tool})
+        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString& name : shared)
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(VELMORA_SHARE_DIR "/") + name, prefix + "/share/velmora/" + name))
+            << name.toStdString();
 }
 
 QString Describe(const RunResult& r) {
