@@ -191,6 +191,11 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 FileResult FindReplaceTarget(const std::string& path, ReplaceTarget& target, bool allowStreams) {
     target = ReplaceTarget{};
     if (path.empty()) return FileFailure(FileError::Missing, ENOENT);

@@ -26,6 +26,8 @@ struct ReplaceTarget {
 
 // The folder of `path`: "." for a bare name, "/" for a name at the root.
 std::string FolderOf(const std::string& path);
+// The name of `path` in its folder: what follows the last slash.
+std::string FileNameOf(const std::string& path);
 
 // Works out the target of a write to `path` and refuses what must not be replaced: a folder, a
 // dangling link, a read-only file (refused even for root, who could replace it), and anything

@@ -57,8 +57,7 @@ bool ReadWholeShow(const std::string& path, std::vector<uint8_t>& bytes, FileRes
 } // namespace
 
 void ImportedName(const std::string& fileName, std::string& stem, std::string& ext) {
-    const size_t slash = fileName.rfind('/');
-    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    const std::string name = FileNameOf(fileName);
     const bool tov = EndsWithTov(name);
     stem = tov ? name.substr(0, name.size() - 4) : name;
     ext = tov ? name.substr(name.size() - 4) : ".tov";
@@ -72,8 +71,7 @@ ShowImport ImportShow(const std::string& showFolder, const std::string& source) 
     result.first = stem + ext;
 
     // Given its own file of the show folder, under the name it has there.
-    const size_t slash = source.rfind('/');
-    const std::string given = slash == std::string::npos ? source : source.substr(slash + 1);
+    const std::string given = FileNameOf(source);
     struct stat in {
     }, there{};
     if (::stat(source.c_str(), &in) == 0 && ::stat((showFolder + "/" + given).c_str(), &there) == 0 &&

@@ -51,11 +51,6 @@ std::string Join(const std::string& dir, const std::string& name) {
     return dir.empty() || dir == "." ? name : dir + "/" + name;
 }
 
-std::string BaseName(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool EndsWith(const std::string& s, const char* tail, bool ignoreCase) {
     const size_t n = std::strlen(tail);
     if (s.size() < n) return false;
@@ -242,7 +237,7 @@ void WriteFromLine(const std::string& dir, const std::string& fromName, const st
 } // namespace
 
 std::string VersionFolderName(const std::string& showFile) {
-    std::string name = BaseName(showFile);
+    std::string name = FileNameOf(showFile);
     if (EndsWith(name, ".tov", false)) {
         std::string stem = name.substr(0, name.size() - 4);
         if (stem != UnsavedFolder && !EndsWith(stem, ".tov", true)) name = stem;
