@@ -57,9 +57,6 @@ const char* const MenuHelpCaption = "ヘルプ...";
 const char* const MenuAboutCaption = "「Velmora」について...";
 const char* const QuitTitle = "End";
 const char* const QuitText = "終了します。最後にセーブした以降のデータはなくなります。よろしいですか？";
-const char* const MissingShowTitle = "Caution";
-const char* const MissingShowText = "標準の花火ファイル「Zandrel.tov」を読み込めませんでした。\r";
-const char* const MissingShowTail = "\r空の花火で始めます。";
 
 constexpr int SkyBorder = 2; // the strip of the window's own surface right of and below the sky
 
@@ -260,19 +257,8 @@ void Form1::BuildMenus() {
 }
 
 void Form1::Form_Load() {
-    WaveSound = -1;
-    SeedRandomFromClock();
-    PlayMode = PlayShowInOrder;
-    ShowRange = 20;
-    ShowPath = StandardShowFile;
-    FileResult read = ReadShowFile(ShowPath);
-    if (!read.ok()) {
-        // The slots keep the plain fireworks they started with, so the show still plays.
-        MsgBox(QString::fromUtf8(MissingShowText) + QString::fromStdString(FileErrorText(read.error)) +
-                   QString::fromUtf8(MissingShowTail),
-               QString::fromUtf8(MissingShowTitle));
-    }
-    Warehouse = Fireworks[0];
+    const std::string missing = StartWithStandardShow(StandardShowFile);
+    if (!missing.empty()) MsgBox(QString::fromStdString(missing), QString::fromUtf8(MissingShowTitle));
     if (FirstSizing == 0) {
         MenuSetSize_Click(2);
         FirstSizing = -1;

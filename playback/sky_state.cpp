@@ -3,12 +3,19 @@
 #include "playback/sky_ticks.h"
 
 #include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/show_file.h"
 #include "playback/sky_window.h"
 
 SkySurface Sky;
 TickTimer Timer1, Timer2;
 
+const char* const MissingShowTitle = "Caution";
+
 namespace {
+
+const char* const MissingShowText = "標準の花火ファイル「Zandrel.tov」を読み込めませんでした。\r";
+const char* const MissingShowTail = "\r空の花火で始めます。";
 
 void NoWindow() {}
 
@@ -30,4 +37,16 @@ void InstallSkyTimers() {
     Timer2.Tick = Timer2_Timer;
     SetBurstInterval = [](int milliseconds) { SetTimerInterval(Timer1, milliseconds); };
     EnableShellTimer = [] { SetTimerEnabled(Timer2, true); };
+}
+
+std::string StartWithStandardShow(const std::string& path) {
+    WaveSound = -1;
+    SeedRandomFromClock();
+    PlayMode = PlayShowInOrder;
+    ShowRange = 20;
+    ShowPath = StandardShowFile;
+    const FileResult read = ReadShowFile(path);
+    Warehouse = Fireworks[0];
+    if (read.ok()) return {};
+    return MissingShowText + FileErrorText(read.error) + MissingShowTail;
 }

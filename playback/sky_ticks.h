@@ -5,6 +5,8 @@
 #include "platform/sky_surface.h"
 #include "platform/tick_timer.h"
 
+#include <string>
+
 // Headless use (a renderer, a test, a benchmark), the same code the window runs:
 //     SkyResize(Sky, 1280, 960);
 //     InstallSkyTimers();              // the launch now switches Timer1 and Timer2
@@ -23,3 +25,10 @@ void Timer2_Timer(); // one step of the rising shell
 
 // The choice of the next firework when a burst ends, by PlayMode.
 int NextFireworkNo();
+
+// The program's start before its first launch: sound on, a seed from the clock, the show in order
+// over fireworks 0 to 20, the standard show read from `path` (the slots keep their plain fireworks
+// when it cannot be, so the show still plays) and the warehouse holding firework 0. Returns the
+// message to show, under MissingShowTitle, when the show could not be read; else an empty text.
+std::string StartWithStandardShow(const std::string& path);
+extern const char* const MissingShowTitle;

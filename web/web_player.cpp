@@ -35,9 +35,6 @@ EM_JS(void, PageMessage, (const char* title, const char* text),
 namespace {
 
 // ---- Texts, as the program words them ----
-const char* const MissingShowTitle = "Caution";
-const char* const MissingShowText = "標準の花火ファイル「Zandrel.tov」を読み込めませんでした。\r";
-const char* const MissingShowTail = "\r空の花火で始めます。";
 const char* const StartFailedTitle = "Load";
 // The show setup dialog's words when スタート cannot read the chosen file.
 const char* const StartFailedHead = "　";
@@ -156,18 +153,8 @@ EMSCRIPTEN_KEEPALIVE int VelmoraStart(double now, int width, int height) {
     ResetGlobals();
     InstallPage();
     SkyResize(Sky, width, height);
-    WaveSound = -1;
-    SeedRandomFromClock();
-    PlayMode = PlayShowInOrder;
-    ShowRange = 20;
-    ShowPath = StandardShowFile;
-    FileResult read = ReadShowFile(StandardShowPath);
-    if (!read.ok()) {
-        // The slots keep the plain fireworks they started with, so the show still plays.
-        const std::string text = MissingShowText + FileErrorText(read.error) + MissingShowTail;
-        PageMessage(MissingShowTitle, text.c_str());
-    }
-    Warehouse = Fireworks[0];
+    const std::string missing = StartWithStandardShow(StandardShowPath);
+    if (!missing.empty()) PageMessage(MissingShowTitle, missing.c_str());
     panelOrder = 0;
     panelPlaces = 0;
     panelRange = 20;
