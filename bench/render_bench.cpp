@@ -9,6 +9,7 @@
 #include "engine/show_file.h"
 #include "tools/render/firework_frames.h"
 #include "tools/render/frame_folder.h"
+#include "tools/render/output_file.h"
 #include "tools/render/png_write.h"
 #include "tools/render/render_run.h"
 #include "tools/render/webp_anim.h"
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 #include <webp/encode.h>
 #include <webp/mux.h>
@@ -120,7 +120,7 @@ void BM_ShowToPngFolder(benchmark::State& state) {
         if (!FrameFolderClose(folder, error)) state.SkipWithError(error.c_str());
     }
     Report(state, showSeconds, frames);
-    state.counters["threads"] = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    state.counters["threads"] = EncoderThreads();
     QDir(dir).removeRecursively();
 }
 
@@ -140,7 +140,7 @@ void BM_ShowToAnimatedWebP(benchmark::State& state) {
     }
     Report(state, showSeconds, frames);
     state.counters["webp_kB"] = FileKilobytes(out);
-    state.counters["threads"] = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    state.counters["threads"] = EncoderThreads();
     std::remove(out.c_str());
 }
 

@@ -6,7 +6,6 @@
 #include "tools/render/output_file.h"
 
 #include <QDir>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -46,7 +45,7 @@ std::string FrameFileName(long frameIndex) {
 void FrameFolderOpen(FrameFolder& folder, const std::string& dir, int threads) {
     folder.dir = dir;
     folder.index << "ffconcat version 1.0\n";
-    if (threads <= 0) threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    if (threads <= 0) threads = EncoderThreads();
     for (int i = 0; i < threads; ++i) folder.writers.emplace_back(WriteFrames, std::ref(folder));
 }
 

@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -52,4 +54,8 @@ bool PrepareFolder(const std::string& dir, std::string& error) {
         return false;
     }
     return FolderWritable(Q(dir), error);
+}
+
+int EncoderThreads() {
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
 }

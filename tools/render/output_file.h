@@ -11,3 +11,6 @@ bool WritePng(const std::string& path, const QImage& image, std::string& error);
 
 // Makes the folder (and its parents) if needed and checks that files can be made in it.
 bool PrepareFolder(const std::string& dir, std::string& error);
+
+// How many threads encode frames when the caller leaves it open: one per processor, at most 8.
+int EncoderThreads();

@@ -195,7 +195,7 @@ bool WebPAnimBegin(WebPAnim& anim, int width, int height, int threads) {
     anim.work = new WebPAnimWork;
     const size_t frameBytes = size_t(width) * size_t(height) * 4;
     const size_t fit = std::max<size_t>(1, MaxQueuedBytes / std::max<size_t>(frameBytes, 1));
-    if (threads <= 0) threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    if (threads <= 0) threads = EncoderThreads();
     threads = int(std::min<size_t>(size_t(threads), fit));
     anim.work->depth = std::min<size_t>(2 * size_t(threads), fit);
     for (int i = 0; i < threads; ++i) anim.work->encoders.emplace_back(EncodeFrames, std::ref(*anim.work));
