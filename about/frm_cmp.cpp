@@ -1,5 +1,6 @@
 // The information dialog FrmCmp: a light grey tool window with a paragraph and one line.
 #include "about/frm_cmp.h"
+#include "platform/form_parts.h"
 #include "playback/night_sky.h"
 
 #include <QKeyEvent>
@@ -44,10 +45,7 @@ FrmCmp::FrmCmp(QWidget* parent) : QWidget(parent) {
 
 void FrmCmp::keyPressEvent(QKeyEvent* event) {
     // Escape does what the close box does, as in the About box that opened it.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        close();
-    else
-        QWidget::keyPressEvent(event);
+    if (!CloseOnEscape(this, event)) QWidget::keyPressEvent(event);
 }
 
 FrmCmp* InformationWindow() {

@@ -5,6 +5,7 @@
 #include "about/about_art.h"
 #include "about/frm_cmp.h"
 #include "platform/dialogs.h"
+#include "platform/form_parts.h"
 #include "playback/night_sky.h"
 
 #include <QEvent>
@@ -151,10 +152,7 @@ bool FrmP::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmP::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        close();
-    else
-        QWidget::keyPressEvent(event);
+    if (!CloseOnEscape(this, event)) QWidget::keyPressEvent(event);
 }
 
 FrmP* AboutWindow() {

@@ -3,6 +3,7 @@
 #include "editor/frm_lb.h"
 #include "editor/help.h"
 #include "editor/help_topics.h"
+#include "platform/form_parts.h"
 #include "platform/twips.h"
 #include "playback/night_sky.h"
 
@@ -71,10 +72,7 @@ FrmLb::FrmLb(QWidget* parent) : QWidget(parent) {
 }
 
 void FrmLb::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
-        close();
-    else
-        QWidget::keyPressEvent(event);
+    if (!CloseOnEscape(this, event)) QWidget::keyPressEvent(event);
 }
 
 void FrmLb::SetBody(const QString& text) {

@@ -2,6 +2,7 @@
 #include "platform/form_parts.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -41,4 +42,10 @@ QPushButton* MakeButton(QWidget* parent, const QString& text, QRect place) {
     button->setGeometry(place);
     button->setAutoDefault(false);
     return button;
+}
+
+bool CloseOnEscape(QWidget* window, const QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) return false;
+    window->close();
+    return true;
 }

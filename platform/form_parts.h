@@ -1,5 +1,6 @@
 // What the forms build and show alike: a fixed-width text field as a QString, a typed name as the
-// file system's bytes, a file error's reason, and labels and buttons placed in pixels.
+// file system's bytes, a file error's reason, labels and buttons placed in pixels, and Escape as a
+// close box.
 #pragma once
 
 #include "engine/fixed_text.h"
@@ -10,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -41,3 +43,7 @@ void MakeLabels(QWidget* parent, QLabel** labels, std::initializer_list<LabelPla
 QLabel* MakeWhite(QLabel* label);
 // A button at its place that never makes itself a dialog's default button.
 QPushButton* MakeButton(QWidget* parent, const QString& text, QRect place);
+
+// Escape alone closes `window`, as its close box does; true when the key was taken, so that a
+// window's keyPressEvent hands every other key on.
+bool CloseOnEscape(QWidget* window, const QKeyEvent* event);
