@@ -5,6 +5,7 @@
 #include "tests/playback/sky_fixture.h"
 
 #include "platform/dialogs.h"
+#include "platform/tick_clock.h"
 #include <QAction>
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -111,6 +112,10 @@ QImage ShownSky(Form1* form) {
 // repaint of the sky and its labels draws. The bursts here come up under the titles.
 TEST_F(Form1Test, EachTickShowsTheSkyAtOnceAndTheTitlesStayOverIt) {
     StartWithShow([](FireworkData& f) { f.PosX = 150, f.PosY = 40; });
+    // The ticks come from this loop alone: one of the window's own clock, run by a slow machine
+    // inside processEvents, would leave its repaint under the titles pending at the comparison.
+    DetachClock(Timer1);
+    DetachClock(Timer2);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     ASSERT_TRUE(form->backingStore());
     const QRect labels = form->Label1->geometry() | form->LbTitle->geometry();
