@@ -10,6 +10,7 @@
 #include "playback/sky_window.h"
 #include "playback/spark_drawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,13 @@ void EndFirework() {
 }
 
 } // namespace
+
+int FirstFireworkNo() {
+    if (PlayMode != PlayShowAtRandom) return 0;
+    // Rnd() < 1, so the product stays below ShowRange + 1: every number 0..ShowRange is equally likely.
+    const int first = int(std::floor(double(ShowRange + 1) * double(Rnd())));
+    return std::clamp(first, 0, ShowRange);
+}
 
 int NextFireworkNo() {
     if (PlayMode == PlayShowInOrder) {

@@ -25,6 +25,9 @@ void Timer2_Timer(); // one step of the rising shell
 
 // The choice of the next firework when a burst ends, by PlayMode.
 int NextFireworkNo();
+// The first firework of a show just started over 0..ShowRange, by PlayMode: 0 in order, any of them
+// equally likely at random.
+int FirstFireworkNo();
 
 // The program's start before its first launch: sound on, a seed from the clock, the show in order
 // over fireworks 0 to 20, the standard show read from `path` (the slots keep their plain fireworks

@@ -13,6 +13,7 @@
 #include "platform/texture.h"
 #include "platform/wheel.h"
 #include "playback/night_sky.h"
+#include "playback/sky_ticks.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -208,13 +209,7 @@ void FrmSet::Command1_Click() {
     CloseList();
     ShowRange = Label1->text().toInt();
     PlayMode = int16_t(OrderChoice);
-    if (PlayMode == PlayShowAtRandom) {
-        // Rnd() < 1, so the product stays below ShowRange + 1: every number 0..ShowRange is equally likely.
-        const int first = int(std::floor(double(ShowRange + 1) * double(Rnd())));
-        CurrentNo = int16_t(std::clamp(first, 0, ShowRange));
-    } else {
-        CurrentNo = 0;
-    }
+    CurrentNo = int16_t(FirstFireworkNo());
     RandomLaunch = int16_t(PositionChoice);
     accept();
     Relaunch();

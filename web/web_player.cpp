@@ -120,12 +120,7 @@ void Relaunch() {
 void StartShow() {
     ShowRange = std::clamp(panelRange, 0, FireworkCount - 1);
     PlayMode = int16_t(panelOrder);
-    if (PlayMode == PlayShowAtRandom) {
-        const int first = int(std::floor(double(ShowRange + 1) * double(Rnd())));
-        CurrentNo = int16_t(std::clamp(first, 0, ShowRange));
-    } else {
-        CurrentNo = 0;
-    }
+    CurrentNo = int16_t(FirstFireworkNo());
     RandomLaunch = int16_t(panelPlaces);
     Relaunch();
 }
