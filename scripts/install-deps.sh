@@ -17,7 +17,9 @@ packages=(
   libwebp-dev libpng-dev
   libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
   desktop-file-utils dpkg-dev file groff-base
-  lintian appstream shared-mime-info
+  lintian appstream shared-mime-info libglib2.0-bin
+  qt6-wayland
+  weston xwayland dbus-daemon python3-pyatspi at-spi2-core
   emscripten nodejs chromium python3
 )
 
@@ -25,7 +27,8 @@ packages=(
 test_only=(
   clang libclang-rt-14-dev clang-format googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox libx11-dev
-  desktop-file-utils groff-base lintian appstream shared-mime-info
+  desktop-file-utils groff-base lintian appstream shared-mime-info libglib2.0-bin
+  weston xwayland dbus-daemon python3-pyatspi at-spi2-core
   emscripten nodejs chromium
 )
 run_only=false list_only=false
@@ -69,5 +72,18 @@ else
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# A fresh desktop often runs its unattended upgrades just then: wait for them rather than fail.
+# The install waits by itself; the update of the package lists does not, so it is tried again.
+lock_wait=600
+apt_get() { "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=$lock_wait "$@"; }
+waited=0
+until update_log=$(apt_get update -qq 2>&1); do
+  if ! grep -q 'Could not get lock' <<<"$update_log" || [ "$waited" -ge "$lock_wait" ]; then
+    printf '%s\n' "$update_log" >&2
+    exit 1
+  fi
+  [ "$waited" -gt 0 ] || echo "install-deps: another package manager is running; waiting for it" >&2
+  sleep 5
+  waited=$((waited + 5))
+done
+apt_get install -y -qq --no-install-recommends "${missing[@]}"

@@ -68,7 +68,7 @@ Other:
       --version          the version
 
 Examples:
-  velmora-render Zandrel.tov -n 7 --anim botan.webp
+  velmora-render Zandrel.tov -n 7 --anim senrin.webp
   velmora-render Zandrel.tov --sheet sheet.png --columns 6
   velmora-render myshow.tov -n 10-19 --shell --size 400x300 --frames frames/
   velmora-render myshow.tov -n 0,3,5 --seed 42 --anim three.webp --sheet three.png
