@@ -6,7 +6,7 @@
 // run of velmora-render --shell --video to WebM (VP9 and Opus) at the same size, sound included.
 //     render_bench [--benchmark_filter=...] [SHOW.tov]
 #include "engine/globals.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
 #include "tools/render/firework_frames.h"
 #include "tools/render/frame_folder.h"
 #include "tools/render/output_file.h"

@@ -57,6 +57,9 @@ constexpr int HeaderBytes = 142;
 constexpr int ShowFileBytes = HeaderBytes + FireworkCount * RecordBytes;
 static_assert(ShowFileBytes == 13142);
 
+// The standard show: the program plays it at start and the show folder always holds it.
+inline constexpr char StandardShowFile[] = "Zandrel.tov";
+
 // The plain firework every slot holds before any show is read, and the template's free slots.
 FireworkData ClearedFirework();
 

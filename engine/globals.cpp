@@ -1,6 +1,5 @@
 // Storage and start-up values of every global variable.
 #include "engine/globals.h"
-#include "engine/show_file.h"
 
 #include <algorithm>
 

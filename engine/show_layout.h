@@ -182,3 +182,14 @@ static_assert(show_layout_check::Packed(HeaderFields, HeaderBytes));
 static_assert(show_layout_check::Packed(RecordFields, RecordBytes));
 static_assert(show_layout_check::Distinct(HeaderFields) && show_layout_check::Distinct(RecordFields));
 static_assert(RecordFieldCount == 35 && HeaderFieldCount == 4);
+
+// The highest number whose name does not begin with "未定", 0 when all do.
+int16_t ComputeLastNo(const FireworkData* fireworks);
+
+// A show's bytes, field by field from the tables above.
+void EncodeRecord(const FireworkData& f, uint8_t* out); // RecordBytes
+void DecodeRecord(const uint8_t* in, FireworkData& f);
+void EncodeHeader(const ShowHeaderData& h, uint8_t* out); // HeaderBytes
+void DecodeHeader(const uint8_t* in, ShowHeaderData& h);
+void EncodeShow(const ShowHeaderData& h, const FireworkData* fireworks, uint8_t* out); // ShowFileBytes
+void DecodeShow(const uint8_t* in, ShowHeaderData& h, FireworkData* fireworks);

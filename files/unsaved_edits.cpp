@@ -4,7 +4,7 @@
 
 #include "engine/globals.h"
 #include "platform/dialogs.h"
-#include "engine/show_versions.h"
+#include "store/show_versions.h"
 
 #include <QString>
 #include <QTimer>

@@ -5,7 +5,8 @@
 
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
+#include "engine/show_layout.h"
 #include "engine/spark_launch.h"
 #include "engine/spark_motion.h"
 #include "platform/sky_surface.h"

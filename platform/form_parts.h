@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/fixed_text.h"
-#include "engine/show_file.h"
+#include "store/file_result.h"
 
 #include <QRect>
 #include <QString>

@@ -7,7 +7,6 @@
 #include "editor/help.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/show_file.h"
 #include "engine/spark_launch.h"
 #include "files/file_list.h"
 #include "files/unsaved_edits.h"

@@ -1,5 +1,5 @@
 // Velmora's entry point: the application's font and texts, then the main window and its start-up.
-#include "engine/file_replace.h"
+#include "store/file_replace.h"
 #include "files/unsaved_edits.h"
 #include "platform/app_setup.h"
 #include "platform/sdl_wave.h"

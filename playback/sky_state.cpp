@@ -4,7 +4,7 @@
 
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
 #include "playback/sky_window.h"
 
 SkySurface Sky;

@@ -5,7 +5,7 @@
 #include "editor/editor.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
 #include "files/file_list.h"
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"

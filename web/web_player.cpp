@@ -3,7 +3,7 @@
 #include "engine/cp932.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
 #include "engine/spark_launch.h"
 #include "platform/sky_surface.h"
 #include "platform/tick_timer.h"

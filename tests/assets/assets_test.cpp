@@ -2,7 +2,8 @@
 // lengths, and the same bytes again when they are generated a second time.
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
+#include "engine/show_layout.h"
 #include "engine/spark_launch.h"
 #include "engine/spark_motion.h"
 #include "tools/tovtext/show_text.h"

@@ -3,7 +3,7 @@
 // and checks that every design really puts light on the sky.
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
 #include "engine/spark_launch.h"
 #include "engine/spark_motion.h"
 

@@ -4,7 +4,8 @@
 
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
+#include "engine/show_layout.h"
 #include "files/file_list.h"
 #include "platform/dialogs.h"
 #include "tests/support/fireworks.h"

@@ -3,7 +3,7 @@
 // that moves a single pixel of any firework (or the order of the show, or its sounds) shows up.
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
 #include "engine/spark_launch.h"
 #include "platform/sky_surface.h"
 #include "platform/wave_player.h"

@@ -1,5 +1,5 @@
 // The main window: start-up, caption and sky sizes, full screen, options, menus and quitting.
-#include "engine/show_file.h"
+#include "store/show_file.h"
 #include "playback/form1.h"
 #include "playback/night_sky.h"
 #include "tests/playback/sky_fixture.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/globals.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
 
 #include <QByteArray>
 #include <QImage>

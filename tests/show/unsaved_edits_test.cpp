@@ -11,7 +11,7 @@
 #include "show/frm_set.h"
 #include "show/mode_switch.h"
 #include "tests/files/show_folder_fixture.h"
-#include "engine/show_versions.h"
+#include "store/show_versions.h"
 #include "engine/spark_launch.h"
 
 #include <QLineEdit>

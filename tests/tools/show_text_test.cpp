@@ -1,7 +1,7 @@
 // velmora-tov: any show file survives the trip to text and back byte for byte, and malformed
 // text is refused with the line and field named, leaving the target file alone.
 #include "engine/globals.h"
-#include "engine/show_file.h"
+#include "engine/show_layout.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/tovtext/show_text.h"
 

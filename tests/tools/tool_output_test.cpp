@@ -1,7 +1,7 @@
 // Both tools' outputs against a hostile machine: a full disk, a file size limit, devices, FIFOs,
 // links, read-only files and outputs that are the tool's own input. Each case runs the real tool.
 #include "engine/globals.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
 #include "tools/tovtext/show_text.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // character device or a FIFO, and never one of the tool's own inputs.
 #pragma once
 
-#include "engine/file_replace.h"
-#include "engine/show_file.h"
+#include "store/file_replace.h"
+#include "store/file_result.h"
 
 #include <cstddef>
 #include <initializer_list>

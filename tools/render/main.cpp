@@ -1,6 +1,6 @@
 // velmora-render: fireworks of a show file to an animated WebP, PNG frames or a contact sheet,
 // drawn by the program's own launch, ticks and sky.
-#include "engine/file_replace.h"
+#include "store/file_replace.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_run.h"
 

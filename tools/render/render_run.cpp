@@ -3,7 +3,7 @@
 #include "tools/render/render_run.h"
 
 #include "engine/globals.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
 #include "platform/form_parts.h"
 #include "tools/common/tool_output.h"
 #include "tools/render/contact_sheet.h"

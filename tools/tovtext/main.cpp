@@ -1,7 +1,8 @@
 // velmora-tov: turns a show file (*.tov, *.std) into its text form and back, byte for byte.
 // The build makes the standard show and the template show with it.
 #include "engine/globals.h"
-#include "engine/show_file.h"
+#include "store/show_file.h"
+#include "engine/show_layout.h"
 #include "tools/common/tool_output.h"
 #include "tools/tovtext/show_text.h"
 

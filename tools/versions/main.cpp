@@ -2,9 +2,10 @@
 // the show folder (the working directory), and the copy of a show into it that `velmora SHOW.tov`
 // makes first.
 #include "engine/cp932.h"
-#include "engine/show_file.h"
-#include "engine/show_import.h"
-#include "engine/show_versions.h"
+#include "store/file_result.h"
+#include "engine/show_layout.h"
+#include "store/show_import.h"
+#include "store/show_versions.h"
 
 #include <cstdio>
 #include <cstring>

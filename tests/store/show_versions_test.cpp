@@ -1,7 +1,8 @@
 // Versions of saved shows and snapshots of unsaved ones, on real folders: what is kept, how many,
 // under which names, and that a version that cannot be kept stops the save with the file untouched.
-#include "engine/show_file.h"
-#include "engine/show_versions.h"
+#include "engine/show_layout.h"
+#include "store/show_file.h"
+#include "store/show_versions.h"
 #include "tests/engine/fixture.h"
 #include "tests/support/scratch_folder.h"
 

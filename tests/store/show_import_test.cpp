@@ -1,7 +1,8 @@
 // A show copied into the show folder from anywhere: the name it gets, what counts as taken, a show
 // already there, and copies that must not be made.
-#include "engine/show_file.h"
-#include "engine/show_import.h"
+#include "store/show_import.h"
+
+#include "engine/firework.h"
 #include "tests/support/scratch_folder.h"
 
 #include <algorithm>

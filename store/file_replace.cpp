@@ -1,5 +1,6 @@
 // Whole-or-nothing replacement of files, for the show saves and the tools' outputs.
-#include "engine/file_replace.h"
+#include "store/file_replace.h"
+#include "store/descriptor.h"
 
 #include <algorithm>
 #include <atomic>

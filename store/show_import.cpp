@@ -1,6 +1,9 @@
 // Copying a show into the show folder through the whole-or-nothing writer.
-#include "engine/show_import.h"
-#include "engine/file_replace.h"
+#include "store/show_import.h"
+#include "store/descriptor.h"
+#include "store/file_replace.h"
+
+#include "engine/firework.h"
 
 #include <cerrno>
 #include <fcntl.h>

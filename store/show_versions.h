@@ -2,7 +2,7 @@
 // over the wrong file nor a discard of unsaved edits loses a design for good.
 #pragma once
 
-#include "engine/show_file.h"
+#include "store/file_result.h"
 
 #include <cstdint>
 #include <ctime>

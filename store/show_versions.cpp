@@ -1,9 +1,11 @@
 // Keeping versions. Every file goes through the whole-or-nothing writer: written to a temporary file
 // in its folder, synced, and linked under a name that is free at that moment (never over an existing
 // file), then the folder is synced.
-#include "engine/show_versions.h"
-#include "engine/file_replace.h"
+#include "store/show_versions.h"
+#include "store/file_replace.h"
+
 #include "engine/globals.h"
+#include "engine/show_layout.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // what `velmora SHOW.tov` does before the program starts.
 #pragma once
 
-#include "engine/show_file.h"
+#include "store/file_result.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // so a full disk, a size limit, a kill or a power cut never leaves a file half-written.
 #pragma once
 
-#include "engine/show_file.h"
+#include "store/file_result.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Saves and reads against a hostile machine: read-only files, links, FIFOs, devices, long names,
 // a full disk, a file size limit and a kill in the middle of a save.
-#include "engine/file_replace.h"
-#include "engine/show_file.h"
+#include "store/file_replace.h"
+#include "store/show_file.h"
 #include "tests/engine/fixture.h"
 #include "tests/support/scratch_folder.h"
 

@@ -1,0 +1,82 @@
+// Show files: a 142-byte header and 100 records of 130 bytes. Their byte layout is the pair of
+// tables in show_layout.h; reading and writing here walk those tables.
+#include "store/show_file.h"
+#include "store/descriptor.h"
+#include "store/file_replace.h"
+
+#include "engine/globals.h"
+#include "engine/show_layout.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads up to `want` bytes from the start of the file; `got` tells how many came. Only a regular
+// file is read: a FIFO or a device could block for ever or never end, so it is named and refused.
+// The open itself does not block (a FIFO with no writer would hold it for ever).
+FileResult ReadPrefix(const std::string& path, uint8_t* buf, size_t want, size_t& got) {
+    got = 0;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileFailure(FileKindError(st.st_mode));
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return FileFailure(FileErrorFromErrno(errno, false), errno);
+    // The name may have changed between the look and the open.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return FileFailure(S_ISDIR(st.st_mode) ? FileError::IsDirectory : FileError::NotRegular);
+    }
+    const ssize_t n = ReadAt(fd, buf, want, 0);
+    if (n < 0) {
+        int e = errno;
+        ::close(fd);
+        return FileFailure(e == EISDIR ? FileError::IsDirectory : FileError::NotReadable, e);
+    }
+    got = size_t(n);
+    ::close(fd);
+    if (got < want)
+        return FileResult{FileError::TooShort, std::to_string(got) + " / " + std::to_string(want)};
+    return {};
+}
+
+} // namespace
+
+FileResult ReadShowFile(const std::string& path) {
+    static uint8_t buf[ShowFileBytes];
+    size_t got;
+    FileResult r = ReadPrefix(path, buf, ShowFileBytes, got);
+    if (!r.ok()) return r;
+    // Decode into scratch copies and commit only a complete show.
+    static ShowHeaderData header;
+    static FireworkData fireworks[FireworkCount];
+    DecodeShow(buf, header, fireworks);
+    ShowHeader = header;
+    for (int n = 0; n < FireworkCount; ++n) Fireworks[n] = fireworks[n];
+    ShowChanged = 0;
+    return {};
+}
+
+FileResult ReadShowHeader(const std::string& path) {
+    uint8_t buf[HeaderBytes];
+    size_t got;
+    FileResult r = ReadPrefix(path, buf, HeaderBytes, got);
+    if (!r.ok()) return r;
+    DecodeHeader(buf, PreviewHeader);
+    return {};
+}
+
+FileResult WriteShowFile(const std::string& path) {
+    ShowHeader.LastNo = ComputeLastNo(Fireworks);
+    static uint8_t buf[ShowFileBytes];
+    EncodeShow(ShowHeader, Fireworks, buf);
+
+    ReplaceTarget target;
+    if (FileResult r = FindReplaceTarget(path, target, false); !r.ok()) return r;
+    // The file that was there stays whole until the new bytes are complete on disk.
+    FileResult r = ReplaceFileWith(target, buf, sizeof buf);
+    if (r.ok()) ShowChanged = 0;
+    return r;
+}
