@@ -1,11 +1,14 @@
-// The application font, the font substitution of the forms' font and Qt's Japanese translations.
+// The application font, the font substitution of the forms' font, and the interface's language.
 #include "platform/app_setup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <cstdio>
 #include <new>
@@ -21,9 +24,50 @@ void SetUpApplication(QApplication& app) {
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     app.setWindowIcon(QIcon::fromTheme(QStringLiteral("velmora")));
 
-    static QTranslator qtTexts;
+    InstallInterfaceLanguage(app, LanguageOfLocale(QLocale::system().uiLanguages()));
+}
+
+InterfaceLanguage LanguageOfLocale(const QStringList& uiLanguages) {
+    for (const QString& name : uiLanguages) {
+        if (name == QLatin1String("C") || name == QLatin1String("POSIX")) return InterfaceLanguage::Japanese;
+        const QString language = name.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
+        if (language == QLatin1String("ja")) return InterfaceLanguage::Japanese;
+        if (language == QLatin1String("en")) return InterfaceLanguage::English;
+    }
+    return InterfaceLanguage::English;
+}
+
+QString TranslationsFolder() {
+    // Installed, the program sits in libexec/velmora; in the build tree, it and the tests sit one
+    // or two folders below share/velmora.
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const char* relative : {VELMORA_TRANSLATIONS_FROM_PROGRAM, "../share/velmora/translations",
+                                 "../../share/velmora/translations"}) {
+        const QString folder = here.absoluteFilePath(QString::fromUtf8(relative));
+        if (QFileInfo(folder).isDir()) return QDir::cleanPath(folder);
+    }
+    return QString();
+}
+
+bool InstallInterfaceLanguage(QCoreApplication& app, InterfaceLanguage language) {
+    static QTranslator qtTexts, ownTexts;
+    app.removeTranslator(&qtTexts);
+    app.removeTranslator(&ownTexts);
+    if (language == InterfaceLanguage::English) {
+        // Qt's own texts are English already.
+        const QString folder = TranslationsFolder();
+        if (!folder.isEmpty() && ownTexts.load(QStringLiteral("velmora_en"), folder)) {
+            app.installTranslator(&ownTexts);
+            return true;
+        }
+        std::fputs("velmora: the English translation (velmora_en.qm) was not found; the interface "
+                   "stays Japanese\n",
+                   stderr);
+    }
+    // The standard buttons of Qt's dialogs read as on a Japanese desktop.
     if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
+    return language == InterfaceLanguage::Japanese;
 }
 
 bool VelmoraApplication::notify(QObject* receiver, QEvent* event) {

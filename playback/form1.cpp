@@ -37,25 +37,29 @@
 namespace {
 
 // ---- Texts of the main window ----
-const char* const Menu3Caption = "プレイモード";
-const char* const MenuPlayCaptions[Form1::MenuPlayCount] = {"花火大会", nullptr, "-",
-                                                            "エディットモード(リピート再生)", "-"};
-const char* const MenuQuitCaption = "終了";
-const char* const Menu1Caption = "各種ウィンドウ";
-const char* const MenuWinCallCaptions[Form1::MenuWinCallCount] = {"花火設定ウィンドウ",
-                                                                  "花火リストウィンドウ"};
-const char* const Menu2Caption = "サイズ";
+const char* const Menu3Caption = QT_TRANSLATE_NOOP("Form1", "プレイモード");
+const char* const MenuPlayCaptions[Form1::MenuPlayCount] = {
+    QT_TRANSLATE_NOOP("Form1", "花火大会"), nullptr, "-",
+    QT_TRANSLATE_NOOP("Form1", "エディットモード(リピート再生)"), "-"};
+const char* const MenuQuitCaption = QT_TRANSLATE_NOOP("Form1", "終了");
+const char* const Menu1Caption = QT_TRANSLATE_NOOP("Form1", "各種ウィンドウ");
+const char* const MenuWinCallCaptions[Form1::MenuWinCallCount] = {
+    QT_TRANSLATE_NOOP("Form1", "花火設定ウィンドウ"), QT_TRANSLATE_NOOP("Form1", "花火リストウィンドウ")};
+const char* const Menu2Caption = QT_TRANSLATE_NOOP("Form1", "サイズ");
 const char* const MenuSetSizeCaptions[Form1::MenuSetSizeCount] = {
-    nullptr, "１／４　(200*150)", "１／２　(400x300)", "リアル　(800x600)", "フルスクリーン"};
-const char* const MenuSetWRatioCaption = "横縦比を８：６に揃える";
-const char* const MenuWinHelpCaption = "★サイズについて★...";
-const char* const Menu6Caption = "オプション";
-const char* const MenuOptCaptions[Form1::MenuOptCount] = {"花火タイトルの表示", "waveサウンド"};
-const char* const Menu4Caption = "ヘルプ";
-const char* const MenuHelpCaption = "ヘルプ...";
-const char* const MenuAboutCaption = "「Velmora」について...";
+    nullptr, QT_TRANSLATE_NOOP("Form1", "１／４　(200*150)"), QT_TRANSLATE_NOOP("Form1", "１／２　(400x300)"),
+    QT_TRANSLATE_NOOP("Form1", "リアル　(800x600)"), QT_TRANSLATE_NOOP("Form1", "フルスクリーン")};
+const char* const MenuSetWRatioCaption = QT_TRANSLATE_NOOP("Form1", "横縦比を８：６に揃える");
+const char* const MenuWinHelpCaption = QT_TRANSLATE_NOOP("Form1", "★サイズについて★...");
+const char* const Menu6Caption = QT_TRANSLATE_NOOP("Form1", "オプション");
+const char* const MenuOptCaptions[Form1::MenuOptCount] = {QT_TRANSLATE_NOOP("Form1", "花火タイトルの表示"),
+                                                          QT_TRANSLATE_NOOP("Form1", "waveサウンド")};
+const char* const Menu4Caption = QT_TRANSLATE_NOOP("Form1", "ヘルプ");
+const char* const MenuHelpCaption = QT_TRANSLATE_NOOP("Form1", "ヘルプ...");
+const char* const MenuAboutCaption = QT_TRANSLATE_NOOP("Form1", "「Velmora」について...");
 const char* const QuitTitle = "End";
-const char* const QuitText = "終了します。最後にセーブした以降のデータはなくなります。よろしいですか？";
+const char* const QuitText =
+    QT_TRANSLATE_NOOP("Form1", "終了します。最後にセーブした以降のデータはなくなります。よろしいですか？");
 
 constexpr int SkyBorder = 2; // the strip of the window's own surface right of and below the sky
 
@@ -201,7 +205,7 @@ Form1::~Form1() {
 }
 
 void Form1::BuildMenus() {
-    auto tr8 = [](const char* s) { return QString::fromUtf8(s); };
+    auto tr8 = [](const char* s) { return QCoreApplication::translate("Form1", s); };
 
     Menu3 = menuBar->addMenu(tr8(Menu3Caption));
     for (int i = 0; i < MenuPlayCount; ++i) {
@@ -304,7 +308,7 @@ void Form1::Form_Resize() {
     Pm->resize(w, h);
     SkyResize(Sky, w, h); // 800 x 600 units on the new pixels
     AdviseLargePages(Sky.buffer.data(), Sky.buffer.size() * sizeof(uint32_t));
-    setWindowTitle(QStringLiteral("Velmora　(%1x%2)dots").arg(w).arg(h));
+    setWindowTitle(tr("Velmora　(%1x%2)dots").arg(w).arg(h));
     if (isMaximized() == !menuBar->isHidden()) {
         ShowMenus(!isMaximized());
         LayOut();
@@ -400,8 +404,7 @@ void Form1::menuquit_Click() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    if (MsgBox(QString::fromUtf8(QuitText), QString::fromUtf8(QuitTitle), MsgButtons::OkCancel) !=
-        MsgResult::Ok) {
+    if (MsgBox(tr(QuitText), QString::fromUtf8(QuitTitle), MsgButtons::OkCancel) != MsgResult::Ok) {
         event->ignore();
         return;
     }

@@ -2,6 +2,7 @@
 // the options. Its load handler is the program's start-up.
 #pragma once
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <cstdint>
@@ -30,6 +31,8 @@ class Form1Client : public QWidget {
 };
 
 class Form1 : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(Form1)
+
   public:
     Form1();
     ~Form1() override;

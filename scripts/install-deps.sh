@@ -10,6 +10,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins libgl-dev
+  qt6-l10n-tools qt6-tools-dev
   libsdl2-dev
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
   googletest libgtest-dev libbenchmark-dev

@@ -143,7 +143,7 @@ class Faults : public ::testing::Test {
         fs::create_directories(folder);
         fs::create_directories(home);
         for (const auto& entry : fs::directory_iterator(VELMORA_SHARE_DIR))
-            fs::copy_file(entry.path(), folder / entry.path().filename());
+            if (entry.is_regular_file()) fs::copy_file(entry.path(), folder / entry.path().filename());
         // The program runs from a copy beside its folder: an ordinary user may not reach the build tree.
         program_copy = root / "velmora";
         fs::copy_file(VELMORA_PROGRAM, program_copy);

@@ -16,7 +16,7 @@ fail() {
 for f in Zandrel.tov bomb_1.wav ball1.wav; do
     [ -f "$share/$f" ] || fail "the standard file $share/$f has not been built"
 done
-cp "$share"/* "$work"/
+find "$share" -maxdepth 1 -type f -exec cp -t "$work" {} +
 
 (cd "$work" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" exec "$velmora" >"$work/app.log" 2>&1) &
 app_pid=$!

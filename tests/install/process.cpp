@@ -82,6 +82,7 @@ const InstalledFile ExpectedFiles[] = {
     {"share/velmora/ball8.wav", false},
     {"share/velmora/ball9.wav", false},
     {"share/velmora/ball10.wav", false},
+    {"share/velmora/translations/velmora_en.qm", false},
     {"share/applications/velmora.desktop", false},
     {"share/icons/hicolor/scalable/apps/velmora.svg", false},
     {"share/icons/hicolor/48x48/apps/velmora.png", false},
