@@ -283,6 +283,35 @@ TEST_F(RenderTest, ARefusedOutputLeavesAnEarlierFileAsItWas) {
     EXPECT_EQ(Bytes(Path("old.webp")), QByteArray("an earlier animation"));
 }
 
+TEST_F(RenderTest, NoPictureOrVideoReplacesAShowFileByNameOrThroughALink) {
+    const QByteArray show = Bytes(QString::fromStdString(showPath));
+    for (const char* name : {"Aki.tov", "NATSU.TOV", "tovani.std"})
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(showPath), Path(name)));
+    ASSERT_TRUE(QFile::link(Path("Aki.tov"), Path("link.webp")));
+    ASSERT_TRUE(QFile::link(Path("Aki.tov"), Path("link.png")));
+    ASSERT_TRUE(QFile::link(Path("Aki.tov"), Path("link.webm")));
+    struct Case {
+        const char* option;
+        const char* output;
+        const char* show; // the file that must stay as it was
+    };
+    const Case cases[] = {
+        {"--anim", "Aki.tov", "Aki.tov"},     {"--sheet", "Aki.tov", "Aki.tov"},
+        {"--anim", "NATSU.TOV", "NATSU.TOV"}, {"--sheet", "tovani.std", "tovani.std"},
+        {"--anim", "link.webp", "Aki.tov"},   {"--sheet", "link.png", "Aki.tov"},
+        {"--video", "link.webm", "Aki.tov"},  {"--anim", "new.tov", nullptr},
+    };
+    for (const Case& c : cases) {
+        Run r = RunTool({"-n", "0", c.option, Path(c.output)});
+        EXPECT_EQ(r.exitCode, ExitFailed) << c.option << " " << c.output << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("is a show file")) << c.output << ": " << r.err.toStdString();
+        if (c.show)
+            EXPECT_EQ(Bytes(Path(c.show)), show) << c.output;
+        else
+            EXPECT_FALSE(QFile::exists(Path(c.output)));
+    }
+}
+
 TEST_F(RenderTest, AFrameThatCannotBeWrittenStopsTheRenderAndSaysWhich) {
     ASSERT_TRUE(QDir().mkpath(Path("frames/00005.png"))); // a folder where frame 5 should go
     Run r = RunTool({"-n", "0", "--frames", Path("frames"), "--anim", Path("a.webp")});

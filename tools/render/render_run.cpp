@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -129,6 +130,29 @@ std::vector<int> FireworksToRender(const RenderOptions& options, std::ostream& e
     return numbers;
 }
 
+// A show file by its name (".tov" in any letter case, and the template's ".std"), given or reached
+// through a link: a picture or video written there would put an end to a user's show.
+bool NamesAShow(const std::string& path) {
+    auto showName = [](const std::string& name) {
+        const QString suffix = QFileInfo(QString::fromStdString(name)).suffix().toLower();
+        return suffix == QLatin1String("tov") || suffix == QLatin1String("std");
+    };
+    ReplaceTarget target;
+    return showName(path) || (FindReplaceTarget(path, target, true).ok() && showName(target.path));
+}
+
+bool RefuseShowOutputs(const RenderOptions& options, std::string& error) {
+    const std::pair<const std::string*, const char*> outputs[] = {
+        {&options.animPath, ".webp"}, {&options.sheetPath, ".png"}, {&options.videoPath, ".webm"}};
+    for (const auto& [path, ending] : outputs) {
+        if (path->empty() || !NamesAShow(*path)) continue;
+        error = "cannot write " + *path + ": it is a show file, and no picture or video replaces a show " +
+                "(give a name ending in " + ending + ")";
+        return true;
+    }
+    return false;
+}
+
 // Every output place is checked before the first frame, so that a long render is not wasted.
 bool CheckOutputPlaces(const RenderOptions& options, std::ostream& err) {
     std::string error;
@@ -142,7 +166,8 @@ bool CheckOutputPlaces(const RenderOptions& options, std::ostream& err) {
         SetToolInputs({options.showPath, wave("bomb_1.wav"), wave("ball1.wav"), wave("ball2.wav"),
                        wave("ball3.wav"), wave("ball4.wav"), wave("ball5.wav"), wave("ball6.wav"),
                        wave("ball7.wav"), wave("ball8.wav"), wave("ball9.wav"), wave("ball10.wav")});
-    if ((!options.animPath.empty() && !CheckToolOutput(options.animPath, error)) ||
+    if (RefuseShowOutputs(options, error) ||
+        (!options.animPath.empty() && !CheckToolOutput(options.animPath, error)) ||
         (!options.sheetPath.empty() && !CheckToolOutput(options.sheetPath, error)) ||
         (!options.videoPath.empty() && !CheckToolOutput(options.videoPath, error)) ||
         (!options.framesDir.empty() && !PrepareFolder(options.framesDir, error))) {
