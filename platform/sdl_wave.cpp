@@ -4,6 +4,7 @@
 // sound plays: SDL's audio thread wakes for every buffer even while paused, so between sounds the
 // device is closed, and opened again for the next one.
 #include "platform/sdl_wave.h"
+#include "platform/wave_limits.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -36,13 +37,6 @@ int FramesPerBuffer(int rate) {
     return rate <= 16000 ? 512 : rate <= 32000 ? 1024 : 2048;
 }
 
-// A sound converted for the device lasts at most this long: about six minutes. A longer one would be
-// converted whole on the interface thread, freezing the sky for as long and taking gigabytes for a
-// low-rate file; it is silence instead.
-constexpr double MaxSoundSeconds = 380;
-// The conversion's working buffer may be a few times the result; a file this large is not even read.
-constexpr double MaxWorkBytes = 256.0 * 1024 * 1024;
-
 // Decoded sounds, converted to the device's format, kept while their files stay unchanged. A sound
 // that was refused is kept as such, so it is neither read again nor warned about twice.
 struct CachedSound {
@@ -72,53 +66,6 @@ SdlWaveState Sdl;
 void CloseDevice() {
     if (Sdl.device != 0) SDL_CloseAudioDevice(Sdl.device);
     Sdl.device = 0;
-}
-
-// What a wave file's header says, read without reading its samples.
-struct WaveHeader {
-    int rate = 0, channels = 0, bits = 0, frameBytes = 0;
-    bool pcm = false;
-    double dataBytes = -1; // negative when the header does not say
-};
-
-WaveHeader ReadWaveHeader(const std::string& name) {
-    WaveHeader h;
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return h;
-    auto u32 = [](const uint8_t* p) {
-        return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
-    };
-    auto u16 = [](const uint8_t* p) { return int(p[0] | p[1] << 8); };
-    uint8_t head[12];
-    if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
-        std::memcmp(head + 8, "WAVE", 4) == 0) {
-        for (int chunks = 0; chunks < 64; ++chunks) {
-            uint8_t chunk[8];
-            if (std::fread(chunk, 1, 8, f) != 8) break;
-            const uint32_t size = u32(chunk + 4);
-            if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-                uint8_t fmt[16];
-                if (std::fread(fmt, 1, 16, f) != 16) break;
-                h.pcm = u16(fmt) == 1;
-                h.channels = u16(fmt + 2);
-                h.rate = int(std::min<uint32_t>(u32(fmt + 4), 1000000));
-                h.frameBytes = u16(fmt + 12); // block align: bytes per frame
-                h.bits = u16(fmt + 14);
-                if (std::fseek(f, long(size - 16 + (size & 1)), SEEK_CUR) != 0) break;
-            } else if (std::memcmp(chunk, "data", 4) == 0) {
-                // A header may claim more than the file holds (a stream's writer that never went back).
-                const long here = std::ftell(f);
-                h.dataBytes = size;
-                if (std::fseek(f, 0, SEEK_END) == 0 && here >= 0)
-                    h.dataBytes = std::min(h.dataBytes, double(std::max(std::ftell(f) - here, 0L)));
-                break;
-            } else if (std::fseek(f, long(size) + (size & 1), SEEK_CUR) != 0) {
-                break;
-            }
-        }
-    }
-    std::fclose(f);
-    return h;
 }
 
 bool SameFormat(const SDL_AudioSpec& a, const SDL_AudioSpec& b) {
@@ -175,8 +122,8 @@ int DeviceFrameBytes() {
 }
 
 // The bytes of MaxSoundSeconds in the device's format.
-double MaxConvertedBytes() {
-    return MaxSoundSeconds * Sdl.deviceFormat.freq * DeviceFrameBytes();
+double MostDeviceBytes() {
+    return MaxConvertedBytes(Sdl.deviceFormat.freq, DeviceFrameBytes());
 }
 
 CachedSound& NextSlot(const std::string& name, const struct stat& st) {
@@ -192,18 +139,10 @@ CachedSound& NextSlot(const std::string& name, const struct stat& st) {
 // Remembers a sound that is not played, with one line on standard error saying why.
 const std::vector<uint8_t>* Refuse(const std::string& name, const struct stat& st, const char* why,
                                    double bytes) {
-    std::fprintf(stderr,
-                 "velmora: %s: %s (%.0f MB; at most %.0f MB, about 6 minutes, are played); silence instead\n",
-                 name.c_str(), why, bytes / (1024 * 1024), MaxConvertedBytes() / (1024 * 1024));
+    std::fprintf(stderr, "velmora: %s: %s; silence instead\n", name.c_str(),
+                 SoundRefusal(why, bytes, MostDeviceBytes()).c_str());
     NextSlot(name, st).refused = true;
     return nullptr;
-}
-
-// The size the sound would have once converted for the device, from its header alone, so that a
-// sound too long is refused without reading it; negative when the header does not say.
-double ConvertedSize(const WaveHeader& h) {
-    if (h.dataBytes < 0 || h.rate <= 0 || h.frameBytes <= 0) return -1;
-    return h.dataBytes / h.frameBytes * (double(Sdl.deviceFormat.freq) / h.rate) * DeviceFrameBytes();
 }
 
 // The sound converted for the device, or null when the file cannot be played.
@@ -214,10 +153,11 @@ const std::vector<uint8_t>* Load(const std::string& name) {
         if (c.name == name && c.modified == st.st_mtime && c.size == st.st_size &&
             (c.refused || SameFormat(c.madeFor, Sdl.deviceFormat)))
             return c.refused ? nullptr : &c.data;
-    if (double(st.st_size) > MaxWorkBytes)
-        return Refuse(name, st, "the sound file is too large", double(st.st_size));
-    if (const double converted = ConvertedSize(ReadWaveHeader(name)); converted > MaxConvertedBytes())
-        return Refuse(name, st, "the sound is too long once converted for the sound device", converted);
+    if (double(st.st_size) > MaxWorkBytes) return Refuse(name, st, SoundFileTooLarge, double(st.st_size));
+    if (const double converted =
+            ConvertedBytes(ReadWaveHeader(name), Sdl.deviceFormat.freq, DeviceFrameBytes());
+        converted > MostDeviceBytes())
+        return Refuse(name, st, SoundTooLong, converted);
 
     SDL_AudioSpec fileFormat{};
     Uint8* buffer = nullptr;
@@ -232,9 +172,9 @@ const std::vector<uint8_t>* Load(const std::string& name) {
     }
     const double converted = double(length) * (built > 0 ? cvt.len_ratio : 1.0);
     const double work = double(length) * std::max(cvt.len_mult, 1);
-    if (converted > MaxConvertedBytes() || work > MaxWorkBytes) {
+    if (converted > MostDeviceBytes() || work > MaxWorkBytes) {
         SDL_FreeWAV(buffer);
-        return Refuse(name, st, "the sound is too long once converted for the sound device", converted);
+        return Refuse(name, st, SoundTooLong, converted);
     }
     std::vector<uint8_t> data;
     try {

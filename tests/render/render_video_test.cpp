@@ -363,6 +363,37 @@ TEST_F(RenderVideoTest, AMissingWaveFileIsSilenceWithAWarningAndHoldsNothing) {
     EXPECT_GT(best, 0.9);
 }
 
+// A sound the program's own player refuses as too long once converted (about six minutes) is
+// refused by the video too, with the player's reason, instead of asking for gigabytes.
+TEST_F(RenderVideoTest, ASoundTooLongOnceConvertedIsSilenceWithThePlayersWarning) {
+    const struct {
+        const char* name;
+        uint32_t rate, dataBytes;
+    } cases[] = {
+        {"a header of 1 Hz: 100,000 s of sound in 100 kB", 1, 100000},
+        {"8 kHz 8-bit mono for seven minutes", 8000, 8000 * 420},
+    };
+    auto u32 = [](uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [](uint16_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray data(int(c.dataBytes), char(0x80));
+        const QByteArray wav = "RIFF" + u32(36 + c.dataBytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
+                               u32(c.rate) + u32(c.rate) + u16(1) + u16(8) + "data" + u32(c.dataBytes) + data;
+        QFile f(Path("ball1.wav"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(wav), wav.size());
+        f.close();
+        Run r = RunTool({"-n", "0", "--size", "80x60", "--video", Path("a.webm")});
+        EXPECT_EQ(r.exitCode, ExitWarnings) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("ball1.wav: the sound is too long once converted")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("about 6 minutes")) << r.err.toStdString();
+        Decoded d;
+        ASSERT_TRUE(Decode(Path("a.webm"), d));
+        EXPECT_GT(d.videoFrames, 0);
+    }
+}
+
 TEST_F(RenderVideoTest, TheSameOptionsDecodeToTheSamePicturesAndSoundInEveryContainer) {
     struct Case {
         const char* file;

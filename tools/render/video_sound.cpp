@@ -2,6 +2,7 @@
 #include "tools/render/video_sound.h"
 
 #include "platform/sky_image.h"
+#include "platform/wave_limits.h"
 #include "platform/wave_player.h"
 #include "playback/sky_ticks.h"
 #include "playback/sky_window.h"
@@ -110,11 +111,34 @@ bool LoadSoundClip(const std::string& path, SoundClip& clip, std::string& why) {
         why = "not a file";
         return false;
     }
+    // The program's player refuses a sound too long to convert whole, and so does the video, in
+    // its words: a header that claims a low rate would otherwise ask for gigabytes.
+    constexpr int TrackFrameBytes = 2 * sizeof(float);
+    const double most = MaxConvertedBytes(VideoSampleRate, TrackFrameBytes);
+    if (double(st.st_size) > MaxWorkBytes) {
+        why = SoundRefusal(SoundFileTooLarge, double(st.st_size), most);
+        return false;
+    }
+    if (const double bytes = ConvertedBytes(ReadWaveHeader(path), VideoSampleRate, TrackFrameBytes);
+        bytes > most) {
+        why = SoundRefusal(SoundTooLong, bytes, most);
+        return false;
+    }
     SDL_AudioSpec wave{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     if (!SDL_LoadWAV(path.c_str(), &wave, &buffer, &length)) {
         why = std::string("not a wave file SDL can read (") + SDL_GetError() + ")";
+        return false;
+    }
+    const int fileFrameBytes =
+        std::max(SDL_AUDIO_BITSIZE(wave.format) / 8, 1) * std::max<int>(wave.channels, 1);
+    if (const double bytes =
+            ConvertedBytes(double(length) / fileFrameBytes, wave.freq, VideoSampleRate, TrackFrameBytes);
+        bytes > most || bytes < 0) {
+        SDL_FreeWAV(buffer);
+        why = bytes < 0 ? std::string("an audio format SDL cannot convert")
+                        : SoundRefusal(SoundTooLong, bytes, most);
         return false;
     }
     // To stereo float at the file's own rate through SDL, as the player converts; then the rate.
@@ -126,7 +150,14 @@ bool LoadSoundClip(const std::string& path, SoundClip& clip, std::string& why) {
         why = "an audio format SDL cannot convert";
         return false;
     }
-    std::vector<uint8_t> data(size_t(length) * size_t(std::max(cvt.len_mult, 1)));
+    const double work = double(length) * std::max(cvt.len_mult, 1);
+    if (work > MaxWorkBytes) {
+        SDL_FreeWAV(buffer);
+        why = SoundRefusal(SoundTooLong, work, most);
+        return false;
+    }
+    std::vector<uint8_t> data{};
+    data.resize(size_t(work));
     if (length > 0) std::memcpy(data.data(), buffer, length);
     SDL_FreeWAV(buffer);
     size_t bytes = length;
