@@ -166,10 +166,10 @@ bool CheckOutputPlaces(const RenderOptions& options, std::ostream& err) {
         SetToolInputs({options.showPath, wave("bomb_1.wav"), wave("ball1.wav"), wave("ball2.wav"),
                        wave("ball3.wav"), wave("ball4.wav"), wave("ball5.wav"), wave("ball6.wav"),
                        wave("ball7.wav"), wave("ball8.wav"), wave("ball9.wav"), wave("ball10.wav")});
-    if (RefuseShowOutputs(options, error) ||
-        (!options.animPath.empty() && !CheckToolOutput(options.animPath, error)) ||
+    if ((!options.animPath.empty() && !CheckToolOutput(options.animPath, error)) ||
         (!options.sheetPath.empty() && !CheckToolOutput(options.sheetPath, error)) ||
         (!options.videoPath.empty() && !CheckToolOutput(options.videoPath, error)) ||
+        RefuseShowOutputs(options, error) ||
         (!options.framesDir.empty() && !PrepareFolder(options.framesDir, error))) {
         err << Tool << error << "\n";
         return false;
