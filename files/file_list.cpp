@@ -3,7 +3,10 @@
 
 #include "engine/cp932.h"
 
+#include <QDir>
+#include <QFileSystemWatcher>
 #include <QListWidget>
+#include <QScrollBar>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -68,12 +71,58 @@ QStringList ShowFileNames() {
     return names;
 }
 
-void FillShowFileList(QListWidget* list) {
+namespace {
+
+void Fill(QListWidget* list, const std::vector<ShowFileEntry>& files) {
     list->clear();
-    for (const ShowFileEntry& f : ShowFiles()) {
+    list->setTextElideMode(Qt::ElideMiddle);
+    for (const ShowFileEntry& f : files) {
         auto* item = new QListWidgetItem(f.shown, list);
         item->setData(Qt::UserRole, QByteArray::fromStdString(f.bytes));
+        item->setToolTip(f.shown);
+        item->setData(Qt::AccessibleTextRole, f.shown);
     }
+    // A row as wide as its name would make the list scroll sideways, showing every name's start
+    // alone; as narrow as the list, a long name is drawn elided in its middle.
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(1, list->sizeHintForRow(i)));
+}
+
+bool Lists(const QListWidget* list, const std::vector<ShowFileEntry>& files) {
+    if (list->count() != int(files.size())) return false;
+    for (int i = 0; i < list->count(); ++i)
+        if (ShowFileOnDisk(list->item(i)) != files[size_t(i)].bytes) return false;
+    return true;
+}
+
+} // namespace
+
+void FillShowFileList(QListWidget* list) {
+    Fill(list, ShowFiles());
+}
+
+void FollowShowFolder(QListWidget* list, std::function<void()> selectionMoved) {
+    auto* watcher = new QFileSystemWatcher(list);
+    if (!watcher->addPath(QDir::currentPath())) return; // no watches left: the list stays as opened
+    QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, list, [list, selectionMoved] {
+        const std::vector<ShowFileEntry> files = ShowFiles();
+        if (Lists(list, files)) return; // a save or a version: the same names
+        const QListWidgetItem* current = list->currentItem();
+        const bool wasSelected = current && current->isSelected();
+        const bool wasEmpty = list->count() == 0;
+        const std::string selected = wasSelected ? ShowFileOnDisk(current) : std::string();
+        const int scrolled = list->verticalScrollBar()->value();
+        list->blockSignals(true);
+        Fill(list, files);
+        int row = -1;
+        for (int i = 0; i < list->count() && wasSelected; ++i)
+            if (ShowFileOnDisk(list->item(i)) == selected) row = i;
+        // The first file is chosen, as at opening, when the chosen one went or the list was empty.
+        const bool moved = (row < 0 && wasSelected) || (wasEmpty && list->count() > 0);
+        if (row >= 0 || (moved && list->count() > 0)) list->setCurrentRow(row >= 0 ? row : 0);
+        if (row >= 0) list->verticalScrollBar()->setValue(scrolled);
+        list->blockSignals(false);
+        if (moved && selectionMoved) selectionMoved();
+    });
 }
 
 std::string ShowFileOnDisk(const QListWidgetItem* item) {

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 
 class QListWidget;
@@ -24,8 +25,15 @@ QStringList ShowFileNames();
 QString ShownFileName(const std::string& bytes);
 
 // Fills a file list with the show files; each entry keeps the name's bytes, so a name that is not
-// UTF-8 is still loaded and saved under the name it has on the disk.
+// UTF-8 is still loaded and saved under the name it has on the disk. Names too wide for the list
+// lose their middle, where restored names alike ("Aki-unsaved-20270101-…") differ least; the whole
+// name is each entry's tooltip and accessible name.
 void FillShowFileList(QListWidget* list);
+// Keeps a file list filled as files appear in the working directory or go from it (a restore, an
+// import, a copy by hand) while its window is open. The selected file stays selected while it is
+// there; when it went (or the list was empty), the first file is selected, if any, and
+// `selectionMoved` runs.
+void FollowShowFolder(QListWidget* list, std::function<void()> selectionMoved);
 // The bytes of the file name an entry of such a list stands for.
 std::string ShowFileOnDisk(const QListWidgetItem* item);
 // What a command on the chosen file says when no file of such a list is selected.

@@ -101,6 +101,7 @@ FrmList::FrmList() : QWidget(SkyOwner()) {
     File1->setGeometry(64, 16, 145, 76);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     File1->setAccessibleName(QStringLiteral("ファイル選択"));
+    FollowShowFolder(File1, nullptr); // the selection only says where 読込 and 保存 go
 
     MakeLabels(this, Label3,
                {{1, "ｴﾃﾞｨｯﾄ中ﾌｧｲﾙ", {0, 98, 89, 17}},

@@ -66,6 +66,7 @@ FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
     File1->setGeometry(8, 72, 113, 76);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
     File1->setAccessibleName(QStringLiteral("ファイル選択"));
+    FollowShowFolder(File1, [this] { File1_Moved(); });
     Label3 = MakeLabel(this, QStringLiteral("大会名"), {128, 56, 41, 17}, left);
     Label5 = MakeWhite(MakeLabel(this, QString(), {168, 56, 113, 17}, centre));
     Label9 = MakeLabel(this, QStringLiteral("作者"), {128, 80, 41, 17}, centre);
@@ -146,6 +147,17 @@ void FrmSet::Form_Load() {
         File1_Click(0);
     else
         Label10->setText(Text::NoFiles);
+}
+
+// The previewed file went from the folder, or the first one came: the preview follows the list.
+void FrmSet::File1_Moved() {
+    if (File1->count() > 0) {
+        File1_Click(0);
+        return;
+    }
+    Label5->clear();
+    Label8->clear();
+    Label10->setText(Text::NoFiles);
 }
 
 QString FrmSet::SelectedFile() const {

@@ -42,6 +42,7 @@ class FrmSet : public QDialog {
     int PositionChoice = 0; // 0 from the records, 1 at random places
 
     void Form_Load();
+    void File1_Moved();
     void File1_Click(int row);
     void HScroll1_Change();
     void Option1_Click(int i);

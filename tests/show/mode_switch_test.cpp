@@ -588,3 +588,57 @@ TEST_F(ModeTest, SetupDialogTakesShiftJisNamesAndNamesAPipeWithoutWaiting) {
 }
 
 } // namespace
+
+namespace {
+
+// Both file lists follow the folder while they are open (a restore, an import, a copy by hand),
+// keep the chosen file chosen while it is there, and show names alike but for their ends as
+// different rows, with the whole name as tooltip and accessible name.
+TEST_F(ModeTest, BothFileListsFollowTheFolderAndTellAlikeNamesApart) {
+    StartUp();
+    MakeShow("b.tov", "B");
+    EnterEditMode();
+    FrmList* list = ListWindow();
+    ASSERT_NE(list, nullptr);
+    FrmSet d;
+    d.show();
+    QListWidget* lists[] = {list->File1, d.File1};
+    for (QListWidget* l : lists)
+        for (int i = 0; i < l->count(); ++i)
+            if (l->item(i)->text() == "b.tov") l->setCurrentRow(i);
+    ASSERT_EQ(d.Label5->text().left(7), "B title");
+
+    const QStringList alike = {"Aki-unsaved-20270101-220001.tov", "Aki-unsaved-20270101-220002.tov",
+                               "Aki-unsaved-20270101-220003.tov"};
+    for (const QString& name : alike) ASSERT_TRUE(QFile::copy("Zandrel.tov", name));
+    for (QListWidget* l : lists) {
+        ASSERT_TRUE(QTest::qWaitFor([l] { return l->count() == 5; }, 5000)) << "the new files are not listed";
+        EXPECT_EQ(l->currentItem()->text(), "b.tov");
+        EXPECT_TRUE(l->currentItem()->isSelected());
+        std::set<QByteArray> rows; // each row as drawn
+        for (const QString& name : alike) {
+            const QList<QListWidgetItem*> found = l->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            EXPECT_EQ(found[0]->toolTip(), name);
+            EXPECT_EQ(found[0]->data(Qt::AccessibleTextRole).toString(), name);
+            l->scrollToItem(found[0]);
+            const QImage row = l->viewport()->grab(l->visualItemRect(found[0])).toImage();
+            rows.insert(QByteArray(reinterpret_cast<const char*>(row.constBits()), int(row.sizeInBytes())));
+        }
+        EXPECT_EQ(rows.size(), 3u) << "the rows read alike";
+    }
+    EXPECT_EQ(d.Label5->text().left(7), "B title") << "the preview stays on the chosen file";
+
+    ASSERT_TRUE(QFile::remove("b.tov"));
+    for (QListWidget* l : lists) {
+        ASSERT_TRUE(QTest::qWaitFor([l] { return l->count() == 4; }, 5000))
+            << "the removed file is still listed";
+        EXPECT_EQ(l->currentRow(), 0);
+        EXPECT_TRUE(l->currentItem()->isSelected());
+    }
+    EXPECT_EQ(list->SelectedFile(), alike[0]);
+    EXPECT_EQ(d.Label5->text().left(7), "Z title") << "the preview follows the list";
+    CloseList();
+}
+
+} // namespace
