@@ -3,12 +3,12 @@
 // BareLines is the reference: the same ticks' line segments, already in pixels, drawn whole by a
 // plain integer line loop with nothing else around it (on a canvas large enough for every segment,
 // so it needs no clipping).
+#include "core/sky_ticks.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/spark_launch.h"
 #include "engine/spark_motion.h"
 #include "platform/sky_image.h"
-#include "playback/sky_ticks.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/fireworks.h"
 

@@ -2,12 +2,12 @@
 // FillEditor and Relaunch, the column layout with its scrolling and resize rules, and the frame clicks.
 #include "editor/frm_cmd.h"
 
+#include "core/sky_surface.h"
 #include "editor/editor.h"
 #include "engine/globals.h"
 #include "engine/spark_launch.h"
 #include "files/file_list.h"
 #include "files/unsaved_edits.h"
-#include "platform/sky_surface.h"
 #include "platform/text_fields.h"
 #include "platform/wheel.h"
 #include "playback/night_sky.h"

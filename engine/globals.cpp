@@ -32,6 +32,7 @@ int16_t EditorLeft, EditorTop;
 void (*SetBurstInterval)(int) = nullptr;
 void (*EnableShellTimer)() = nullptr;
 long LaunchCount;
+void (*ResetPlaybackContext)() = nullptr;
 
 void ResetGlobals() {
     for (FireworkData& f : Fireworks) f = ClearedFirework();
@@ -66,6 +67,7 @@ void ResetGlobals() {
     SetBurstInterval = nullptr;
     EnableShellTimer = nullptr;
     LaunchCount = 0;
+    if (ResetPlaybackContext) ResetPlaybackContext();
 }
 
 // Globals start at their start-up values even before anybody calls ResetGlobals.

@@ -3,16 +3,16 @@
 // burst loop with its colours and strokes, on skies of several pixel sizes, until the burst ends.
 #include "fuzz/show_play.h"
 
+#include "core/sky_surface.h"
+#include "core/sky_ticks.h"
+#include "core/tick_timer.h"
+#include "core/wave_player.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "store/show_file.h"
 #include "engine/show_layout.h"
 #include "engine/spark_launch.h"
 #include "engine/spark_motion.h"
-#include "platform/sky_surface.h"
-#include "platform/tick_timer.h"
-#include "platform/wave_player.h"
-#include "playback/sky_ticks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The desktop's sound output for the wave player: SDL2 audio, one device, no mixer.
 #pragma once
 
-#include "platform/wave_player.h"
+#include "core/wave_player.h"
 
 extern const WaveOutput SdlWaveOutput;

@@ -2,7 +2,7 @@
 // and the part of it a window repaints.
 #pragma once
 
-#include "platform/sky_surface.h"
+#include "core/sky_surface.h"
 
 #include <QImage>
 #include <QRect>

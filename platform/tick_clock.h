@@ -1,7 +1,7 @@
 // The desktop's clock for a TickTimer: a precise single-shot QTimer re-armed for each beat.
 #pragma once
 
-#include "platform/tick_timer.h"
+#include "core/tick_timer.h"
 
 class QObject;
 

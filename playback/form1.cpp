@@ -3,6 +3,8 @@
 #include "playback/form1.h"
 
 #include "about/about.h"
+#include "core/sky_ticks.h"
+#include "core/sky_window.h"
 #include "editor/editor.h"
 #include "editor/help.h"
 #include "engine/globals.h"
@@ -17,8 +19,6 @@
 #include "platform/tick_clock.h"
 #include "platform/twips.h"
 #include "playback/night_sky.h"
-#include "playback/sky_ticks.h"
-#include "playback/sky_window.h"
 #include "show/mode_switch.h"
 
 #include <QAction>
@@ -186,9 +186,8 @@ Form1::Form1() : QWidget(nullptr) {
     connect(help, &QShortcut::activated, this, [this] { MenuHelp_Click(); });
 
     InstallSkyTimers();
-    ShowShellTitles = WindowShowShellTitles;
-    FlushSky = WindowFlushSky;
-    RefreshSky = WindowRefreshSky;
+    static const SkyWindow window = {WindowShowShellTitles, WindowFlushSky, WindowRefreshSky};
+    SetSkyWindow(&window);
     AttachClock(Timer1, this);
     AttachClock(Timer2, this);
 }

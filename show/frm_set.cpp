@@ -2,6 +2,7 @@
 // replaced by スタート alone, and only once the chosen file has been read whole.
 #include "show/frm_set.h"
 
+#include "core/sky_ticks.h"
 #include "editor/editor.h"
 #include "engine/globals.h"
 #include "engine/random.h"
@@ -13,7 +14,6 @@
 #include "platform/texture.h"
 #include "platform/wheel.h"
 #include "playback/night_sky.h"
-#include "playback/sky_ticks.h"
 
 #include <QButtonGroup>
 #include <QFile>

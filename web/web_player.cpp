@@ -1,15 +1,15 @@
 // The web player's side in WebAssembly: the playback core driven by the page's clock, its sounds
 // through Web Audio, its pixels handed to the canvas, and shows opened as the show setup does.
+#include "core/sky_surface.h"
+#include "core/sky_ticks.h"
+#include "core/sky_window.h"
+#include "core/tick_timer.h"
+#include "core/wave_player.h"
 #include "engine/cp932.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "store/show_file.h"
 #include "engine/spark_launch.h"
-#include "platform/sky_surface.h"
-#include "platform/tick_timer.h"
-#include "platform/wave_player.h"
-#include "playback/sky_ticks.h"
-#include "playback/sky_window.h"
 
 #include <emscripten.h>
 
@@ -128,8 +128,8 @@ void StartShow() {
 void InstallPage() {
     InstallSkyTimers();
     Timer1.clock = Timer2.clock = &PageClock;
-    ShowShellTitles = ShowTitles;
-    FlushSky = PagePaintNow;
+    static const SkyWindow page = {ShowTitles, PagePaintNow, nullptr};
+    SetSkyWindow(&page);
     SetWaveOutput(&PageSound);
 }
 

@@ -7,11 +7,11 @@
 #include "about/about.h"
 #include "about/frm_cmp.h"
 #include "about/frm_p.h"
+#include "core/wave_player.h"
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
 #include "editor/frm_lb.h"
 #include "engine/globals.h"
-#include "platform/wave_player.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // Burst points that only a damaged show file holds: the rising shell still hands over to the
 // burst, and leaves no piece of its trail behind on the sky.
+#include "core/sky_surface.h"
+#include "core/sky_ticks.h"
+#include "core/wave_player.h"
 #include "engine/globals.h"
 #include "engine/spark_launch.h"
-#include "platform/sky_surface.h"
-#include "platform/wave_player.h"
-#include "playback/sky_ticks.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

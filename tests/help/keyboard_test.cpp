@@ -4,12 +4,12 @@
 #include "about/about.h"
 #include "about/frm_cmp.h"
 #include "about/frm_p.h"
+#include "core/wave_player.h"
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
 #include "editor/frm_lb.h"
 #include "engine/globals.h"
 #include "platform/dialogs.h"
-#include "platform/wave_player.h"
 #include "playback/form1.h"
 
 #include <QApplication>

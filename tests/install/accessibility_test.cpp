@@ -1,13 +1,13 @@
 // The windows as assistive technology reads them through Qt's accessibility interface: every
 // control of the editor and of the dialogs has a name, bars and option buttons their values, and
 // what the editor tells by colour alone is said in words too.
+#include "core/wave_player.h"
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
 #include "engine/globals.h"
 #include "files/file_list.h"
 #include "files/frm_list.h"
 #include "files/frm_tk.h"
-#include "platform/wave_player.h"
 #include "show/frm_set.h"
 #include "tests/install/standard_folder_fixture.h"
 

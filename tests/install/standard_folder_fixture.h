@@ -2,8 +2,8 @@
 // build's standard files as the working folder, as the program runs in the show folder.
 #pragma once
 
+#include "core/wave_player.h"
 #include "engine/globals.h"
-#include "platform/wave_player.h"
 
 #include <QDir>
 #include <QFile>

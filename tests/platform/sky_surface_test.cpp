@@ -1,6 +1,6 @@
 // The sky surface: the line routine's pixels, clipping, the eraser's exact cover, the changed area.
+#include "core/sky_surface.h"
 #include "platform/sky_image.h"
-#include "platform/sky_surface.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "store/show_file.h"
 #include "playback/form1.h"
 #include "playback/night_sky.h"
-#include "tests/playback/sky_fixture.h"
+#include "tests/core/sky_fixture.h"
 
 #include "platform/dialogs.h"
 #include "platform/tick_clock.h"

@@ -1,7 +1,7 @@
 // Spark colours (the six effects, their rounding and limits) and the geometry of a stroke.
+#include "core/spark_drawing.h"
 #include "platform/sky_image.h"
-#include "playback/spark_drawing.h"
-#include "tests/playback/sky_fixture.h"
+#include "tests/core/sky_fixture.h"
 
 #include <cmath>
 

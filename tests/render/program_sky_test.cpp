@@ -1,12 +1,12 @@
 // The tool's frames against the program itself: the night-sky window Form1, started in a folder
 // whose standard show is the fixture, replays a firework as the list window does, its ticks are
 // driven by hand, and what its sky picture shows after every tick must be the tool's frame.
+#include "core/sky_ticks.h"
+#include "core/wave_player.h"
 #include "editor/editor.h"
 #include "engine/random.h"
 #include "platform/dialogs.h"
-#include "platform/wave_player.h"
 #include "playback/form1.h"
-#include "playback/sky_ticks.h"
 #include "tests/render/render_fixture.h"
 #include "tools/render/frame_folder.h"
 #include "tools/render/render_run.h"

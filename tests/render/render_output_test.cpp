@@ -1,7 +1,7 @@
 // What velmora-render writes: the same bytes for the same seed, frames that end black, an animation
 // that holds exactly the frames with their clock ticks, one contact-sheet cell per firework, and
 // a clear refusal with a non-zero exit for every bad input.
-#include "platform/tick_timer.h"
+#include "core/tick_timer.h"
 #include "tests/render/render_fixture.h"
 #include "tools/render/contact_sheet.h"
 #include "tools/render/firework_frames.h"

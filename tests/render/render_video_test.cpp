@@ -2,8 +2,8 @@
 // its time, the sounds start on the launch and sound turns and cut each other, a synchronous
 // sound holds the sky and a launch waits for it, a missing wave file is silence with a warning,
 // and the same options decode to the same pictures and sound.
-#include "platform/tick_timer.h"
-#include "platform/wave_player.h"
+#include "core/tick_timer.h"
+#include "core/wave_player.h"
 #include "tests/render/render_fixture.h"
 #include "tools/render/firework_frames.h"
 #include "tools/render/render_run.h"

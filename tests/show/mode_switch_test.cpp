@@ -5,11 +5,11 @@
 #include "tests/files/show_folder_fixture.h"
 #include "tests/support/window_tests.h"
 
+#include "core/sky_window.h"
+#include "core/wave_player.h"
 #include "editor/editor.h"
 #include "engine/spark_launch.h"
-#include "platform/wave_player.h"
 #include "playback/form1.h"
-#include "playback/sky_window.h"
 
 #include <QGroupBox>
 #include <QLabel>

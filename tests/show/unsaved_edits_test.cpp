@@ -1,18 +1,18 @@
 // Unsaved edits and versions through the program's own windows: every way a show is discarded keeps
 // a snapshot exactly when the user changed it, current.tov follows the edits and goes on saving, and a
 // version that cannot be kept stops the save with the file left byte for byte.
+#include "core/wave_player.h"
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
+#include "engine/spark_launch.h"
 #include "files/frm_list.h"
 #include "files/frm_tk.h"
 #include "files/unsaved_edits.h"
-#include "platform/wave_player.h"
 #include "playback/form1.h"
 #include "show/frm_set.h"
 #include "show/mode_switch.h"
-#include "tests/files/show_folder_fixture.h"
 #include "store/show_versions.h"
-#include "engine/spark_launch.h"
+#include "tests/files/show_folder_fixture.h"
 
 #include <QLineEdit>
 #include <QListWidget>

@@ -1,13 +1,13 @@
 // One firework through the program's own launch and ticks, captured after every tick.
 #include "tools/render/firework_frames.h"
 
+#include "core/sky_ticks.h"
+#include "core/tick_timer.h"
+#include "core/wave_player.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/spark_launch.h"
 #include "platform/sky_image.h"
-#include "platform/tick_timer.h"
-#include "platform/wave_player.h"
-#include "playback/sky_ticks.h"
 
 #include <algorithm>
 

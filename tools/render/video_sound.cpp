@@ -1,11 +1,11 @@
 // The wave player's rules on a time line of clock ticks, and the sound track they make.
 #include "tools/render/video_sound.h"
 
+#include "core/sky_ticks.h"
+#include "core/sky_window.h"
+#include "core/wave_player.h"
 #include "platform/sky_image.h"
 #include "platform/wave_limits.h"
-#include "platform/wave_player.h"
-#include "playback/sky_ticks.h"
-#include "playback/sky_window.h"
 
 #include <QDir>
 #include <SDL.h>
@@ -191,7 +191,8 @@ const SoundClip* SoundFor(VideoSounds& sounds, const std::string& fileName) {
 
 void TimelineCatchFlushes(VideoTimeline* timeline) {
     flushTarget = timeline;
-    FlushSky = timeline ? KeepFlushedSky : [] {};
+    static const SkyWindow keeper = {nullptr, KeepFlushedSky, nullptr};
+    SetSkyWindow(timeline ? &keeper : nullptr);
 }
 
 bool TimelineTick(VideoTimeline& t, const QImage& sky, const FrameInfo& info) {

@@ -1,14 +1,14 @@
 // The burst loop: one turn per tick of Timer1. The live set is stepped and drawn, the explosion
 // sound plays when it has reached the audience, the eraser set retraces the live set in black
 // EraserTurn - 1 turns behind, and the end of the firework launches the next one.
+#include "core/sky_ticks.h"
+#include "core/sky_window.h"
+#include "core/spark_drawing.h"
+#include "core/wave_player.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/spark_launch.h"
 #include "engine/spark_motion.h"
-#include "platform/wave_player.h"
-#include "playback/sky_ticks.h"
-#include "playback/sky_window.h"
-#include "playback/spark_drawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,13 @@
 // The standard show played headless from a fixed seed must draw the very same sky in every build:
 // a hash of the sky after every tick, one value per firework, against values kept here. A change
 // that moves a single pixel of any firework (or the order of the show, or its sounds) shows up.
+#include "core/sky_surface.h"
+#include "core/sky_ticks.h"
+#include "core/wave_player.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "store/show_file.h"
 #include "engine/spark_launch.h"
-#include "platform/sky_surface.h"
-#include "platform/wave_player.h"
-#include "playback/sky_ticks.h"
 
 #include <cinttypes>
 #include <cstdio>

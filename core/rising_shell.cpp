@@ -1,9 +1,9 @@
 // The rising shell: one step of 10 units per tick of Timer2, from the bottom edge to the burst
 // height, with a wobbling trail of six strokes; after seven ticks near the top it hands over to Timer1.
+#include "core/sky_ticks.h"
+#include "core/sky_window.h"
+#include "core/wave_player.h"
 #include "engine/globals.h"
-#include "platform/wave_player.h"
-#include "playback/sky_ticks.h"
-#include "playback/sky_window.h"
 
 #include <cmath>
 

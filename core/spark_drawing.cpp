@@ -1,6 +1,6 @@
 // Spark colours and strokes. Colour arithmetic follows the single-precision rules of the show
 // format's era: the factor is a float, each product a float, rounding halves to even.
-#include "playback/spark_drawing.h"
+#include "core/spark_drawing.h"
 
 #include "engine/globals.h"
 #include "engine/random.h"

@@ -1,5 +1,5 @@
 // The classic clock: intervals round up to whole ticks of 1000 / 18.2 ms; a headless timer is a switch.
-#include "platform/tick_timer.h"
+#include "core/tick_timer.h"
 
 #include <gtest/gtest.h>
 

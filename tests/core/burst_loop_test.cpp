@@ -1,6 +1,6 @@
 // The burst loop as a whole: the eraser leaves a black sky, the ends, the explosion sound's turn,
 // the order of the show, and ticks that survive broken sparks.
-#include "tests/playback/sky_fixture.h"
+#include "tests/core/sky_fixture.h"
 
 #include <cmath>
 #include <limits>

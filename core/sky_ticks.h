@@ -2,8 +2,8 @@
 // acting on a sky surface that needs no window.
 #pragma once
 
-#include "platform/sky_surface.h"
-#include "platform/tick_timer.h"
+#include "core/sky_surface.h"
+#include "core/tick_timer.h"
 
 #include <string>
 
@@ -13,11 +13,13 @@
 //     CurrentNo = 3; LaunchFirework();
 //     while (...) { if (Timer2.Enabled) Timer2_Timer(); else if (Timer1.Enabled) Timer1_Timer(); }
 //     ... read Sky.pixels (Sky.width x Sky.height) ...
-// Sounds go through the wave player (platform/wave_player.h); the recording fake keeps them silent.
-extern SkySurface Sky;           // the pixels of Pm
-extern TickTimer Timer1, Timer2; // burst tick every Wait ms; rising-shell tick every 10 ms
+// Sounds go through the wave player (core/wave_player.h); the recording fake keeps them silent.
+// The context's sky and timers by the names the forms give them (core/context.h).
+extern SkySurface& Sky;   // the pixels of Pm
+extern TickTimer& Timer1; // burst tick every Wait ms
+extern TickTimer& Timer2; // rising-shell tick every 10 ms
 
-// Points the launch's two timer actions at Timer1 and Timer2 and their ticks at the two handlers.
+// Points the launch's two timer actions at Timer1 and Timer2 (whose ticks are the two handlers).
 void InstallSkyTimers();
 
 void Timer1_Timer(); // one turn of the burst loop

@@ -1,6 +1,6 @@
 // The classic clock's arithmetic: intervals in whole ticks of the PC clock and the shared beat.
 // Standard C++ only; whatever drives the ticks reaches a timer through its TickClock.
-#include "platform/tick_timer.h"
+#include "core/tick_timer.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 // The colour of a live spark (six colour effects) and the strokes of live and eraser sparks.
 #pragma once
 
+#include "core/sky_surface.h"
 #include "engine/spark.h"
-#include "platform/sky_surface.h"
 #include <cstdint>
 
 // The colour of live spark `i` on this turn, from Turn, LifeTurns, ColorPhase and the base colour.

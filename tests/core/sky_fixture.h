@@ -2,11 +2,11 @@
 // silent recorded sound, and helpers that drive the two ticks by hand.
 #pragma once
 
+#include "core/sky_ticks.h"
+#include "core/wave_player.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/spark_launch.h"
-#include "platform/wave_player.h"
-#include "playback/sky_ticks.h"
 #include "tests/support/fireworks.h"
 #include <gtest/gtest.h>
 

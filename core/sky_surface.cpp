@@ -1,6 +1,6 @@
 // The sky surface: unit-to-pixel mapping, the clipped line routine and the changed-area record.
 // Standard C++ only: the desktop, the renderer, the fuzzer and the web page share this code.
-#include "platform/sky_surface.h"
+#include "core/sky_surface.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The rising shell: when it hands over, its trail, and how it waits for a sound still playing.
-#include "tests/playback/sky_fixture.h"
+#include "tests/core/sky_fixture.h"
 
 #include <cmath>
 #include <ostream>
