@@ -24,13 +24,14 @@ packages=(
   emscripten nodejs chromium python3
 )
 
-# What only the tests and the screenshot script use (dpkg-dev stays: cpack needs it to package).
+# What only the tests and the screenshot script use (dpkg-dev stays: cpack needs it to package;
+# emscripten and nodejs stay: the package carries the web player built with them).
 test_only=(
   clang libclang-rt-14-dev clang-format googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox libx11-dev
   desktop-file-utils groff-base lintian appstream shared-mime-info libglib2.0-bin
   weston xwayland dbus-daemon python3-pyatspi at-spi2-core
-  emscripten nodejs chromium
+  chromium
 )
 run_only=false list_only=false
 for arg in "$@"; do

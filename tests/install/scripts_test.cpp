@@ -18,7 +18,7 @@ TEST(SetupScripts, RunningNeedsNoTestToolsAndTestingGetsThemAll) {
     const QStringList all = Wanted({QStringLiteral("--list")});
     const QStringList run = Wanted({QStringLiteral("--run"), QStringLiteral("--list")});
     for (const char* name :
-         {"cmake", "g++", "qt6-base-dev", "libsdl2-dev", "fonts-ipafont-gothic", "dpkg-dev"}) {
+         {"cmake", "g++", "qt6-base-dev", "libsdl2-dev", "fonts-ipafont-gothic", "dpkg-dev", "emscripten"}) {
         EXPECT_TRUE(run.contains(QLatin1String(name))) << name;
         EXPECT_TRUE(all.contains(QLatin1String(name))) << name;
     }

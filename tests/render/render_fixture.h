@@ -68,9 +68,13 @@ class RenderTest : public ::testing::Test {
         QString err, out;
     };
     // Runs the program with the fixture show first, as a user would from a script (no terminal).
+    // Its user show folder is in the scratch folder (data/velmora), empty unless a test fills it.
     Run RunTool(QStringList args, bool withShow = true) const {
         if (withShow) args.prepend(QString::fromStdString(showPath));
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(VELMORA_RENDER_BIN), args);
         Run r;
         if (!p.waitForFinished(120000)) return r;

@@ -7,6 +7,7 @@
 #include "tests/render/render_fixture.h"
 #include "tools/render/firework_frames.h"
 #include "tools/render/render_run.h"
+#include "tools/render/video_sound.h"
 
 #include <QDir>
 #include <cmath>
@@ -392,6 +393,32 @@ TEST_F(RenderVideoTest, ASoundTooLongOnceConvertedIsSilenceWithThePlayersWarning
         ASSERT_TRUE(Decode(Path("a.webm"), d));
         EXPECT_GT(d.videoFrames, 0);
     }
+}
+
+TEST_F(RenderVideoTest, ASoundNotBesideTheShowComesFromTheUserFolderThenTheStandardSounds) {
+    // The show alone in a folder of its own; ball2.wav in the user's show folder, bomb_1.wav only
+    // among the standard sounds of the installation (here the build's).
+    ASSERT_TRUE(QDir().mkpath(Path("elsewhere")) && QDir().mkpath(Path("data/velmora")));
+    const QString show = Path("elsewhere/show.tov");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(showPath), show));
+    WriteWave(Path("data/velmora/ball2.wav"), Ball2);
+    Run r = RunTool({show, "-n", "2", "--shell", "--size", "80x60", "--video", Path("far.mkv")}, false);
+    EXPECT_EQ(r.exitCode, ExitDone) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    Decoded d;
+    ASSERT_TRUE(Decode(Path("far.mkv"), d));
+    SoundClip launch;
+    std::string why;
+    ASSERT_TRUE(LoadSoundClip(QDir(QStringLiteral(VELMORA_SHARE_DIR)).filePath("bomb_1.wav").toStdString(),
+                              launch, why))
+        << why;
+    double best;
+    EXPECT_NEAR(double(OnsetNear(d.left, 0, launch.left, best)), 0.0, 48.0);
+    EXPECT_GT(best, 0.9) << "the standard launch sound";
+    const int64_t ball2 = 33 + 11 * 2; // put out at turn 12, two ticks a turn
+    EXPECT_NEAR(double(OnsetNear(d.left, SampleOf(ball2), ChirpSamples(Ball2, Rate), best)),
+                double(SampleOf(ball2)), 48.0);
+    EXPECT_GT(best, 0.9) << "the user folder's explosion";
 }
 
 TEST_F(RenderVideoTest, TheSameOptionsDecodeToTheSamePicturesAndSoundInEveryContainer) {

@@ -45,6 +45,10 @@ bool FindTarget(const std::string& path, ReplaceTarget& target, std::string& err
 } // namespace
 
 void SetToolInputs(std::initializer_list<std::string> paths) {
+    SetToolInputs(std::vector<std::string>(paths));
+}
+
+void SetToolInputs(const std::vector<std::string>& paths) {
     toolInputs.clear();
     for (const std::string& path : paths) {
         struct stat st {};

@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // The inputs of this run; an output that is the same file as one of them (by device and inode,
 // through any links) is refused. Set before the first output is checked or written.
 void SetToolInputs(std::initializer_list<std::string> paths);
+void SetToolInputs(const std::vector<std::string>& paths);
 
 // Whether `path` can take an output, checked before a long run so that it does not end in a
 // refusal: the same refusals as the write itself, and the folder of a new file must be writable.

@@ -51,8 +51,10 @@ What to render:
 Video:
       --fps N            frames a second, 1..120 (default 30)
       --scale K          each sky pixel becomes K x K video pixels, 1..8 (default 1), sharp
-      --sounds DIR       the folder of bomb_1.wav and ball1.wav .. ball10.wav (default: the show
-                         file's folder); a sound that is missing is silence, with a warning
+      --sounds DIR       the folder of bomb_1.wav and ball1.wav .. ball10.wav. Default: each is
+                         looked for beside the show file, then in the user's show folder
+                         (${XDG_DATA_HOME:-~/.local/share}/velmora), then among the installed
+                         standard sounds; a sound found nowhere is silence, with a warning
       --lossless         VP9 lossless in RGB (.webm or .mkv): the decoded pictures are the sky's
                          exact pixels; large files that not every player plays
   Without --shell the video is the bursts back to back, with their explosions only. The video's

@@ -10,6 +10,7 @@
 #include "tools/render/firework_frames.h"
 #include "tools/render/frame_folder.h"
 #include "tools/render/output_file.h"
+#include "tools/render/share_folders.h"
 #include "tools/render/video_file.h"
 #include "tools/render/video_sound.h"
 #include "tools/render/webp_anim.h"
@@ -47,11 +48,12 @@ void DrawVideoProgress(std::ostream& err, int64_t done, int64_t total) {
         << done << "/" << total << " video frames encoded" << std::flush;
 }
 
-// Where the video's wave files are: the show file's folder, as the program plays the sounds of the
-// folder it runs in, unless --sounds names another.
-std::string SoundsFolder(const RenderOptions& options) {
-    if (!options.soundsDir.empty()) return options.soundsDir;
-    return QFileInfo(QString::fromStdString(options.showPath)).absolutePath().toStdString();
+// Where the video's wave files are looked for: the folder --sounds names, or beside the show (as
+// the program plays the sounds of the folder it runs in), then the user's show folder, then the
+// installed standard sounds.
+std::vector<std::string> SoundFolders(const RenderOptions& options) {
+    if (!options.soundsDir.empty()) return {options.soundsDir};
+    return ShowSoundFolders(options.showPath);
 }
 
 struct VideoPlan {
@@ -67,7 +69,7 @@ struct VideoPlan {
 bool BeginVideo(const RenderOptions& options, const std::vector<int>& numbers, VideoPlan& plan,
                 std::ostream& err, int& status) {
     plan.fps = options.fps;
-    plan.sounds.dir = SoundsFolder(options);
+    plan.sounds.folders = SoundFolders(options);
     VideoTimeline layout;
     layout.sounds = &plan.sounds;
     layout.withShell = options.shell;
@@ -156,16 +158,14 @@ bool RefuseShowOutputs(const RenderOptions& options, std::string& error) {
 // Every output place is checked before the first frame, so that a long render is not wasted.
 bool CheckOutputPlaces(const RenderOptions& options, std::ostream& err) {
     std::string error;
-    const std::string sounds = SoundsFolder(options);
-    auto wave = [&](const char* name) {
-        return QDir(QString::fromStdString(sounds)).filePath(QString::fromLatin1(name)).toStdString();
-    };
-    if (options.videoPath.empty())
-        SetToolInputs({options.showPath});
-    else
-        SetToolInputs({options.showPath, wave("bomb_1.wav"), wave("ball1.wav"), wave("ball2.wav"),
-                       wave("ball3.wav"), wave("ball4.wav"), wave("ball5.wav"), wave("ball6.wav"),
-                       wave("ball7.wav"), wave("ball8.wav"), wave("ball9.wav"), wave("ball10.wav")});
+    // No output may be a sound the video reads, wherever that is found.
+    std::vector<std::string> inputs{options.showPath};
+    if (!options.videoPath.empty())
+        for (const std::string& dir : SoundFolders(options))
+            for (const std::string& name : ShowSoundNames())
+                inputs.push_back(
+                    QDir(QString::fromStdString(dir)).filePath(QString::fromStdString(name)).toStdString());
+    SetToolInputs(inputs);
     if ((!options.animPath.empty() && !CheckToolOutput(options.animPath, error)) ||
         (!options.sheetPath.empty() && !CheckToolOutput(options.sheetPath, error)) ||
         (!options.videoPath.empty() && !CheckToolOutput(options.videoPath, error)) ||

@@ -8,6 +8,7 @@
 #include "platform/wave_limits.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
@@ -178,12 +179,31 @@ bool LoadSoundClip(const std::string& path, SoundClip& clip, std::string& why) {
 const SoundClip* SoundFor(VideoSounds& sounds, const std::string& fileName) {
     auto found = sounds.clips.find(fileName);
     if (found != sounds.clips.end()) return found->second.get();
-    const std::string path =
-        QDir(QString::fromStdString(sounds.dir)).filePath(QString::fromStdString(fileName)).toStdString();
+    // The first folder that holds a readable copy; one that cannot be read is told of and passed.
     auto clip = std::make_unique<SoundClip>();
-    std::string why;
-    if (!LoadSoundClip(path, *clip, why)) {
-        sounds.warnings.push_back("warning: " + path + ": " + why + "; silence in its place");
+    bool loaded = false;
+    std::string unreadable;
+    for (const std::string& dir : sounds.folders) {
+        const std::string path =
+            QDir(QString::fromStdString(dir)).filePath(QString::fromStdString(fileName)).toStdString();
+        if (!QFileInfo::exists(QString::fromStdString(path))) continue;
+        std::string why;
+        if (LoadSoundClip(path, *clip, why)) {
+            loaded = true;
+            if (!unreadable.empty()) sounds.warnings.push_back(unreadable + "; " + path + " in its place");
+            break;
+        }
+        if (unreadable.empty()) unreadable = "warning: " + path + ": " + why;
+        *clip = SoundClip{};
+    }
+    if (!loaded) {
+        if (unreadable.empty()) {
+            std::string where;
+            for (size_t k = 0; k < sounds.folders.size(); ++k)
+                where += (k == 0 ? "" : k + 1 == sounds.folders.size() ? " or " : ", ") + sounds.folders[k];
+            unreadable = "warning: " + fileName + " is in none of " + where;
+        }
+        sounds.warnings.push_back(unreadable + "; silence in its place");
         clip.reset();
     }
     return (sounds.clips[fileName] = std::move(clip)).get();

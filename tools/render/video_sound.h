@@ -26,10 +26,10 @@ struct SoundClip {
 // False with the reason in `why` when the file is missing or cannot be read.
 bool LoadSoundClip(const std::string& path, SoundClip& clip, std::string& why);
 
-// The wave files of one render, read once each from `dir`; a file that cannot be read is
-// silence, with one warning.
+// The wave files of one render, each read once from the first of `folders` that holds it; a
+// sound found in none of them, or readable in none, is silence, with one warning.
 struct VideoSounds {
-    std::string dir;
+    std::vector<std::string> folders;
     std::map<std::string, std::unique_ptr<SoundClip>> clips; // null: cannot be read
     std::vector<std::string> warnings;                       // in the order found
 };
