@@ -56,38 +56,50 @@ using F = FireworkData;
 // Frames in the order they stand, rows top to bottom, with the ranges the bars keep while the window
 // is open (the position and the figure's size follow the sky's size in units).
 const BarRow Rows[BarCount] = {
-    {0, 16, 0, 0, "横位置", "m", 0, SkyUnitsX, 10, Box::Cyan, &F::PosX, nullptr},
-    {0, 32, 1, 1, "高さ", "m", 0, SkyUnitsY, 10, Box::Cyan, &F::PosY, nullptr, Scale::Height},
-    {0, 48, 2, 2, "横初速", "m/s", -40, 40, 2, Box::Cyan, &F::VelX, nullptr},
-    {0, 64, 3, 3, "縦初速", "m/s", -100, 100, 2, Box::Cyan, &F::VelY, nullptr},
-    {0, 80, 4, 4, "横風", "m/s", -20, 20, 2, Box::Cyan, &F::WindX, nullptr},
-    {0, 96, 5, 5, "縦風↑", "m/s", -20, 20, 2, Box::Cyan, &F::WindY, nullptr, Scale::Negated},
-    {0, 112, 7, 7, "横重力", "m/s2", -30, 30, 2, Box::Cyan, &F::GravX, nullptr},
-    {0, 128, 6, 6, "縦重力", "m/s2", -30, 30, 1, Box::Cyan, &F::GravY, nullptr},
-    {0, 144, 28, 28, "求心力", "m/s2", -30, 30, 1, Box::Green, &F::Centripetal, nullptr},
-    {0, 168, 19, 19, "横抵抗", "%", 0, 50, 10, Box::Green, &F::ResistX, nullptr},
-    {0, 184, 25, 25, "縦抵抗", "%", 0, 50, 10, Box::Green, &F::ResistY, nullptr},
+    {0, 16, 0, 0, QT_TRANSLATE_NOOP("FrmCmd", "横位置"), "m", 0, SkyUnitsX, 10, Box::Cyan, &F::PosX, nullptr},
+    {0, 32, 1, 1, QT_TRANSLATE_NOOP("FrmCmd", "高さ"), "m", 0, SkyUnitsY, 10, Box::Cyan, &F::PosY, nullptr,
+     Scale::Height},
+    {0, 48, 2, 2, QT_TRANSLATE_NOOP("FrmCmd", "横初速"), "m/s", -40, 40, 2, Box::Cyan, &F::VelX, nullptr},
+    {0, 64, 3, 3, QT_TRANSLATE_NOOP("FrmCmd", "縦初速"), "m/s", -100, 100, 2, Box::Cyan, &F::VelY, nullptr},
+    {0, 80, 4, 4, QT_TRANSLATE_NOOP("FrmCmd", "横風"), "m/s", -20, 20, 2, Box::Cyan, &F::WindX, nullptr},
+    {0, 96, 5, 5, QT_TRANSLATE_NOOP("FrmCmd", "縦風↑"), "m/s", -20, 20, 2, Box::Cyan, &F::WindY, nullptr,
+     Scale::Negated},
+    {0, 112, 7, 7, QT_TRANSLATE_NOOP("FrmCmd", "横重力"), "m/s2", -30, 30, 2, Box::Cyan, &F::GravX, nullptr},
+    {0, 128, 6, 6, QT_TRANSLATE_NOOP("FrmCmd", "縦重力"), "m/s2", -30, 30, 1, Box::Cyan, &F::GravY, nullptr},
+    {0, 144, 28, 28, QT_TRANSLATE_NOOP("FrmCmd", "求心力"), "m/s2", -30, 30, 1, Box::Green, &F::Centripetal,
+     nullptr},
+    {0, 168, 19, 19, QT_TRANSLATE_NOOP("FrmCmd", "横抵抗"), "%", 0, 50, 10, Box::Green, &F::ResistX, nullptr},
+    {0, 184, 25, 25, QT_TRANSLATE_NOOP("FrmCmd", "縦抵抗"), "%", 0, 50, 10, Box::Green, &F::ResistY, nullptr},
     // The two spread rows were captioned crosswise; the row, not the label's index, names the field.
-    {1, 32, 10, 11, "横", "-", 0, 60, 5, Box::Cyan, &F::SpreadX, nullptr},
-    {1, 48, 11, 10, "縦", "-", 0, 60, 5, Box::Cyan, &F::SpreadY, nullptr},
-    {1, 64, 21, 21, "最低半径", "%", 1, 100, 10, Box::Green, nullptr, &F::SpreadMinRadius},
-    {2, 32, 12, 12, "横幅", "m", 1, 2 * SkyUnitsX, 10, Box::Cyan, &F::ShapeWidth, nullptr},
-    {2, 48, 13, 13, "縦幅", "m", 1, 2 * SkyUnitsY, 10, Box::Cyan, &F::ShapeHeight, nullptr},
-    {2, 64, 20, 20, "最低半径", "%", 1, 100, 10, Box::Green, nullptr, &F::ArrangeMinRadius},
-    {3, 16, 22, 22, "最初", "m", 0, 10, 1, Box::Cyan, nullptr, &F::WidthFirst},
-    {3, 32, 23, 23, "最後", "m", 0, 10, 1, Box::Cyan, nullptr, &F::WidthLast},
-    {3, 48, 24, 24, "変化率", "m/s", -30, 30, 1, Box::Cyan, &F::WidthRate, nullptr},
-    {4, 16, 14, 14, "横ぶれ", "m", 0, 50, 5, Box::Cyan, &F::JitterX, nullptr},
-    {4, 32, 15, 15, "縦ぶれ", "m", 0, 50, 5, Box::Cyan, &F::JitterY, nullptr},
-    {4, 48, 26, 26, "右回転", "度", -30, 30, 1, Box::Cyan, &F::Rotation, nullptr},
-    {4, 64, 9, 9, "しっぽ", "-", 1, 50, 3, Box::Cyan, nullptr, &F::TailTurns},
-    {4, 88, 17, 17, "火花数", "個", 1, 130, 10, Box::Cyan, nullptr, &F::SparkCount},
-    {4, 104, 27, 27, "強制鎮火", "ﾀｰﾝ", 1, 1000, 10, Box::Green, nullptr, &F::ForceOutTurns},
-    {4, 120, 8, 8, "ウェイト", "-", 1, 100, 10, Box::Green, nullptr, &F::Wait},
+    {1, 32, 10, 11, QT_TRANSLATE_NOOP("FrmCmd", "横"), "-", 0, 60, 5, Box::Cyan, &F::SpreadX, nullptr},
+    {1, 48, 11, 10, QT_TRANSLATE_NOOP("FrmCmd", "縦"), "-", 0, 60, 5, Box::Cyan, &F::SpreadY, nullptr},
+    {1, 64, 21, 21, QT_TRANSLATE_NOOP("FrmCmd", "最低半径"), "%", 1, 100, 10, Box::Green, nullptr,
+     &F::SpreadMinRadius},
+    {2, 32, 12, 12, QT_TRANSLATE_NOOP("FrmCmd", "横幅"), "m", 1, 2 * SkyUnitsX, 10, Box::Cyan, &F::ShapeWidth,
+     nullptr},
+    {2, 48, 13, 13, QT_TRANSLATE_NOOP("FrmCmd", "縦幅"), "m", 1, 2 * SkyUnitsY, 10, Box::Cyan,
+     &F::ShapeHeight, nullptr},
+    {2, 64, 20, 20, QT_TRANSLATE_NOOP("FrmCmd", "最低半径"), "%", 1, 100, 10, Box::Green, nullptr,
+     &F::ArrangeMinRadius},
+    {3, 16, 22, 22, QT_TRANSLATE_NOOP("FrmCmd", "最初"), "m", 0, 10, 1, Box::Cyan, nullptr, &F::WidthFirst},
+    {3, 32, 23, 23, QT_TRANSLATE_NOOP("FrmCmd", "最後"), "m", 0, 10, 1, Box::Cyan, nullptr, &F::WidthLast},
+    {3, 48, 24, 24, QT_TRANSLATE_NOOP("FrmCmd", "変化率"), "m/s", -30, 30, 1, Box::Cyan, &F::WidthRate,
+     nullptr},
+    {4, 16, 14, 14, QT_TRANSLATE_NOOP("FrmCmd", "横ぶれ"), "m", 0, 50, 5, Box::Cyan, &F::JitterX, nullptr},
+    {4, 32, 15, 15, QT_TRANSLATE_NOOP("FrmCmd", "縦ぶれ"), "m", 0, 50, 5, Box::Cyan, &F::JitterY, nullptr},
+    {4, 48, 26, 26, QT_TRANSLATE_NOOP("FrmCmd", "右回転"), QT_TRANSLATE_NOOP("FrmCmd", "度"), -30, 30, 1,
+     Box::Cyan, &F::Rotation, nullptr},
+    {4, 64, 9, 9, QT_TRANSLATE_NOOP("FrmCmd", "しっぽ"), "-", 1, 50, 3, Box::Cyan, nullptr, &F::TailTurns},
+    {4, 88, 17, 17, QT_TRANSLATE_NOOP("FrmCmd", "火花数"), QT_TRANSLATE_NOOP("FrmCmd", "個"), 1, 130, 10,
+     Box::Cyan, nullptr, &F::SparkCount},
+    {4, 104, 27, 27, QT_TRANSLATE_NOOP("FrmCmd", "強制鎮火"), QT_TRANSLATE_NOOP("FrmCmd", "ﾀｰﾝ"), 1, 1000, 10,
+     Box::Green, nullptr, &F::ForceOutTurns},
+    {4, 120, 8, 8, QT_TRANSLATE_NOOP("FrmCmd", "ウェイト"), "-", 1, 100, 10, Box::Green, nullptr, &F::Wait},
     // BaseColor is the one 32-bit field; it has no member pointer here and is handled by name.
-    {5, 16, 18, 18, "基本色", "", 9, 15, 1, Box::Window, nullptr, nullptr},
-    {6, 16, 29, 29, "音", "-", 1, 10, 1, Box::Cyan, nullptr, &F::SoundNo},
-    {6, 32, 16, 16, "距離", "m", 1, 600, 50, Box::Cyan, nullptr, &F::SoundDistance},
+    {5, 16, 18, 18, QT_TRANSLATE_NOOP("FrmCmd", "基本色"), "", 9, 15, 1, Box::Window, nullptr, nullptr},
+    {6, 16, 29, 29, QT_TRANSLATE_NOOP("FrmCmd", "音"), "-", 1, 10, 1, Box::Cyan, nullptr, &F::SoundNo},
+    {6, 32, 16, 16, QT_TRANSLATE_NOOP("FrmCmd", "距離"), "m", 1, 600, 50, Box::Cyan, nullptr,
+     &F::SoundDistance},
 };
 
 constexpr int SwatchBar = 18;
@@ -100,13 +112,13 @@ struct FrameLayout {
     HelpTopic topic;
 };
 const FrameLayout Frames[7] = {
-    {"★位置・速度など★", 24, 209, HelpTopic::PositionSpeed},
-    {"★ひろがり★", 232, 89, HelpTopic::Spread},
-    {"★起爆時の火花の並び★", 320, 89, HelpTopic::Arrangement},
-    {"★火幅★", 408, 73, HelpTopic::FlameWidth},
-    {"★花火の設定★", 480, 145, HelpTopic::Settings},
-    {"★色★", 624, 89, HelpTopic::Colour},
-    {"★爆発サウンド★", 712, 97, HelpTopic::Sound},
+    {QT_TRANSLATE_NOOP("FrmCmd", "★位置・速度など★"), 24, 209, HelpTopic::PositionSpeed},
+    {QT_TRANSLATE_NOOP("FrmCmd", "★ひろがり★"), 232, 89, HelpTopic::Spread},
+    {QT_TRANSLATE_NOOP("FrmCmd", "★起爆時の火花の並び★"), 320, 89, HelpTopic::Arrangement},
+    {QT_TRANSLATE_NOOP("FrmCmd", "★火幅★"), 408, 73, HelpTopic::FlameWidth},
+    {QT_TRANSLATE_NOOP("FrmCmd", "★花火の設定★"), 480, 145, HelpTopic::Settings},
+    {QT_TRANSLATE_NOOP("FrmCmd", "★色★"), 624, 89, HelpTopic::Colour},
+    {QT_TRANSLATE_NOOP("FrmCmd", "★爆発サウンド★"), 712, 97, HelpTopic::Sound},
 };
 constexpr int FrameWidth = 209;
 // The same frames as members of the form.
@@ -120,19 +132,22 @@ struct OptionButton {
     int x, y, w, h;
 };
 // Screen order left to right; the index is what the record stores.
-const OptionButton SpreadOptions[4] = {{0, "整射", 8, 16, 49, 12},
-                                       {3, "乱射", 56, 16, 49, 12},
-                                       {2, "十字", 104, 16, 49, 12},
-                                       {1, "四角", 152, 16, 49, 12}};
-const OptionButton ArrangeOptions[4] = {{0, "整円", 8, 16, 49, 12},
-                                        {3, "乱円", 56, 16, 49, 12},
-                                        {2, "十字", 104, 16, 49, 12},
-                                        {1, "四角", 152, 16, 49, 12}};
-const OptionButton ColourOptions[6] = {{0, "イン", 56, 32, 65, 17}, {1, "アウト", 120, 32, 73, 17},
-                                       {2, "単色", 56, 48, 65, 17}, {3, "マーブル", 120, 48, 73, 17},
-                                       {4, "多色", 56, 64, 65, 17}, {5, "乱色", 120, 64, 73, 17}};
-const OptionButton SoundOptions[2] = {{0, "火花を止めない", 96, 56, 105, 17},
-                                      {1, "火花を止める", 96, 72, 105, 17}};
+const OptionButton SpreadOptions[4] = {{0, QT_TRANSLATE_NOOP("FrmCmd", "整射"), 8, 16, 49, 12},
+                                       {3, QT_TRANSLATE_NOOP("FrmCmd", "乱射"), 56, 16, 49, 12},
+                                       {2, QT_TRANSLATE_NOOP("FrmCmd", "十字"), 104, 16, 49, 12},
+                                       {1, QT_TRANSLATE_NOOP("FrmCmd", "四角"), 152, 16, 49, 12}};
+const OptionButton ArrangeOptions[4] = {{0, QT_TRANSLATE_NOOP("FrmCmd", "整円"), 8, 16, 49, 12},
+                                        {3, QT_TRANSLATE_NOOP("FrmCmd", "乱円"), 56, 16, 49, 12},
+                                        {2, QT_TRANSLATE_NOOP("FrmCmd", "十字"), 104, 16, 49, 12},
+                                        {1, QT_TRANSLATE_NOOP("FrmCmd", "四角"), 152, 16, 49, 12}};
+const OptionButton ColourOptions[6] = {{0, QT_TRANSLATE_NOOP("FrmCmd", "イン"), 56, 32, 65, 17},
+                                       {1, QT_TRANSLATE_NOOP("FrmCmd", "アウト"), 120, 32, 73, 17},
+                                       {2, QT_TRANSLATE_NOOP("FrmCmd", "単色"), 56, 48, 65, 17},
+                                       {3, QT_TRANSLATE_NOOP("FrmCmd", "マーブル"), 120, 48, 73, 17},
+                                       {4, QT_TRANSLATE_NOOP("FrmCmd", "多色"), 56, 64, 65, 17},
+                                       {5, QT_TRANSLATE_NOOP("FrmCmd", "乱色"), 120, 64, 73, 17}};
+const OptionButton SoundOptions[2] = {{0, QT_TRANSLATE_NOOP("FrmCmd", "火花を止めない"), 96, 56, 105, 17},
+                                      {1, QT_TRANSLATE_NOOP("FrmCmd", "火花を止める"), 96, 72, 105, 17}};
 
 // Colours 9 to 15 of the standard 16-colour palette; the rest for a damaged record.
 QColor PaletteColour(int32_t n) {
@@ -141,18 +156,26 @@ QColor PaletteColour(int32_t n) {
 
 // What the swatch shows, in words, for those who cannot see its colour.
 QString PaletteColourName(int32_t n) {
-    static const char* const names[16] = {"黒", "紺", "深緑", "青緑", "えび茶", "紫",   "オリーブ", "銀",
-                                          "灰", "青", "緑",   "水色", "赤",     "赤紫", "黄",       "白"};
-    return n >= 0 && n < 16 ? QString::fromUtf8(names[n]) : QString::fromUtf8(names[0]);
+    static const char* const names[16] = {
+        QT_TRANSLATE_NOOP("FrmCmd", "黒"),       QT_TRANSLATE_NOOP("FrmCmd", "紺"),
+        QT_TRANSLATE_NOOP("FrmCmd", "深緑"),     QT_TRANSLATE_NOOP("FrmCmd", "青緑"),
+        QT_TRANSLATE_NOOP("FrmCmd", "えび茶"),   QT_TRANSLATE_NOOP("FrmCmd", "紫"),
+        QT_TRANSLATE_NOOP("FrmCmd", "オリーブ"), QT_TRANSLATE_NOOP("FrmCmd", "銀"),
+        QT_TRANSLATE_NOOP("FrmCmd", "灰"),       QT_TRANSLATE_NOOP("FrmCmd", "青"),
+        QT_TRANSLATE_NOOP("FrmCmd", "緑"),       QT_TRANSLATE_NOOP("FrmCmd", "水色"),
+        QT_TRANSLATE_NOOP("FrmCmd", "赤"),       QT_TRANSLATE_NOOP("FrmCmd", "赤紫"),
+        QT_TRANSLATE_NOOP("FrmCmd", "黄"),       QT_TRANSLATE_NOOP("FrmCmd", "白")};
+    return FrmCmd::tr(n >= 0 && n < 16 ? names[n] : names[0]);
 }
 
 // The value boxes tell by their colour alone whether a parameter is a simple one (○, cyan) or a
 // somewhat difficult one (●, green), as the help marks them; the box with the window colour tells nothing.
-const char* const BoxKind[3] = {"○簡単な設定", "●やや難しい設定", ""};
+const char* const BoxKind[3] = {QT_TRANSLATE_NOOP("FrmCmd", "○簡単な設定"),
+                                QT_TRANSLATE_NOOP("FrmCmd", "●やや難しい設定"), ""};
 
 // A frame's caption without its stars, naming the group of the controls in it.
 QString PlainCaption(const char* caption) {
-    QString text = QString::fromUtf8(caption);
+    QString text = FrmCmd::tr(caption);
     text.remove(QChar(0x2605));
     return text;
 }
@@ -212,7 +235,7 @@ int16_t ToShortTwips(int pixels) {
 
 FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("花火設定"));
+    setWindowTitle(tr("花火設定"));
     // The outer size is given; the frame is not known until the window system has shown the window
     // (none on a bare X server), so the client starts as the whole and FitFrame corrects it.
     setFixedWidth(ClientWidth());
@@ -230,25 +253,25 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     MakeOptionGroups();
     MakeColumnBar();
 
-    Command1 = new QPushButton(QStringLiteral("再打上げ"), this);
+    Command1 = new QPushButton(tr("再打上げ"), this);
     Command1->hide();
     connect(Command1, &QPushButton::clicked, this, [] { Relaunch(); });
 }
 
 void FrmCmd::MakeNameRow() {
-    Label5 = new QLabel(QStringLiteral("花火名"), this);
+    Label5 = new QLabel(tr("花火名"), this);
     Label5->setGeometry(0, 3, 49, 17);
     TextNam = new QLineEdit(this);
     TextNam->setGeometry(48, 0, 161, 18);
     LimitToFieldBytes(TextNam,
                       decltype(FireworkData::Name)::Width); // the name shown is the name the file keeps
-    TextNam->setAccessibleName(QStringLiteral("花火名"));
+    TextNam->setAccessibleName(tr("花火名"));
     connect(TextNam, &QLineEdit::textChanged, this, [this] { TextNam_Change(); });
 }
 
 void FrmCmd::MakeFrames() {
     for (int k = 0; k < 7; ++k) {
-        QGroupBox* g = new QGroupBox(QString::fromUtf8(Frames[k].caption), this);
+        QGroupBox* g = new QGroupBox(tr(Frames[k].caption), this);
         g->setGeometry(0, Frames[k].top, FrameWidth, Frames[k].height);
         g->setAutoFillBackground(true); // opaque, so that Label4 stays hidden behind the column
         g->installEventFilter(this);
@@ -274,7 +297,7 @@ void FrmCmd::MakeBarRows() {
         const int i = r.bar;
         const bool wideCaption = r.captionIndex == 21 || r.captionIndex == 20 || r.captionIndex == 27;
 
-        QLabel* caption = new QLabel(QString::fromUtf8(r.caption), g);
+        QLabel* caption = new QLabel(tr(r.caption), g);
         caption->setGeometry(8, r.top, wideCaption ? 49 : 41, 17);
         if (wideCaption) caption->setFont(small);
         Label1[r.captionIndex] = caption;
@@ -288,7 +311,7 @@ void FrmCmd::MakeBarRows() {
         SetBackground(Label2[i], boxColour[int(r.box)]);
 
         const bool narrowUnit = i == 0 || i == 1 || i == SwatchBar;
-        Label6[i] = new QLabel(QString::fromUtf8(r.unit), g);
+        Label6[i] = new QLabel(tr(r.unit), g);
         Label6[i]->setGeometry(80, r.top, narrowUnit ? 17 : 25, 17);
         if (qstrcmp(r.unit, "m/s2") == 0) Label6[i]->setFont(smallDigits);
 
@@ -304,19 +327,19 @@ void FrmCmd::MakeBarRows() {
 
         // Assistive technology reads each bar as its caption and unit ("高さ m") with its value,
         // in the frame it belongs to; "-" stands for no unit and is not read.
-        const QString unit = QString::fromUtf8(r.unit);
+        const QString unit = tr(r.unit);
         const QString name = unit.isEmpty() || unit == QLatin1String("-")
                                  ? caption->text()
                                  : caption->text() + QLatin1Char(' ') + unit;
         Hsc1[i]->setAccessibleName(name);
         Hsc1[i]->setAccessibleDescription(PlainCaption(Frames[r.frame].caption));
         // The value box is read as its number; what it belongs to, and its kind, as its description.
-        const QString kind = QString::fromUtf8(BoxKind[int(r.box)]);
-        Label2[i]->setAccessibleDescription(kind.isEmpty() ? name : name + QStringLiteral("、") + kind);
+        const QString kind = tr(BoxKind[int(r.box)]);
+        Label2[i]->setAccessibleDescription(kind.isEmpty() ? name : name + tr("、") + kind);
     }
     // The swatch is a bordered label without text.
     Label6[SwatchBar]->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Label6[SwatchBar]->setAccessibleName(QStringLiteral("基本色の色"));
+    Label6[SwatchBar]->setAccessibleName(tr("基本色の色"));
     SetSwatch(Hsc1[SwatchBar]->value());
 }
 
@@ -327,7 +350,7 @@ void FrmCmd::MakeOptionGroups() {
         group->setExclusive(true);
         for (int n = 0; n < count; ++n) {
             const OptionButton& s = table[n];
-            QRadioButton* b = new QRadioButton(QString::fromUtf8(s.caption), frame);
+            QRadioButton* b = new QRadioButton(tr(s.caption), frame);
             b->setGeometry(s.x, s.y, s.w, s.h);
             group->addButton(b, s.index);
             b->setAccessibleDescription(PlainCaption(Frames[frameIndex].caption));
@@ -343,12 +366,12 @@ void FrmCmd::MakeOptionGroups() {
     Group2 = buildGroup(Frame2, 2, ArrangeOptions, 4, Option2, &FrmCmd::Option2_Click);
     Group3 = buildGroup(Frame6, 5, ColourOptions, 6, Option3, &FrmCmd::Option3_Click);
     Group4 = buildGroup(Frame7, 6, SoundOptions, 2, Option4, &FrmCmd::Option4_Click);
-    for (QRadioButton* b : Option3) b->setAccessibleDescription(QStringLiteral("色の効果"));
-    for (QRadioButton* b : Option4) b->setAccessibleDescription(QStringLiteral("爆発サウンドが鳴っている間"));
+    for (QRadioButton* b : Option3) b->setAccessibleDescription(tr("色の効果"));
+    for (QRadioButton* b : Option4) b->setAccessibleDescription(tr("爆発サウンドが鳴っている間"));
 
-    Label3 = new QLabel(QStringLiteral("効果"), Frame6);
+    Label3 = new QLabel(tr("効果"), Frame6);
     Label3->setGeometry(8, 48, 41, 17);
-    Label7 = new QLabel(QStringLiteral("鳴っている間"), Frame7);
+    Label7 = new QLabel(tr("鳴っている間"), Frame7);
     Label7->setGeometry(16, 64, 73, 17);
 }
 
@@ -360,7 +383,7 @@ void FrmCmd::MakeColumnBar() {
     VScroll1->setSingleStep(1);
     VScroll1->setPageStep(25);
     VScroll1->setTracking(false);
-    VScroll1->setAccessibleName(QStringLiteral("設定の列の位置"));
+    VScroll1->setAccessibleName(tr("設定の列の位置"));
     // The column follows the thumb while it is dragged, and settles on the change at the end.
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int v) { ScrollRule(v); });
     connect(VScroll1, &QScrollBar::sliderMoved, this, [this](int v) { ScrollRule(v); });

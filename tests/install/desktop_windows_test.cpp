@@ -161,4 +161,23 @@ TEST_F(DesktopWindows, EveryLabelOfEveryWindowIsDrawnWholeAndUncovered) {
                                                         "FrmP", "FrmSet", "FrmTk"}));
 }
 
+// Every button, option button and frame of every window shows its whole caption.
+TEST_F(DesktopWindows, EveryCaptionOfEveryButtonAndFrameFitsIt) {
+    OpenEveryWindow();
+    std::set<std::string> windowsWithCaptions;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible()) continue;
+        for (QWidget* control : window->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(window) || control->window() != window) continue;
+            if (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QGroupBox*>(control)) continue;
+            windowsWithCaptions.insert(FormName(window));
+            const QPoint at = control->mapTo(window, QPoint());
+            EXPECT_EQ(CaptionFault(control), "")
+                << FormName(window) << ": " << control->metaObject()->className() << " at " << at.x() << ","
+                << at.y();
+        }
+    }
+    EXPECT_EQ(windowsWithCaptions, (std::set<std::string>{"FrmCmd", "FrmList", "FrmP", "FrmSet", "FrmTk"}));
+}
+
 } // namespace

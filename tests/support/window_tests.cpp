@@ -5,12 +5,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <string_view>
 #include <vector>
 
 int RunWindowTests(int argc, char** argv) {
@@ -18,6 +25,11 @@ int RunWindowTests(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     VelmoraApplication app(argc, argv); // the program's own, whose event delivery some tests check
     QApplication::setFont(QFont(QStringLiteral("IPAPGothic"), 9)); // the program's font
+    // VELMORA_TEST_LANGUAGE=en runs the windows in English, as an English locale shows them.
+    if (const char* language = std::getenv("VELMORA_TEST_LANGUAGE");
+        language && std::string_view(language) == "en" &&
+        !InstallInterfaceLanguage(app, InterfaceLanguage::English))
+        return 1;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
@@ -107,4 +119,28 @@ std::string LabelTextFault(QLabel* label) {
     if (whole > drawn)
         return "cut: " + std::to_string(drawn) + " of the text's " + std::to_string(whole) + " pixels drawn";
     return "";
+}
+
+std::string CaptionFault(QWidget* control) {
+    int needed = 0;
+    QString text;
+    const QFontMetrics metrics(control->font());
+    if (auto* option = qobject_cast<QRadioButton*>(control)) {
+        // The text is drawn right of the circle and its spacing.
+        text = option->text();
+        QStyleOptionButton style;
+        style.initFrom(option);
+        style.text = text;
+        const QRect room = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
+        needed = room.left() + metrics.horizontalAdvance(text);
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+        text = button->text();
+        needed = metrics.horizontalAdvance(text) + 4; // the bevel on both sides
+    } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+        text = frame->title();
+        needed = metrics.horizontalAdvance(text) + 16; // the indent and the line's ends
+    }
+    if (text.trimmed().isEmpty() || needed <= control->width()) return "";
+    return "caption \"" + text.toStdString() + "\" needs " + std::to_string(needed) + " pixels, has " +
+           std::to_string(control->width());
 }

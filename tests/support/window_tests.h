@@ -29,3 +29,8 @@ void ExpectControlsAt(std::initializer_list<ControlPlace> table);
 // height), and no other control of its window stands over a pixel of it. Pixels outside the
 // window (a column scrolled out of view) are not looked at. Labels without text pass.
 std::string LabelTextFault(QLabel* label);
+
+// What is wrong with the caption of a button, an option button or a frame, or "" when nothing is:
+// its text, with the room its style draws around it (an option button's circle), fits the control's
+// width. Controls without a caption pass.
+std::string CaptionFault(QWidget* control);

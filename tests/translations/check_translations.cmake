@@ -1,4 +1,4 @@
-# Runs lupdate over SOURCES into a scratch copy of TS_FILE and fails, naming each text, when a
+# Runs lupdate over the files named in SOURCE_LIST into a scratch copy of TS_FILE and fails, naming each text, when a
 # message is unfinished or empty there: a text on screen that the translation does not cover.
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
@@ -8,9 +8,7 @@ file(COPY_FILE ${TS_FILE} ${scratch_ts} RESULT copied)
 if(NOT copied EQUAL 0)
   message(FATAL_ERROR "cannot copy ${TS_FILE}: ${copied}")
 endif()
-string(REPLACE ";" "\n" source_list "${SOURCES}")
-file(WRITE ${SCRATCH}/sources.lst "${source_list}\n")
-execute_process(COMMAND ${LUPDATE} -silent -no-obsolete -locations none @${SCRATCH}/sources.lst
+execute_process(COMMAND ${LUPDATE} -silent -no-obsolete -locations none @${SOURCE_LIST}
                         -ts ${scratch_ts}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
@@ -40,6 +38,9 @@ foreach(message IN LISTS messages)
     string(APPEND faults "  empty translation: ${source}\n")
   endif()
 endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "lupdate found no texts in the sources of ${SOURCE_LIST}")
+endif()
 if(NOT faults STREQUAL "")
   message(FATAL_ERROR "${name} lacks translations (run the velmora_app_lupdate target, then "
                       "translate in ${TS_FILE}):\n${faults}")
