@@ -7,13 +7,6 @@
 
 const char* const MissingShowTitle = "Caution";
 
-namespace {
-
-const char* const MissingShowText = "標準の花火ファイル「Zandrel.tov」を読み込めませんでした。\r";
-const char* const MissingShowTail = "\r空の花火で始めます。";
-
-} // namespace
-
 std::string StartWithStandardShow(const std::string& path) {
     WaveSound = -1;
     SeedRandomFromClock();
@@ -23,5 +16,6 @@ std::string StartWithStandardShow(const std::string& path) {
     const FileResult read = ReadShowFile(path);
     Warehouse = Fireworks[0];
     if (read.ok()) return {};
-    return MissingShowText + FileErrorText(read.error) + MissingShowTail;
+    return Translated("StartUp", "標準の花火ファイル「Zandrel.tov」を読み込めませんでした。\r") +
+           FileErrorText(read.error) + Translated("StartUp", "\r空の花火で始めます。");
 }

@@ -3,6 +3,7 @@
 
 #include "engine/cp932.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileSystemWatcher>
 #include <QListWidget>
@@ -53,8 +54,10 @@ std::vector<ShowFileEntry> ShowFiles() {
 
 } // namespace
 
-const QString NoShowFileSelected = QStringLiteral("　ファイルが選択されていません。\r"
-                                                  "ファイル一覧からファイルを選んで下さい。");
+QString NoShowFileSelected() {
+    return QCoreApplication::translate("FileList", "　ファイルが選択されていません。\r"
+                                                   "ファイル一覧からファイルを選んで下さい。");
+}
 
 QString ShownFileName(const std::string& bytes) {
     const QByteArray raw = QByteArray::fromStdString(bytes);

@@ -37,4 +37,4 @@ void FollowShowFolder(QListWidget* list, std::function<void()> selectionMoved);
 // The bytes of the file name an entry of such a list stands for.
 std::string ShowFileOnDisk(const QListWidgetItem* item);
 // What a command on the chosen file says when no file of such a list is selected.
-extern const QString NoShowFileSelected;
+QString NoShowFileSelected();

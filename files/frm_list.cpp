@@ -8,12 +8,12 @@
 #include "editor/editor.h"
 #include "editor/help.h"
 #include "engine/globals.h"
-#include "store/show_file.h"
-#include "store/show_versions.h"
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
 #include "platform/texture.h"
 #include "playback/night_sky.h"
+#include "store/show_file.h"
+#include "store/show_versions.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -36,34 +36,40 @@ const char* const TemplateShowName = "tovani.std";
 
 // Captions and messages of the window, as the user reads them.
 namespace Text {
-const QString Caption = QStringLiteral("花火リスト");
-const QString LoadAsk = QStringLiteral("をロードします。よろしいですか？");
-const QString SaveAsk = QStringLiteral("にセーブします。よろしいですか？");
-const QString NoSave = QStringLiteral("　[Zandrel.tov]は標準花火ファイルなのでセーブできません。\r"
-                                      "別ファイルを選ぶか｢新保存｣を行って下さい。");
-const QString NewPrompt = QStringLiteral("　データを新しいファイルに保存します。\r"
-                                         "拡張子なしでファイル名を入力してください。\r"
-                                         "(拡張子は .tov になります)");
-const QString ClearAsk = QStringLiteral("メモリ上のデータ(0-99)を全て初期化します。よろしいですか？");
+const char* const Caption = QT_TRANSLATE_NOOP("FrmList", "花火リスト");
+const char* const LoadAsk = QT_TRANSLATE_NOOP("FrmList", "をロードします。よろしいですか？");
+const char* const SaveAsk = QT_TRANSLATE_NOOP("FrmList", "にセーブします。よろしいですか？");
+const char* const NoSave =
+    QT_TRANSLATE_NOOP("FrmList", "　[Zandrel.tov]は標準花火ファイルなのでセーブできません。\r"
+                                 "別ファイルを選ぶか｢新保存｣を行って下さい。");
+const char* const NewPrompt = QT_TRANSLATE_NOOP("FrmList", "　データを新しいファイルに保存します。\r"
+                                                           "拡張子なしでファイル名を入力してください。\r"
+                                                           "(拡張子は .tov になります)");
+const char* const ClearAsk =
+    QT_TRANSLATE_NOOP("FrmList", "メモリ上のデータ(0-99)を全て初期化します。よろしいですか？");
 // What the commands say when they cannot act.
-const QString NoFilesToLoad = QStringLiteral("　ロードできる花火ファイル(*.tov)がありません。");
-const QString NoFilesToSave = QStringLiteral("　セーブ先の花火ファイル(*.tov)がありません。\r"
-                                             "｢新保存｣で新しいファイルに保存して下さい。");
-const QString MemoryKept = QStringLiteral("メモリ上のデータはそのままです。");
-const QString FileKept = QStringLiteral("ファイルは元のままです。");
-const QString PathKept = QStringLiteral("編集中のファイルは変わりません。");
+const char* const NoFilesToLoad =
+    QT_TRANSLATE_NOOP("FrmList", "　ロードできる花火ファイル(*.tov)がありません。");
+const char* const NoFilesToSave =
+    QT_TRANSLATE_NOOP("FrmList", "　セーブ先の花火ファイル(*.tov)がありません。\r"
+                                 "｢新保存｣で新しいファイルに保存して下さい。");
+const char* const MemoryKept = QT_TRANSLATE_NOOP("FrmList", "メモリ上のデータはそのままです。");
+const char* const FileKept = QT_TRANSLATE_NOOP("FrmList", "ファイルは元のままです。");
+const char* const PathKept = QT_TRANSLATE_NOOP("FrmList", "編集中のファイルは変わりません。");
 // %1 the file, %2 the reason, %3 what stays as it was.
-const QString LoadFailed = QStringLiteral("　%1 をロードできませんでした。\r%2\r%3");
-const QString SaveFailed = QStringLiteral("　%1 にセーブできませんでした。\r%2\r%3");
-const QString ClearFailed =
-    QStringLiteral("　テンプレートファイル %1 を読み込めないので初期化できません。\r%2\r%3");
+const char* const LoadFailed = QT_TRANSLATE_NOOP("FrmList", "　%1 をロードできませんでした。\r%2\r%3");
+const char* const SaveFailed = QT_TRANSLATE_NOOP("FrmList", "　%1 にセーブできませんでした。\r%2\r%3");
+const char* const ClearFailed =
+    QT_TRANSLATE_NOOP("FrmList", "　テンプレートファイル %1 を読み込めないので初期化できません。\r%2\r%3");
 // %1 the file, %2 the reason. A new file has no previous version to keep, so 新保存 still saves.
-const QString VersionNotKept = QStringLiteral("　%1 にセーブできませんでした。\r"
-                                              "今のファイルを .versions フォルダに残せないためです：%2\r"
-                                              "ファイルは元のままです。\r"
-                                              "｢新保存｣で新しい名前のファイルに保存して下さい。");
+const char* const VersionNotKept =
+    QT_TRANSLATE_NOOP("FrmList", "　%1 にセーブできませんでした。\r"
+                                 "今のファイルを .versions フォルダに残せないためです：%2\r"
+                                 "ファイルは元のままです。\r"
+                                 "｢新保存｣で新しい名前のファイルに保存して下さい。");
 // %1 the typed name, %2 why it cannot be a file name here.
-const QString NameRefused = QStringLiteral("　「%1」はファイル名に使えません。\r%2\r何も保存していません。");
+const char* const NameRefused =
+    QT_TRANSLATE_NOOP("FrmList", "　「%1」はファイル名に使えません。\r%2\r何も保存していません。");
 } // namespace Text
 
 constexpr Qt::Alignment Centred = Qt::AlignHCenter | Qt::AlignTop;
@@ -73,7 +79,7 @@ constexpr Qt::Alignment Centred = Qt::AlignHCenter | Qt::AlignTop;
 bool KeepVersionOf(const std::string& file, const QString& name, const QString& title) {
     FileResult r = KeepPreviousVersion(file, std::time(nullptr));
     if (r.ok()) return true;
-    MsgBox(Text::VersionNotKept.arg(name, Reason(r)), title);
+    MsgBox(FrmList::tr(Text::VersionNotKept).arg(name, Reason(r)), title);
     return false;
 }
 
@@ -90,39 +96,39 @@ QString Printable(const QString& name) {
 FrmList::FrmList() : QWidget(SkyOwner()) {
     setAttribute(Qt::WA_DeleteOnClose); // closing unloads; the next opening starts afresh
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Text::Caption);
+    setWindowTitle(tr(Text::Caption));
     setFixedSize(213, 455);
 
-    Label6 = MakeLabel(this, QStringLiteral("★ファイル選択★"), {8, 0, 201, 17}, Centred);
-    Command3 = MakeButton(this, QStringLiteral("新保存"), {8, 16, 49, 25});
-    Command1 = MakeButton(this, QStringLiteral("読込"), {8, 40, 49, 25});
-    Command2 = MakeButton(this, QStringLiteral("保存"), {8, 64, 49, 25});
+    Label6 = MakeLabel(this, tr("★ファイル選択★"), {8, 0, 201, 17}, Centred);
+    Command3 = MakeButton(this, tr("新保存"), {8, 16, 49, 25});
+    Command1 = MakeButton(this, tr("読込"), {8, 40, 49, 25});
+    Command2 = MakeButton(this, tr("保存"), {8, 64, 49, 25});
     File1 = new QListWidget(this);
     File1->setGeometry(64, 16, 145, 76);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
-    File1->setAccessibleName(QStringLiteral("ファイル選択"));
+    File1->setAccessibleName(tr("ファイル選択"));
     FollowShowFolder(File1, nullptr); // the selection only says where 読込 and 保存 go
 
     MakeLabels(this, Label3,
-               {{1, "ｴﾃﾞｨｯﾄ中ﾌｧｲﾙ", {0, 98, 89, 17}},
-                {3, "大会名", {0, 112, 89, 17}},
-                {2, "★倉庫★", {0, 432, 57, 17}}},
-               Centred);
+               {{1, QT_TRANSLATE_NOOP("FrmList", "ｴﾃﾞｨｯﾄ中ﾌｧｲﾙ"), {0, 98, 89, 17}},
+                {3, QT_TRANSLATE_NOOP("FrmList", "大会名"), {0, 112, 89, 17}},
+                {2, QT_TRANSLATE_NOOP("FrmList", "★倉庫★"), {0, 432, 57, 17}}},
+               Centred, "FrmList");
     for (QLabel* label : Label3)
         if (label) label->installEventFilter(this); // the help topics of the captions
     Label6->installEventFilter(this);
 
     Label2 = MakeWhite(MakeLabel(this, QString(), {88, 96, 121, 17}));
     Label5 = MakeWhite(MakeLabel(this, QString(), {88, 112, 121, 17}));
-    Command5 = MakeButton(this, QStringLiteral("大会ﾃﾞｰﾀ設定"), {120, 128, 89, 17});
-    Label1 = MakeLabel(this, QStringLiteral("花火選択"), {0, 152, 161, 17}, Centred);
-    Command4 = MakeButton(this, QStringLiteral("初期化"), {160, 152, 49, 17});
+    Command5 = MakeButton(this, tr("大会ﾃﾞｰﾀ設定"), {120, 128, 89, 17});
+    Label1 = MakeLabel(this, tr("花火選択"), {0, 152, 161, 17}, Centred);
+    Command4 = MakeButton(this, tr("初期化"), {160, 152, 49, 17});
     List1 = new QListWidget(this);
     List1->setGeometry(0, 168, 209, 232);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setAccessibleName(QStringLiteral("花火選択"));
-    Command6 = MakeButton(this, QStringLiteral("倉庫へｺﾋﾟｰ"), {0, 408, 105, 17});
-    Command7 = MakeButton(this, QStringLiteral("倉庫からｺﾋﾟｰ"), {104, 408, 105, 17});
+    List1->setAccessibleName(tr("花火選択"));
+    Command6 = MakeButton(this, tr("倉庫へｺﾋﾟｰ"), {0, 408, 105, 17});
+    Command7 = MakeButton(this, tr("倉庫からｺﾋﾟｰ"), {104, 408, 105, 17});
     Label4 = MakeWhite(MakeLabel(this, QString(), {56, 432, 153, 17}));
     Label4->setFrameShape(QFrame::Box);
 
@@ -192,21 +198,22 @@ void FrmList::List1_Click(int n) {
 
 void FrmList::Command1_Click() {
     if (File1->count() == 0) {
-        MsgBox(Text::NoFilesToLoad, QStringLiteral("Load"));
+        MsgBox(tr(Text::NoFilesToLoad), QStringLiteral("Load"));
         return;
     }
     const QString name = SelectedFile();
     if (name.isEmpty()) {
-        MsgBox(NoShowFileSelected, QStringLiteral("Load"));
+        MsgBox(NoShowFileSelected(), QStringLiteral("Load"));
         return;
     }
-    if (MsgBox(name + Text::LoadAsk, QStringLiteral("Load"), MsgButtons::OkCancel) != MsgResult::Ok) return;
+    if (MsgBox(name + tr(Text::LoadAsk), QStringLiteral("Load"), MsgButtons::OkCancel) != MsgResult::Ok)
+        return;
     if (!KeepUnsavedEdits(QStringLiteral("Load"))) return;
     // Read first and take the name only once the show is in: a failed load changes nothing.
     const std::string file = SelectedFileBytes();
     FileResult r = ReadShowFile(file);
     if (!r.ok()) {
-        MsgBox(Text::LoadFailed.arg(name, Reason(r), Text::MemoryKept), QStringLiteral("Load"));
+        MsgBox(tr(Text::LoadFailed).arg(name, Reason(r), tr(Text::MemoryKept)), QStringLiteral("Load"));
         return;
     }
     ShowPath = file;
@@ -216,41 +223,42 @@ void FrmList::Command1_Click() {
 
 void FrmList::Command2_Click() {
     if (File1->count() == 0) {
-        MsgBox(Text::NoFilesToSave, QStringLiteral("Save"));
+        MsgBox(tr(Text::NoFilesToSave), QStringLiteral("Save"));
         return;
     }
     const QString name = SelectedFile();
     if (name.isEmpty()) {
-        MsgBox(NoShowFileSelected, QStringLiteral("Save"));
+        MsgBox(NoShowFileSelected(), QStringLiteral("Save"));
         return;
     }
     if (IsStandardShowName(name)) {
-        MsgBox(Text::NoSave, QStringLiteral("No Save"));
+        MsgBox(tr(Text::NoSave), QStringLiteral("No Save"));
         return;
     }
-    if (MsgBox(name + Text::SaveAsk, QStringLiteral("Save"), MsgButtons::OkCancel) != MsgResult::Ok) return;
+    if (MsgBox(name + tr(Text::SaveAsk), QStringLiteral("Save"), MsgButtons::OkCancel) != MsgResult::Ok)
+        return;
     const std::string file = SelectedFileBytes();
     if (!KeepVersionOf(file, name, QStringLiteral("Save"))) return;
     const int16_t lastNo = ShowHeader.LastNo; // the writer sets it; a failed save must not
     FileResult r = WriteShowFile(file);
     if (!r.ok()) {
         ShowHeader.LastNo = lastNo;
-        MsgBox(Text::SaveFailed.arg(name, Reason(r), Text::FileKept), QStringLiteral("Save"));
+        MsgBox(tr(Text::SaveFailed).arg(name, Reason(r), tr(Text::FileKept)), QStringLiteral("Save"));
         return;
     }
     ShowSaved();
 }
 
 void FrmList::Command3_Click() {
-    const QString answer = InputBox(Text::NewPrompt, QStringLiteral("New"), QString());
+    const QString answer = InputBox(tr(Text::NewPrompt), QStringLiteral("New"), QString());
     if (answer.isEmpty()) return;
     const QString fileName = answer + QStringLiteral(".tov");
     if (const QString why = NewFileNameProblem(answer, fileName); !why.isEmpty()) {
-        MsgBox(Text::NameRefused.arg(Printable(answer), why), QStringLiteral("New"));
+        MsgBox(tr(Text::NameRefused).arg(Printable(answer), why), QStringLiteral("New"));
         return;
     }
     if (IsStandardShowName(fileName)) {
-        MsgBox(Text::NoSave, QStringLiteral("No Save"));
+        MsgBox(tr(Text::NoSave), QStringLiteral("No Save"));
         return;
     }
     if (!KeepVersionOf(NativeName(fileName), fileName, QStringLiteral("New")))
@@ -259,7 +267,7 @@ void FrmList::Command3_Click() {
     FileResult r = WriteShowFile(NativeName(fileName));
     if (!r.ok()) {
         ShowHeader.LastNo = lastNo;
-        MsgBox(Text::SaveFailed.arg(fileName, Reason(r), Text::PathKept), QStringLiteral("New"));
+        MsgBox(tr(Text::SaveFailed).arg(fileName, Reason(r), tr(Text::PathKept)), QStringLiteral("New"));
         return;
     }
     ShowSaved();
@@ -270,12 +278,13 @@ void FrmList::Command3_Click() {
 }
 
 void FrmList::Command4_Click() {
-    if (MsgBox(Text::ClearAsk, QStringLiteral("Clear"), MsgButtons::OkCancel) != MsgResult::Ok) return;
+    if (MsgBox(tr(Text::ClearAsk), QStringLiteral("Clear"), MsgButtons::OkCancel) != MsgResult::Ok) return;
     if (!KeepUnsavedEdits(QStringLiteral("Clear"))) return;
     FileResult r = ReadShowFile(TemplateShowName);
     if (!r.ok()) {
-        MsgBox(Text::ClearFailed.arg(QString::fromLatin1(TemplateShowName), Reason(r), Text::MemoryKept),
-               QStringLiteral("Clear"));
+        MsgBox(
+            tr(Text::ClearFailed).arg(QString::fromLatin1(TemplateShowName), Reason(r), tr(Text::MemoryKept)),
+            QStringLiteral("Clear"));
         return;
     }
     FillEditor();
@@ -410,15 +419,15 @@ bool IsStandardShowName(const QString& fileName) {
 
 QString NewFileNameProblem(const QString& answer, const QString& fileName) {
     if (answer.contains(QLatin1Char('/')) || answer.contains(QLatin1Char('\\')))
-        return QStringLiteral("フォルダの区切り（/ や \\）は使えません。");
+        return FrmList::tr("フォルダの区切り（/ や \\）は使えません。");
     // With no separator allowed, ".." can only climb out of the folder as the whole name; "a..b" is
     // a plain file name.
-    if (answer == QStringLiteral("..")) return QStringLiteral("「..」は使えません。");
+    if (answer == QStringLiteral("..")) return FrmList::tr("「..」は使えません。");
     if (answer.startsWith(QLatin1Char('.')))
-        return QStringLiteral("先頭に「.」は使えません（隠しファイルになります）。");
+        return FrmList::tr("先頭に「.」は使えません（隠しファイルになります）。");
     for (QChar c : answer)
-        if (c.category() == QChar::Other_Control) return QStringLiteral("制御文字は使えません。");
-    if (!answer.isValidUtf16()) return QStringLiteral("使えない文字が含まれています。");
-    if (QFile::encodeName(fileName).size() > NAME_MAX) return QStringLiteral("名前が長すぎます。");
+        if (c.category() == QChar::Other_Control) return FrmList::tr("制御文字は使えません。");
+    if (!answer.isValidUtf16()) return FrmList::tr("使えない文字が含まれています。");
+    if (QFile::encodeName(fileName).size() > NAME_MAX) return FrmList::tr("名前が長すぎます。");
     return QString();
 }

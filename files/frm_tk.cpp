@@ -33,21 +33,20 @@ template <int N> void AssignEdited(FixedText<N>& field, const QString& text) {
 
 FrmTk::FrmTk(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("大会データ"));
+    setWindowTitle(tr("大会データ"));
     setModal(true);
     setFixedSize(337, 169);
 
     Label1 = new QLabel(
-        QStringLiteral(
-            " 大会のデータを設定します。大会名、作者名は２０文字まで。ひとことは５０文字までです。"),
-        this);
+        tr(" 大会のデータを設定します。大会名、作者名は２０文字まで。ひとことは５０文字までです。"), this);
     Label1->setGeometry(8, 8, 313, 25);
     Label1->setWordWrap(true);
 
-    MakeLabels(
-        this, Label3,
-        {{1, "大会名", {8, 48, 41, 17}}, {3, "作者", {8, 72, 41, 17}}, {0, "ひとこと", {8, 104, 41, 17}}},
-        Qt::AlignHCenter | Qt::AlignTop);
+    MakeLabels(this, Label3,
+               {{1, QT_TRANSLATE_NOOP("FrmTk", "大会名"), {8, 48, 41, 17}},
+                {3, QT_TRANSLATE_NOOP("FrmTk", "作者"), {8, 72, 41, 17}},
+                {0, QT_TRANSLATE_NOOP("FrmTk", "ひとこと"), {8, 104, 41, 17}}},
+               Qt::AlignHCenter | Qt::AlignTop, "FrmTk");
 
     Text1 = MakeTextBox(this, {56, 40, 129, 25}, decltype(ShowHeader.Title)::Width);
     Text2 = MakeTextBox(this, {56, 64, 129, 25}, decltype(ShowHeader.Author)::Width);
@@ -55,7 +54,7 @@ FrmTk::FrmTk(QWidget* parent) : QDialog(parent) {
     Text1->setAccessibleName(Label3[1]->text());
     Text2->setAccessibleName(Label3[3]->text());
     Text3->setAccessibleName(Label3[0]->text());
-    Command1 = new QPushButton(QStringLiteral("ＯＫ"), this);
+    Command1 = new QPushButton(tr("ＯＫ"), this);
     Command1->setGeometry(280, 136, 49, 25);
     QFont bold = Command1->font();
     bold.setBold(true);

@@ -4,8 +4,10 @@
 
 #include "engine/globals.h"
 #include "platform/dialogs.h"
+#include "platform/form_parts.h"
 #include "store/show_versions.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTimer>
 #include <cstdio>
@@ -16,8 +18,9 @@ namespace {
 const char* const ShowFolder = ".";
 
 // %1 the reason.
-const QString NotKept = QStringLiteral("　保存していない変更を .versions/unsaved に残せませんでした。\r%1\r"
-                                       "このまま続けると、その変更はなくなります。よろしいですか？");
+const char* const NotKept =
+    QT_TRANSLATE_NOOP("UnsavedEdits", "　保存していない変更を .versions/unsaved に残せませんでした。\r%1\r"
+                                      "このまま続けると、その変更はなくなります。よろしいですか？");
 
 QTimer* SnapshotTimer() {
     static QTimer* timer = [] {
@@ -51,8 +54,9 @@ bool KeepUnsavedEdits(const QString& title) {
     if (ShowChanged != 0) {
         FileResult r = KeepUnsavedShow(ShowFolder, ShowPath, std::time(nullptr));
         if (!r.ok()) {
-            const QString reason = QString::fromStdString(FileErrorText(r.error));
-            if (MsgBox(NotKept.arg(reason), title, MsgButtons::OkCancel) != MsgResult::Ok) {
+            const QString reason = Reason(r);
+            if (MsgBox(QCoreApplication::translate("UnsavedEdits", NotKept).arg(reason), title,
+                       MsgButtons::OkCancel) != MsgResult::Ok) {
                 if (ShowChanged != 0) SnapshotTimer()->start();
                 return false;
             }

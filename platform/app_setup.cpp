@@ -1,6 +1,8 @@
 // The application font, the font substitution of the forms' font, and the interface's language.
 #include "platform/app_setup.h"
 
+#include "store/file_result.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +14,8 @@
 #include <QTranslator>
 #include <cstdio>
 #include <new>
+#include <string>
+#include <unordered_map>
 
 void SetUpApplication(QApplication& app) {
     const QString ipa = QStringLiteral("IPAPGothic");
@@ -49,15 +53,29 @@ QString TranslationsFolder() {
     return QString();
 }
 
+namespace {
+
+// The texts of the parts without Qt, through the installed translation; each kept for the run.
+const char* TranslateThroughQt(const char* context, const char* text) {
+    static std::unordered_map<std::string, std::string> shown;
+    auto [entry, added] = shown.try_emplace(std::string(context) + '\x1f' + text);
+    if (added) entry->second = QCoreApplication::translate(context, text).toStdString();
+    return entry->second.c_str();
+}
+
+} // namespace
+
 bool InstallInterfaceLanguage(QCoreApplication& app, InterfaceLanguage language) {
     static QTranslator qtTexts, ownTexts;
     app.removeTranslator(&qtTexts);
     app.removeTranslator(&ownTexts);
+    TranslateText = nullptr;
     if (language == InterfaceLanguage::English) {
         // Qt's own texts are English already.
         const QString folder = TranslationsFolder();
         if (!folder.isEmpty() && ownTexts.load(QStringLiteral("velmora_en"), folder)) {
             app.installTranslator(&ownTexts);
+            TranslateText = TranslateThroughQt;
             return true;
         }
         std::fputs("velmora: the English translation (velmora_en.qm) was not found; the interface "

@@ -1,6 +1,7 @@
 // Small pieces the forms share.
 #include "platform/form_parts.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,10 +24,11 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, QRect place, Qt::Alignme
     return label;
 }
 
-void MakeLabels(QWidget* parent, QLabel** labels, std::initializer_list<LabelPlace> rows,
-                Qt::Alignment align) {
+void MakeLabels(QWidget* parent, QLabel** labels, std::initializer_list<LabelPlace> rows, Qt::Alignment align,
+                const char* context) {
     for (const LabelPlace& row : rows)
-        labels[row.index] = MakeLabel(parent, QString::fromUtf8(row.caption), row.place, align);
+        labels[row.index] =
+            MakeLabel(parent, QCoreApplication::translate(context, row.caption), row.place, align);
 }
 
 QLabel* MakeWhite(QLabel* label) {

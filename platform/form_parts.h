@@ -35,9 +35,10 @@ struct LabelPlace {
     const char* caption; // UTF-8
     QRect place;
 };
-// Makes labels[row.index] for every row, aligned alike.
-void MakeLabels(QWidget* parent, QLabel** labels, std::initializer_list<LabelPlace> rows,
-                Qt::Alignment align);
+// Makes labels[row.index] for every row, aligned alike, with the captions translated in the form's
+// translation context (marked there with QT_TRANSLATE_NOOP).
+void MakeLabels(QWidget* parent, QLabel** labels, std::initializer_list<LabelPlace> rows, Qt::Alignment align,
+                const char* context);
 
 // A label on white, as the forms show a value; returns the label.
 QLabel* MakeWhite(QLabel* label);

@@ -6,7 +6,6 @@
 #include "editor/editor.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "store/show_file.h"
 #include "files/file_list.h"
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"
@@ -14,6 +13,7 @@
 #include "platform/texture.h"
 #include "platform/wheel.h"
 #include "playback/night_sky.h"
+#include "store/show_file.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -202,7 +202,7 @@ void FrmSet::Command1_Click() {
     }
     const QString name = SelectedFile();
     if (name.isEmpty()) {
-        MsgBox(NoShowFileSelected, QStringLiteral("Caution"));
+        MsgBox(NoShowFileSelected(), QStringLiteral("Caution"));
         return;
     }
     if (!KeepUnsavedEdits(QStringLiteral("Caution"))) return;

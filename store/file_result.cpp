@@ -38,36 +38,45 @@ FileError FileKindError(mode_t mode) {
     return FileError::NotRegular;
 }
 
+const char* (*TranslateText)(const char* context, const char* text) = nullptr;
+
+const char* Translated(const char* context, const char* text) {
+    return TranslateText ? TranslateText(context, text) : text;
+}
+
 std::string FileErrorText(FileError error) {
     switch (error) {
     case FileError::None:
         return "";
     case FileError::Missing:
-        return "ファイルが見つかりません。";
+        return Translated("FileError", "ファイルが見つかりません。");
     case FileError::IsDirectory:
-        return "同じ名前のフォルダがあります。";
+        return Translated("FileError", "同じ名前のフォルダがあります。");
     case FileError::NotReadable:
-        return "ファイルを読み込めません。";
+        return Translated("FileError", "ファイルを読み込めません。");
     case FileError::TooShort:
-        return "ファイルが短すぎます（花火データファイルではないか、壊れています）。";
+        return Translated("FileError",
+                          "ファイルが短すぎます（花火データファイルではないか、壊れています）。");
     case FileError::NotWritable:
-        return "ファイルに書き込めません（フォルダへの書き込みが許可されていません）。";
+        return Translated("FileError",
+                          "ファイルに書き込めません（フォルダへの書き込みが許可されていません）。");
     case FileError::DiskFull:
-        return "ディスクの空きが足りません。";
+        return Translated("FileError", "ディスクの空きが足りません。");
     case FileError::ReadOnly:
-        return "ファイルが読み取り専用なので、何も書き込んでいません。";
+        return Translated("FileError", "ファイルが読み取り専用なので、何も書き込んでいません。");
     case FileError::DanglingLink:
-        return "リンク先のファイルがありません（壊れたリンクです）。何も書き込んでいません。";
+        return Translated("FileError",
+                          "リンク先のファイルがありません（壊れたリンクです）。何も書き込んでいません。");
     case FileError::TooLarge:
-        return "ファイルの大きさの上限を超えるため書き込めません。";
+        return Translated("FileError", "ファイルの大きさの上限を超えるため書き込めません。");
     case FileError::NamedPipe:
-        return "名前付きパイプ（FIFO）で、花火データファイルではありません。";
+        return Translated("FileError", "名前付きパイプ（FIFO）で、花火データファイルではありません。");
     case FileError::Device:
-        return "デバイスファイルで、花火データファイルではありません。";
+        return Translated("FileError", "デバイスファイルで、花火データファイルではありません。");
     case FileError::NotRegular:
-        return "通常のファイルではありません。";
+        return Translated("FileError", "通常のファイルではありません。");
     case FileError::Other:
-        return "ファイルの操作に失敗しました。";
+        return Translated("FileError", "ファイルの操作に失敗しました。");
     }
-    return "ファイルの操作に失敗しました。";
+    return Translated("FileError", "ファイルの操作に失敗しました。");
 }

@@ -36,5 +36,12 @@ FileResult FileFailure(FileError error, int e = 0);
 // The error for a name that is not a regular file, by its kind (`mode` from stat).
 FileError FileKindError(mode_t mode);
 
-// A short Japanese reason (UTF-8) for a message box, e.g. "ファイルが見つかりません".
+// A short reason (UTF-8) for a message box, e.g. "ファイルが見つかりません", through Translated.
 std::string FileErrorText(FileError error);
+
+// The parts without a window system word their messages in Japanese. A window system puts them into
+// the interface's language with this hook: the context and the Japanese text in, the text to show
+// out (UTF-8, valid for the rest of the run). Unset, texts stay as written.
+extern const char* (*TranslateText)(const char* context, const char* text);
+// `text` through TranslateText; the translation tools find the texts by this name.
+const char* Translated(const char* context, const char* text);

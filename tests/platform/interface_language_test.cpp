@@ -1,6 +1,7 @@
 // The interface's language: chosen from the user's languages as Qt reads them from the locale, and
 // installed with Qt's own texts in the same language.
 #include "platform/app_setup.h"
+#include "store/file_result.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -41,13 +42,16 @@ TEST(InterfaceLanguage, EnglishTranslatesTheProgramAndQtsOwnTextsAndJapaneseRest
     ASSERT_NE(app, nullptr);
     ASSERT_FALSE(TranslationsFolder().isEmpty()) << "no translations beside the build tree";
 
+    // The words of the parts without Qt (a file error's reason) follow the same language.
     ASSERT_TRUE(InstallInterfaceLanguage(*app, InterfaceLanguage::English));
     EXPECT_EQ(QCoreApplication::translate("Form1", "終了"), QStringLiteral("Quit"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    EXPECT_EQ(FileErrorText(FileError::Missing), "The file was not found.");
 
     ASSERT_TRUE(InstallInterfaceLanguage(*app, InterfaceLanguage::Japanese));
     EXPECT_EQ(QCoreApplication::translate("Form1", "終了"), QStringLiteral("終了"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+    EXPECT_EQ(FileErrorText(FileError::Missing), "ファイルが見つかりません。");
 
     // Installing the same language twice leaves one translation, not two stacked.
     ASSERT_TRUE(InstallInterfaceLanguage(*app, InterfaceLanguage::English));

@@ -8,7 +8,7 @@ file(COPY_FILE ${TS_FILE} ${scratch_ts} RESULT copied)
 if(NOT copied EQUAL 0)
   message(FATAL_ERROR "cannot copy ${TS_FILE}: ${copied}")
 endif()
-execute_process(COMMAND ${LUPDATE} -silent -no-obsolete -locations none @${SOURCE_LIST}
+execute_process(COMMAND ${LUPDATE} -silent -no-obsolete -locations none ${OPTIONS} @${SOURCE_LIST}
                         -ts ${scratch_ts}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
