@@ -3,6 +3,7 @@
 // BareLines is the reference: the same ticks' line segments, already in pixels, drawn whole by a
 // plain integer line loop with nothing else around it (on a canvas large enough for every segment,
 // so it needs no clipping).
+#include "core/play_loop.h"
 #include "core/sky_ticks.h"
 #include "engine/globals.h"
 #include "engine/random.h"
@@ -20,25 +21,29 @@
 
 namespace {
 
-// Launches, rises and plays until the eraser has been running for a while.
-void StartBurst() {
-    LaunchFirework();
-    while (Timer2.Enabled) Timer2_Timer();
-    while (Turn < 40) Timer1_Timer();
+// Rises and plays the firework just launched until the eraser has been running for a while.
+void RiseAndBurst(FireworkPlay& play) {
+    while (NextPhase(play) == PlayPhase::Shell) StepFirework(play);
+    while (Turn < 40 && NextPhase(play) == PlayPhase::Burst) StepFirework(play);
 }
 
-// The burst as BurstTick plays it: the same seed, firework and sky.
+// Launches the same firework again and brings it to the same turn.
+void StartBurst() {
+    LaunchFirework();
+    FireworkPlay play;
+    BeginFireworkPlay(play);
+    RiseAndBurst(play);
+}
+
+// The burst as BurstTick plays it: the same seed, firework and sky, without sound.
 void SetUpBurst(int width, int height) {
     ResetGlobals();
-    SeedRandom(1);
-    WaveSound = 0;
-    PlayMode = 3;
-    InstallSkyTimers();
-    Timer1.Enabled = Timer2.Enabled = false;
-    SkyResize(Sky, width, height);
-    AdviseLargePages(Sky.buffer.data(), Sky.buffer.size() * sizeof(uint32_t)); // as the window does
     Fireworks[0] = HeaviestFirework();
-    StartBurst();
+    FireworkPlay play;
+    StartFireworkReplay(0, width, height, 1, play);
+    WaveSound = 0;
+    AdviseLargePages(Sky.buffer.data(), Sky.buffer.size() * sizeof(uint32_t)); // as the window does
+    RiseAndBurst(play);
 }
 
 void BurstTick(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // The rising shell: one step of 10 units per tick of Timer2, from the bottom edge to the burst
 // height, with a wobbling trail of six strokes; after seven ticks near the top it hands over to Timer1.
+#include "core/play_loop.h"
 #include "core/sky_ticks.h"
 #include "core/sky_window.h"
 #include "core/wave_player.h"
@@ -15,6 +16,7 @@ constexpr float NearBand = 30; // units above the burst height that count as nea
 // out again, the one drawn six ticks earlier, so the trail never grows past 60 units.
 constexpr float TrailCutFrom = 70, TrailCutTo = 60;
 constexpr int NearTicks = 7; // ticks near the top before the burst starts
+static_assert(LongestShellTicks == 2 * SkyUnitsY / int(Rise) + NearTicks);
 
 // The trail's x at height y: one unit of wobble either side of the burst's x.
 inline float TrailX(float posX, float y) {

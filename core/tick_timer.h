@@ -4,10 +4,21 @@
 
 #include <cstdint>
 
-// One tick of the PC clock in milliseconds. An interval of 1..55 ms behaves as one tick,
-// 56..110 ms as two, and so on.
-constexpr double ClassicTickMs = 1000.0 / 18.2;
+// One tick of the PC clock: 18.2 ticks a second are 91 in 5 seconds, so a tick is 5/91 s exactly,
+// and time lines that count samples or video frames stay exact. An interval of 1..55 ms behaves
+// as one tick, 56..110 ms as two, and so on.
+constexpr int64_t ClassicTickSeconds5 = 5, ClassicTicksIn5Seconds = 91;
+constexpr double ClassicTickMs = 1000.0 * ClassicTickSeconds5 / ClassicTicksIn5Seconds;
 int ClassicTicksFor(int milliseconds); // the interval rounded up to whole clock ticks, at least 1
+
+// Where clock tick `tick` starts on a count of `perSecond` a second (samples, frames): the count
+// at or before it, and the first one at or after it.
+constexpr int64_t CountAtClassicTick(int64_t tick, int64_t perSecond) {
+    return tick * perSecond * ClassicTickSeconds5 / ClassicTicksIn5Seconds;
+}
+constexpr int64_t CountFromClassicTick(int64_t tick, int64_t perSecond) {
+    return (tick * perSecond * ClassicTickSeconds5 + ClassicTicksIn5Seconds - 1) / ClassicTicksIn5Seconds;
+}
 
 struct TickTimer;
 

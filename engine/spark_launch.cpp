@@ -155,7 +155,7 @@ int EffectiveMode(int mode) {
     return mode >= 0 && mode <= 3 ? mode : 0;
 }
 int EffectiveForceOutTurns(int turns) {
-    return Clamp(turns, 1, 1000);
+    return Clamp(turns, 1, MaxForceOutTurns);
 }
 int EffectiveTailTurns(int turns) {
     return Clamp(turns, 1, 50);

@@ -13,6 +13,7 @@ void PreRunLifetime();
 // actually uses, clamped so that no record can hang the program or read outside a table.
 int EffectiveSparkCount(int sparkCount); // 0..501
 int EffectiveMode(int mode);             // 0..3, anything else 0
-int EffectiveForceOutTurns(int turns);   // 1..1000
+constexpr int MaxForceOutTurns = 1000;   // so every burst ends by its 1000th turn
+int EffectiveForceOutTurns(int turns);   // 1..MaxForceOutTurns
 int EffectiveTailTurns(int turns);       // 1..50
 int EffectiveWait(int milliseconds);     // 1..100

@@ -3,16 +3,17 @@
 // burst loop with its colours and strokes, on skies of several pixel sizes, until the burst ends.
 #include "fuzz/show_play.h"
 
+#include "core/play_loop.h"
 #include "core/sky_surface.h"
 #include "core/sky_ticks.h"
 #include "core/tick_timer.h"
 #include "core/wave_player.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "store/show_file.h"
 #include "engine/show_layout.h"
 #include "engine/spark_launch.h"
 #include "engine/spark_motion.h"
+#include "store/show_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,11 +176,6 @@ int SoundsLike(const char* prefix, size_t from) {
 // each, and the 1 x 1 sky clips nearly everything.
 constexpr int SkySizes[][2] = {{400, 300}, {200, 150}, {800, 600}, {1, 1}, {1001, 751}};
 
-// A shell rises 10 units a tick from the bottom edge and spends 7 ticks near the burst height:
-// from anywhere in the sky it hands over within 68 ticks; a burst point beyond one sky height
-// above the top, or not a number, counts as reached there, within 128.
-constexpr int ShellTickLimit = 130;
-
 // The pixels one burst may cost the fuzzer (see TickCost): enough for every firework the editor
 // can make; of one whose sparks are hundreds of units wide and cross the sky in a turn, a part.
 constexpr double BurstWorkBudget = 3e6;
@@ -188,14 +184,13 @@ constexpr double BurstWorkBudget = 3e6;
 // colours and strokes and the recording wave player. The burst ends by itself or at its forced end,
 // and either way the sky is black again, for the eraser retraces every stroke in black.
 void PlayFirework(int n) {
-    const long launches = LaunchCount;
+    FireworkPlay play;
+    BeginFireworkPlay(play);
     const size_t soundsBefore = RecordedWaves.size();
 
-    int shellTicks = 0;
-    while (Timer2.Enabled && LaunchCount == launches) {
-        CHECK(++shellTicks <= ShellTickLimit);
-        Timer2_Timer();
-    }
+    // From anywhere, the shell hands over within LongestShellTicks.
+    while (NextPhase(play) == PlayPhase::Shell) StepFirework(play);
+    CHECK(NextPhase(play) == PlayPhase::Burst);
     CHECK(Timer1.Enabled && !Timer2.Enabled);
     CHECK(SoundsLike("bomb_1.wav", soundsBefore) == 1);
     CHECK(SkyAllBlack()); // the trail is cut behind the shell
@@ -204,10 +199,9 @@ void PlayFirework(int n) {
     // sparks only part of the way, then puts it out as a relaunch would.
     const int forceOut = ForceOutTurn;
     double work = 0;
-    int ticks = 0;
-    while (LaunchCount == launches) {
-        CHECK(Timer1.Enabled);
-        CHECK(++ticks <= forceOut);
+    while (NextPhase(play) != PlayPhase::Ended) {
+        CHECK(NextPhase(play) == PlayPhase::Burst);
+        CHECK(play.burstTurns < forceOut);
         work += TickCost();
         if (work > BurstWorkBudget) {
             SetTimerEnabled(Timer1, false);
@@ -216,7 +210,7 @@ void PlayFirework(int n) {
             LaunchFirework();
             return;
         }
-        Timer1_Timer();
+        StepFirework(play);
     }
     // The tick that ends a burst launches the next one in the show's order.
     CHECK(CurrentNo == (n + 1) % FireworkCount);

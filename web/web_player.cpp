@@ -1,5 +1,6 @@
 // The web player's side in WebAssembly: the playback core driven by the page's clock, its sounds
 // through Web Audio, its pixels handed to the canvas, and shows opened as the show setup does.
+#include "core/play_loop.h"
 #include "core/sky_surface.h"
 #include "core/sky_ticks.h"
 #include "core/sky_window.h"
@@ -8,8 +9,8 @@
 #include "engine/cp932.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "store/show_file.h"
 #include "engine/spark_launch.h"
+#include "store/show_file.h"
 
 #include <emscripten.h>
 
@@ -133,9 +134,8 @@ void InstallPage() {
     SetWaveOutput(&PageSound);
 }
 
-enum class ReplayPhase { Off, Shell, Burst };
-ReplayPhase replayPhase = ReplayPhase::Off;
-int replayTicks = 0;
+bool replaying = false; // the page's clock stands while one firework is replayed
+FireworkPlay replay;
 
 } // namespace
 
@@ -197,7 +197,7 @@ EMSCRIPTEN_KEEPALIVE void VelmoraResize(double now, int width, int height) {
 // timer runs.
 EMSCRIPTEN_KEEPALIVE double VelmoraAdvance(double now) {
     nowMs = now;
-    if (replayPhase != ReplayPhase::Off) return -1;
+    if (replaying) return -1;
     for (TickTimer* t : {&Timer2, &Timer1}) {
         if (nowMs < holdUntilMs) break;
         if (t->Enabled && TickFallsDue(*t, ToNs(nowMs)) && t->Tick) t->Tick();
@@ -288,35 +288,15 @@ EMSCRIPTEN_KEEPALIVE int VelmoraSkyHeight() {
 // VelmoraReplayStep, and the page paints each as it paints the show.
 EMSCRIPTEN_KEEPALIVE void VelmoraReplayStart(int number, uint32_t seed) {
     holdUntilMs = 0;
-    ResetGlobalsButTheShow(); // as velmora-render plays a firework
-    InstallPage();
-    UseRecordingWavePlayer(true);
-    PlayMode = PlayEditMode;
-    RandomLaunch = 0;
-    SetTimerEnabled(Timer1, false);
-    SetTimerEnabled(Timer2, false);
-    SkyResize(Sky, Sky.width, Sky.height);
-    CurrentNo = int16_t(std::clamp(number, 0, FireworkCount - 1));
-    SeedRandom(seed);
-    LaunchFirework();
-    replayPhase = ReplayPhase::Shell;
-    replayTicks = 0;
+    StartFireworkReplay(number, Sky.width, Sky.height, seed, replay); // as velmora-render plays it
+    replaying = true;
 }
 
 // One tick of the replay: 1 a shell tick, 2 a burst turn, 0 when the firework is over.
 EMSCRIPTEN_KEEPALIVE int VelmoraReplayStep() {
-    if (replayPhase == ReplayPhase::Shell) {
-        if (Timer2.Enabled && ++replayTicks <= 5000) {
-            Timer2_Timer();
-            return 1;
-        }
-        replayPhase = ReplayPhase::Burst;
-    }
-    if (replayPhase == ReplayPhase::Burst && Timer1.Enabled) {
-        Timer1_Timer();
-        return 2;
-    }
-    replayPhase = ReplayPhase::Off;
+    const PlayPhase phase = replaying ? NextPhase(replay) : PlayPhase::Ended;
+    if (phase == PlayPhase::Shell || phase == PlayPhase::Burst) return StepFirework(replay).shell ? 1 : 2;
+    replaying = false;
     UseRecordingWavePlayer(false);
     return 0;
 }

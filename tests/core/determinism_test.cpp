@@ -1,13 +1,14 @@
 // The standard show played headless from a fixed seed must draw the very same sky in every build:
 // a hash of the sky after every tick, one value per firework, against values kept here. A change
 // that moves a single pixel of any firework (or the order of the show, or its sounds) shows up.
+#include "core/play_loop.h"
 #include "core/sky_surface.h"
 #include "core/sky_ticks.h"
 #include "core/wave_player.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "store/show_file.h"
 #include "engine/spark_launch.h"
+#include "store/show_file.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -68,17 +69,16 @@ std::vector<FireworkPin> PlayStandardShow(int width, int height, uint32_t seed) 
     LaunchFirework();
     for (int played = 0; played <= ShowRange; ++played) {
         FireworkPin pin{CurrentNo, 0, 0, HashStart, HashStart};
-        while (Timer2.Enabled && pin.shellTicks < 2000) {
-            Timer2_Timer();
-            ++pin.shellTicks;
+        FireworkPlay play;
+        BeginFireworkPlay(play);
+        for (PlayPhase phase; (phase = NextPhase(play)) != PlayPhase::Ended;) {
+            EXPECT_NE(phase, PlayPhase::Stuck) << "firework " << pin.number;
+            if (phase == PlayPhase::Stuck) break;
+            StepFirework(play);
             pin.skyHash = MixSky(pin.skyHash);
         }
-        const long launches = LaunchCount;
-        while (Timer1.Enabled && LaunchCount == launches && pin.burstTicks < 2000) {
-            Timer1_Timer();
-            ++pin.burstTicks;
-            pin.skyHash = MixSky(pin.skyHash);
-        }
+        pin.shellTicks = play.shellTicks;
+        pin.burstTicks = play.burstTurns;
         for (const WavePlay& w : RecordedWaves) {
             for (char c : w.file) pin.soundHash = Mix(pin.soundHash, uint8_t(c));
             pin.soundHash = Mix(pin.soundHash, w.flags);

@@ -1,63 +1,27 @@
 // One firework through the program's own launch and ticks, captured after every tick.
 #include "tools/render/firework_frames.h"
 
+#include "core/play_loop.h"
 #include "core/sky_ticks.h"
 #include "core/tick_timer.h"
 #include "core/wave_player.h"
-#include "engine/globals.h"
-#include "engine/random.h"
-#include "engine/spark_launch.h"
 #include "platform/sky_image.h"
-
-#include <algorithm>
-
-namespace {
-
-double TickDurationMs(const TickTimer& timer) {
-    return ClassicTicksFor(timer.Interval) * ClassicTickMs;
-}
-
-} // namespace
 
 PlayOutcome PlayFirework(int number, int width, int height, uint32_t seed, bool withShell,
                          const FrameSink& sink) {
-    ResetGlobalsButTheShow();
-    UseRecordingWavePlayer(true);
-    RecordedWaves.clear();
-    FakeWavePlaying = false;
-
-    // Edit mode: at the burst's end the tick relaunches the same firework, which starts its next
-    // shell on Timer2 and leaves Timer1 off. That is where the firework is over.
-    PlayMode = PlayEditMode;
-    RandomLaunch = 0;
-    SetTimerEnabled(Timer1, false);
-    SetTimerEnabled(Timer2, false);
-    InstallSkyTimers();
-    SkyResize(Sky, width, height);
-
-    CurrentNo = int16_t(number);
-    SeedRandom(seed);
-    LaunchFirework();
-
+    FireworkPlay play;
+    StartFireworkReplay(number, width, height, seed, play);
     FrameInfo info;
     info.number = number;
-    info.shell = true;
-    for (int tick = 1; Timer2.Enabled; ++tick) {
-        if (tick > MaxShellTicks) return PlayOutcome::ShellStuck;
-        info.turn = tick;
-        info.durationMs = TickDurationMs(Timer2);
-        Timer2_Timer();
-        if (withShell && !sink(SkyImage(Sky), info)) return PlayOutcome::Stopped;
-    }
-
-    // Turns are bounded: the launch clamps the forced end to 1000 turns at most.
-    info.shell = false;
-    for (int turn = 1; Timer1.Enabled; ++turn) {
-        info.turn = turn;
-        info.durationMs = TickDurationMs(Timer1); // the interval this tick was waited for
-        Timer1_Timer();
-        info.last = !Timer1.Enabled;
-        if (!sink(SkyImage(Sky), info)) return PlayOutcome::Stopped;
+    for (PlayPhase phase; (phase = NextPhase(play)) != PlayPhase::Ended;) {
+        if (phase == PlayPhase::Stuck) return PlayOutcome::ShellStuck; // a burst always ends in time
+        const PlayTick tick = StepFirework(play);
+        info.shell = tick.shell;
+        info.turn = tick.turn;
+        info.clockTicks = tick.clockTicks;
+        info.durationMs = tick.clockTicks * ClassicTickMs;
+        info.last = tick.last;
+        if ((withShell || !tick.shell) && !sink(SkyImage(Sky), info)) return PlayOutcome::Stopped;
     }
     RecordedWaves.clear();
     return PlayOutcome::Ended;

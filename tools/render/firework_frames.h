@@ -10,7 +10,8 @@ struct FrameInfo {
     int number = 0;        // the firework
     bool shell = false;    // a rising-shell tick rather than a burst turn
     int turn = 0;          // burst turn (1 on the first), or shell tick (1 on the first)
-    double durationMs = 0; // how long the program's timer shows this frame
+    int clockTicks = 0;    // how long the program's timer shows this frame, in classic clock ticks
+    double durationMs = 0; // the same in milliseconds
     bool last = false;     // the tick that ended the burst (forced or natural)
 };
 
@@ -21,18 +22,14 @@ using FrameSink = std::function<bool(const QImage& sky, const FrameInfo& info)>;
 enum class PlayOutcome {
     Ended,     // the burst ended by itself or at its forced turn
     Stopped,   // the sink asked to stop
-    ShellStuck // the rising shell never came near the burst height (a broken PosY)
+    ShellStuck // the rising shell did not hand over within LongestShellTicks (core/play_loop.h)
 };
 
-// The longest rising shell followed before giving up: a shell from the bottom edge to any
-// burst height the editor allows takes at most 66 ticks.
-constexpr int MaxShellTicks = 5000;
-
-// Plays Fireworks[number] as the program's edit mode replays it, on a fresh width x height sky,
-// with the random source seeded with `seed` just before the launch. The show in memory
-// (Fireworks, ShowHeader) is left as it was; every other global starts from its reset value.
-// With `withShell` false the shell still runs, exactly as in the program, but its frames are not
-// passed on. Sounds go to the recording wave player and are never heard.
+// Plays Fireworks[number] through the playback core's replay (StartFireworkReplay): on a fresh
+// width x height sky, with the random source seeded with `seed` just before the launch, the show
+// in memory left as it was. With `withShell` false the shell still runs, exactly as in the
+// program, but its frames are not passed on. Sounds go to the recording wave player and are never
+// heard.
 PlayOutcome PlayFirework(int number, int width, int height, uint32_t seed, bool withShell,
                          const FrameSink& sink);
 

@@ -2,9 +2,10 @@
 // one pass over the fireworks feeding every output asked for.
 #include "tools/render/render_run.h"
 
+#include "core/play_loop.h"
 #include "engine/globals.h"
-#include "store/show_file.h"
 #include "platform/form_parts.h"
+#include "store/show_file.h"
 #include "tools/common/tool_output.h"
 #include "tools/render/contact_sheet.h"
 #include "tools/render/firework_frames.h"
@@ -244,7 +245,7 @@ bool RenderFirework(const RenderOptions& options, const std::vector<int>& number
     if (outcome == PlayOutcome::ShellStuck) {
         if (progress) err << "\n";
         err << Tool << "warning: firework " << number << ": its rising shell does not reach the burst height "
-            << "(PosY " << Fireworks[number].PosY << ") within " << MaxShellTicks << " ticks; left out\n";
+            << "(PosY " << Fireworks[number].PosY << ") within " << LongestShellTicks << " ticks; left out\n";
         status = ExitWarnings;
     }
     if (out.wantSheet) out.cells.push_back(std::move(cell));

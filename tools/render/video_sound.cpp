@@ -235,7 +235,7 @@ bool TimelineTick(VideoTimeline& t, const QImage& sky, const FrameInfo& info) {
     }
     RecordedWaves.clear();
     t.held.clear();
-    const int64_t ticks = std::max<int64_t>(1, std::llround(info.durationMs / ClassicTickMs));
+    const int64_t ticks = std::max(1, info.clockTicks);
     return Emit(t, sky, ticks);
 }
 

@@ -4,6 +4,7 @@
 // from the wave files at 48 kHz.
 #pragma once
 
+#include "core/tick_timer.h"
 #include "tools/render/firework_frames.h"
 
 #include <QImage>
@@ -37,10 +38,10 @@ const SoundClip* SoundFor(VideoSounds& sounds, const std::string& fileName);
 
 // The sample and the video frame at which a clock tick starts; exact, so nothing drifts.
 inline int64_t SampleAtTick(int64_t tick) {
-    return tick * VideoSampleRate * 5 / 91; // a tick is 1000 / 18.2 ms = 5/91 s
+    return CountAtClassicTick(tick, VideoSampleRate);
 }
 inline int64_t FrameAtTick(int64_t tick, int fps) {
-    return (tick * 5 * fps + 90) / 91; // the first frame whose time is at or after the tick
+    return CountFromClassicTick(tick, fps); // the first frame whose time is at or after the tick
 }
 
 struct TimelineSound {

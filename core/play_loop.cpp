@@ -1,0 +1,61 @@
+// Stepping a firework through the night sky's two ticks, with the limits every caller shares.
+#include "core/play_loop.h"
+
+#include "core/sky_ticks.h"
+#include "core/wave_player.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/spark_launch.h"
+
+#include <algorithm>
+
+static_assert(LongestBurstTurns == MaxForceOutTurns);
+
+void BeginFireworkPlay(FireworkPlay& play) {
+    play = FireworkPlay{};
+    play.launches = LaunchCount;
+}
+
+PlayPhase NextPhase(const FireworkPlay& play) {
+    if (LaunchCount != play.launches) return PlayPhase::Ended;
+    if (Timer2.Enabled) return play.shellTicks < LongestShellTicks ? PlayPhase::Shell : PlayPhase::Stuck;
+    if (Timer1.Enabled) return play.burstTurns < LongestBurstTurns ? PlayPhase::Burst : PlayPhase::Stuck;
+    return PlayPhase::Ended;
+}
+
+PlayTick StepFirework(FireworkPlay& play) {
+    PlayTick tick;
+    switch (NextPhase(play)) {
+    case PlayPhase::Shell:
+        tick.shell = true;
+        tick.turn = ++play.shellTicks;
+        tick.clockTicks = ClassicTicksFor(Timer2.Interval);
+        Timer2_Timer();
+        break;
+    case PlayPhase::Burst:
+        tick.turn = ++play.burstTurns;
+        tick.clockTicks = ClassicTicksFor(Timer1.Interval); // the interval this turn was waited for
+        Timer1_Timer();
+        tick.last = LaunchCount != play.launches;
+        break;
+    case PlayPhase::Ended:
+    case PlayPhase::Stuck:
+        break;
+    }
+    return tick;
+}
+
+void StartFireworkReplay(int number, int width, int height, uint32_t seed, FireworkPlay& play) {
+    ResetGlobalsButTheShow();
+    UseRecordingWavePlayer(true);
+    // Edit mode: at the burst's end the tick relaunches the same firework, which starts its next
+    // shell on Timer2 and leaves Timer1 off. That is where the firework is over.
+    PlayMode = PlayEditMode;
+    RandomLaunch = 0;
+    InstallSkyTimers();
+    SkyResize(Sky, width, height);
+    CurrentNo = int16_t(std::clamp(number, 0, FireworkCount - 1));
+    SeedRandom(seed);
+    LaunchFirework();
+    BeginFireworkPlay(play);
+}
