@@ -7,6 +7,10 @@ var velmoraPage = (function () {
   // ---- Texts of the page ----
   var Text = {
     clickToStart: 'クリックすると花火大会が始まります',
+    // The show data dialog's words for the three texts of a show.
+    title: '大会名',
+    author: '作者',
+    comment: 'ひとこと',
     ok: 'OK',
   };
   var SoundNames = ['bomb_1.wav'];
@@ -20,7 +24,7 @@ var velmoraPage = (function () {
   var virtualNow = 0;
 
   var canvas, ctx, image = null, imageKey = '';
-  var showTitle, fireworkName, startCover, messages, sizeChoice;
+  var showTitle, fireworkName, startCover, messages, sizeChoice, showInfo;
   var audio = null;
   var sounds = new Map(); // file name -> AudioBuffer
   var source = null; // the sound playing, if any
@@ -190,8 +194,18 @@ var velmoraPage = (function () {
   }
 
   // ---- Shows ----
+  // The show this page plays: ?show=NAME.tov, or the one a page made for a show names.
+  function pageShow() {
+    return params.get('show') || document.body.getAttribute('data-show') || '';
+  }
+
+  // A file name beside the page as a relative address: "#", "?" and "%" in it stay part of the name.
+  function fileUrl(name) {
+    return name.split('/').map(encodeURIComponent).join('/');
+  }
+
   function fetchBytes(name) {
-    return fetch(name).then(function (r) {
+    return fetch(fileUrl(name)).then(function (r) {
       return r.ok ? r.arrayBuffer().then(function (b) { return new Uint8Array(b); }) : null;
     }, function () { return null; });
   }
@@ -206,6 +220,49 @@ var velmoraPage = (function () {
     if (bytes) FS.writeFile(path, bytes);
   }
 
+  // A text of a header (0 the show playing, 1 the one peeked at; field 0 title, 1 author, 2 comment),
+  // without the spaces that fill its field.
+  function headerText(header, field) {
+    return UTF8ToString(Module._VelmoraHeaderText(header, field)).replace(/[ \u3000]+$/, '');
+  }
+
+  // The show's title, author and comment above the sky; empty texts are left out.
+  function setShowInfo(header) {
+    var items = [[Text.title, headerText(header, 0)], [Text.author, headerText(header, 1)],
+      [Text.comment, headerText(header, 2)]];
+    showInfo.replaceChildren();
+    items.forEach(function (item, k) {
+      if (!item[1]) return;
+      var box = document.createElement('span');
+      box.className = 'info-item';
+      box.id = ['info-title', 'info-author', 'info-comment'][k];
+      var label = document.createElement('span');
+      label.className = 'info-label';
+      label.textContent = item[0];
+      var text = document.createElement('span');
+      text.className = 'info-text';
+      text.textContent = item[1];
+      box.append(label, text);
+      showInfo.append(box);
+    });
+  }
+
+  // Before the first click: the header of the show the click will start, its range on the panel.
+  function peekShow() {
+    var wanted = pageShow();
+    return fetchBytes(wanted || StandardShow).then(function (bytes) {
+      if (started || !bytes) return;
+      putFile('/peeked.tov', bytes);
+      var last = Module._VelmoraPeekShow();
+      putFile('/peeked.tov', null);
+      if (last < 0) return;
+      setShowInfo(1);
+      document.getElementById('start-title').textContent = headerText(1, 0);
+      document.getElementById('start-author').textContent = headerText(1, 1);
+      if (wanted) setPanel(0, 0, last);
+    });
+  }
+
   function openShow(displayName, bytes) {
     putFile('/opened.tov', bytes);
     var nameBytes = lengthBytesUTF8(displayName) + 1;
@@ -214,7 +271,10 @@ var velmoraPage = (function () {
     var range = Module._VelmoraOpenShow(now(), namePtr);
     Module._free(namePtr);
     putFile('/opened.tov', null);
-    if (range >= 0) setPanel(panelValue('order'), panelValue('places'), range);
+    if (range >= 0) {
+      setPanel(panelValue('order'), panelValue('places'), range);
+      setShowInfo(0);
+    }
     runClock();
     return range >= 0;
   }
@@ -249,12 +309,13 @@ var velmoraPage = (function () {
     if (started) return Promise.resolve();
     started = true;
     startCover.hidden = true;
-    var wanted = params.get('show');
+    var wanted = pageShow();
     return Promise.all([loadSounds(), fetchBytes(StandardShow)]).then(function (got) {
       putFile('/' + StandardShow, got[1]);
       var size = skySize();
       Module._VelmoraStart(now(), size[0], size[1]);
       setPanel(0, 0, 20);
+      setShowInfo(0);
       playing = true;
       runClock();
       if (wanted) {
@@ -270,7 +331,8 @@ var velmoraPage = (function () {
     startCover = document.getElementById('start');
     messages = document.getElementById('messages');
     sizeChoice = document.getElementById('size');
-    startCover.textContent = Text.clickToStart;
+    showInfo = document.getElementById('show-info');
+    document.getElementById('start-hint').textContent = Text.clickToStart;
     placeSky();
 
     startCover.addEventListener('click', function () { start(); });
@@ -304,7 +366,7 @@ var velmoraPage = (function () {
       var file = e.dataTransfer.files[0];
       if (file) start().then(function () { return openFile(file); });
     });
-    readyResolve();
+    peekShow().then(readyResolve, readyResolve);
   }
 
   function onRuntime() {

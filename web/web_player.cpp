@@ -44,6 +44,8 @@ const char* const NothingChanged = "\r今のモードとデータはそのまま
 
 // Where the page puts the bytes of a show before it is read, as a file on the in-memory disk.
 const char* const OpenedShowPath = "/opened.tov";
+// And of a show whose header alone is read before the first click.
+const char* const PeekedShowPath = "/peeked.tov";
 const std::string StandardShowPath = std::string("/") + StandardShowFile;
 
 double nowMs = 0;       // the page's clock as of its last call
@@ -299,6 +301,26 @@ EMSCRIPTEN_KEEPALIVE int VelmoraReplayStep() {
     replaying = false;
     UseRecordingWavePlayer(false);
     return 0;
+}
+
+// ---- A show's header, for what the page shows before and after a start ----
+
+// Reads only the header of the file the page put at PeekedShowPath into PreviewHeader; returns its
+// LastNo within 0..99, or -1 when the file cannot be read.
+EMSCRIPTEN_KEEPALIVE int VelmoraPeekShow() {
+    if (!ReadShowHeader(PeekedShowPath).ok()) return -1;
+    return std::clamp<int>(PreviewHeader.LastNo, 0, FireworkCount - 1);
+}
+
+// A text of a header as UTF-8, spaces that fill the field included: `header` 0 the show playing,
+// 1 the one peeked at; `field` 0 the title, 1 the author, 2 the comment. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* VelmoraHeaderText(int header, int field) {
+    static std::string text;
+    const ShowHeaderData& h = header == 1 ? PreviewHeader : ShowHeader;
+    text = field == 0   ? Utf16ToUtf8(h.Title.Text())
+           : field == 1 ? Utf16ToUtf8(h.Author.Text())
+                        : Utf16ToUtf8(h.Comment.Text());
+    return text.c_str();
 }
 
 } // extern "C"

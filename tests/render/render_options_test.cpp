@@ -113,6 +113,11 @@ TEST(RenderOptions, UsageFaultsAreNamed) {
         {{"show.tov", "--anim", "a.webp", "--fps", "25"}, "--fps is for a video"},
         {{"show.tov", "--video", "a.webm", "--size", "81x60"}, "even size"},
         {{"show.tov", "--video", "a.webm", "--size", "2000x1500", "--scale", "5"}, "at most 8192"},
+        {{"show.tov", "--anim", "a.webp", "--no-titles"}, "--no-titles is for a video"},
+        {{"show.tov", "--site", "web", "--video", "a.webm"}, "--site makes a folder of its own"},
+        {{"show.tov", "--site", "web", "-n", "3"}, "leave out --numbers and --shell"},
+        {{"show.tov", "--site", "web", "--fps", "25"}, "--fps is for a video, not for --site"},
+        {{"show.tov", "--site"}, "needs a value"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> argv{"velmora-render"};
@@ -125,9 +130,11 @@ TEST(RenderOptions, UsageFaultsAreNamed) {
 }
 
 TEST(RenderOptions, HelpExplainsEveryOptionWithExamples) {
-    for (const char* option : {"--anim", "--frames", "--sheet", "--numbers", "--size", "--seed", "--shell",
-                               "--columns", "--cell", "--video", "--fps", "--scale", "--sounds", "--lossless",
-                               "--quiet", "--help", "Examples:", "Exit status"})
+    for (const char* option : {"--anim",   "--frames",   "--sheet",   "--numbers",
+                               "--size",   "--seed",     "--shell",   "--columns",
+                               "--cell",   "--video",    "--fps",     "--scale",
+                               "--sounds", "--lossless", "--site",    "python3 -m http.server",
+                               "--quiet",  "--help",     "Examples:", "Exit status"})
         EXPECT_NE(std::string(RenderHelpText).find(option), std::string::npos) << option;
 }
 

@@ -12,6 +12,7 @@ import subprocess
 import tempfile
 import threading
 import time
+import urllib.parse
 import urllib.request
 
 
@@ -33,7 +34,8 @@ class Server:
 
         class Handler(QuietHandler):
             def translate_path(self, path):
-                path = path.split('?', 1)[0].split('#', 1)[0]
+                # As http.server's own: the address's %-escapes stand for the file name's bytes.
+                path = urllib.parse.unquote(path.split('?', 1)[0].split('#', 1)[0])
                 for prefix, folder in sorted(server.folders.items(), key=lambda kv: -len(kv[0])):
                     if path.startswith('/' + prefix):
                         rest = path[len(prefix) + 1:].lstrip('/')

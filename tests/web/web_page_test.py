@@ -72,6 +72,26 @@ def png_rgb(path):
     return b''.join(rows)
 
 
+def rendered_hashes(show, number, seed, folder):
+    """SHA-256 of every frame velmora-render draws of one firework with its shell, on a 400x300 sky."""
+    out = os.path.join(folder, 'frames-%d' % number)
+    subprocess.run([RENDER, show, '-n', str(number), '--seed', str(seed), '--size', '400x300', '--shell',
+                    '--quiet', '--frames', out], check=True)
+    names = sorted(f for f in os.listdir(out) if f.endswith('.png'))
+    return [hashlib.sha256(png_rgb(os.path.join(out, f))).hexdigest() for f in names]
+
+
+def show_with_header(title, author, comment, last_no):
+    """The standard show's fireworks under a header of the given texts (code page 932) and LastNo."""
+    show = bytearray(open(os.path.join(SITE, 'Zandrel.tov'), 'rb').read())
+    for offset, size, text in ((0, 20, title), (22, 20, author), (42, 100, comment)):
+        raw = text.encode('cp932')
+        assert len(raw) <= size, text
+        show[offset:offset + size] = raw + b' ' * (size - len(raw))
+    show[20:22] = struct.pack('<h', last_no)
+    return bytes(show)
+
+
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -163,13 +183,7 @@ class PageTest(unittest.TestCase):
         # flickering (7) effects; the others of the show draw the same with any seed.
         seed, numbers = 20241, (3, 6, 7)
         with tempfile.TemporaryDirectory() as frames:
-            expected = {}
-            for n in numbers:
-                folder = os.path.join(frames, str(n))
-                subprocess.run([RENDER, os.path.join(SITE, 'Zandrel.tov'), '-n', str(n), '--seed', str(seed),
-                                '--size', '400x300', '--shell', '--quiet', '--frames', folder], check=True)
-                names = sorted(f for f in os.listdir(folder) if f.endswith('.png'))
-                expected[n] = [hashlib.sha256(png_rgb(os.path.join(folder, f))).hexdigest() for f in names]
+            expected = {n: rendered_hashes(os.path.join(SITE, 'Zandrel.tov'), n, seed, frames) for n in numbers}
         self.open()
         self.click_start()
         self.page.evaluate('(() => { const s = document.getElementById("size"); s.value = "small";'
@@ -309,6 +323,161 @@ class PageTest(unittest.TestCase):
         played = self.page.evaluate('velmora.launches')[seen:]
         self.assertGreaterEqual(len(played), 7)
         self.assertEqual(played, [i % 5 for i in range(len(played))])
+
+
+def serve_with(extra):
+    """A server of the player's folder with more files beside it: name -> bytes."""
+    folder = tempfile.TemporaryDirectory()
+    for name in os.listdir(SITE):
+        os.symlink(os.path.join(SITE, name), os.path.join(folder.name, name))
+    for name, data in extra.items():
+        with open(os.path.join(folder.name, name), 'wb') as f:
+            f.write(data)
+    return folder, cdp.Server({'': folder.name})
+
+
+def click_start(page):
+    box = json.loads(page.evaluate('JSON.stringify(document.getElementById("start").getBoundingClientRect())'))
+    page.click(box['x'] + box['width'] / 2, box['y'] + box['height'] / 2)
+    page.wait_for('document.getElementById("start").hidden && velmora.playing()')
+
+
+class PageBeforeTheClick(unittest.TestCase):
+    """What the page shows of its show before the first click starts it."""
+
+    def test_the_range_title_and_author_of_the_show_it_will_start(self):
+        thirty = show_with_header('三十発の夜', '花火師', '', 30)
+        folder, server = serve_with({'thirty.tov': thirty})
+        browser = cdp.Browser(1024, 800)
+        try:
+            page = browser.page()
+            cases = (('?show=thirty.tov', '30', '三十発の夜', '花火師'),
+                     ('', '20', SHOW_TITLE, None))  # the standard show plays 0 to 20
+            for query, top, title, author in cases:
+                with self.subTest(query=query):
+                    page.goto(server.url('index.html' + query))
+                    page.evaluate('velmora.ready')
+                    got = page.evaluate('[document.getElementById("range-number").textContent,'
+                                        ' document.getElementById("range").value,'
+                                        ' document.getElementById("start-title").textContent,'
+                                        ' document.querySelector("#info-title .info-text").textContent,'
+                                        ' document.getElementById("start").hidden]')
+                    self.assertEqual(got, [top, top, title, title, False])
+                    if author:
+                        self.assertEqual(page.evaluate('document.getElementById("start-author").textContent'),
+                                         author)
+            self.assertEqual(page.errors, [])
+        finally:
+            browser.close()
+            server.close()
+            folder.cleanup()
+
+
+class SiteTest(unittest.TestCase):
+    """velmora-render --site: a folder served by a plain static server plays its show."""
+    TITLE = '<i>"夜&\'</i>'
+    AUTHOR = 'A&B <x>'
+    COMMENT = '</title><script>window.injected = 1</script>'
+    SEED = 20241
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        root = cls.scratch.name
+        os.mkdir(os.path.join(root, 'shows'))
+        cls.show = os.path.join(root, 'shows', 'night sky #1.tov')  # a name an address must carry
+        with open(cls.show, 'wb') as f:
+            f.write(show_with_header(cls.TITLE, cls.AUTHOR, cls.COMMENT, 30))
+        second = os.path.join(root, 'shows', 'second.tov')
+        with open(second, 'wb') as f:
+            f.write(show_with_header('二番目', '', '', 4))
+        # No user show folder: the sounds come from the standard ones beside velmora-render.
+        env = dict(os.environ, XDG_DATA_HOME=os.path.join(root, 'data'))
+        for args in ([cls.show, '--site', os.path.join(root, 'one')],
+                     [cls.show, second, '--site', os.path.join(root, 'many')]):
+            subprocess.run([RENDER] + args, check=True, env=env)
+        cls.server = cdp.Server({'': root})
+        cls.browser = cdp.Browser(1024, 800)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+        cls.scratch.cleanup()
+
+    def setUp(self):
+        self.page = self.browser.page()
+
+    def tearDown(self):
+        self.assertEqual(self.page.errors, [], 'the page reported errors')
+        self.page.goto('about:blank')
+        self.page.close()
+
+    def open(self, path):
+        self.page.goto(self.server.url(path))
+        self.page.evaluate('velmora.ready')
+
+    def test_one_show_folder_holds_the_player_the_show_and_its_sounds(self):
+        sounds = ['bomb_1.wav'] + ['ball%d.wav' % n for n in range(1, 11)]
+        self.assertEqual(sorted(os.listdir(os.path.join(self.scratch.name, 'one'))),
+                         sorted(['index.html', 'velmora.js', 'velmora.wasm', 'night sky #1.tov', 'Zandrel.tov',
+                                 'poster.png'] + sounds))
+        with open(os.path.join(self.scratch.name, 'one', 'night sky #1.tov'), 'rb') as a, open(self.show, 'rb') as b:
+            self.assertEqual(a.read(), b.read())
+
+    def test_page_carries_the_shows_texts_as_written_and_plays_it(self):
+        self.open('one/index.html?clock=manual')
+        meta = self.page.evaluate(
+            '(() => { const m = p => { const e = document.querySelector(p);'
+            ' return e ? e.getAttribute("content") : null; };'
+            ' return [document.title, m(\'meta[name="description"]\'), m(\'meta[name="author"]\'),'
+            ' m(\'meta[property="og:title"]\'), m(\'meta[property="og:description"]\'),'
+            ' m(\'meta[property="og:image"]\'), document.scripts.length, typeof window.injected]; })()')
+        self.assertEqual(meta, [self.TITLE, self.COMMENT, self.AUTHOR, self.TITLE, self.COMMENT, 'poster.png', 1,
+                                'undefined'])
+        shown = self.page.evaluate('["#info-title", "#info-author", "#info-comment"].map('
+                                   'id => document.querySelector(id + " .info-text").textContent)')
+        self.assertEqual(shown, [self.TITLE, self.AUTHOR, self.COMMENT])
+        self.assertEqual(self.page.evaluate('document.getElementById("range-number").textContent'), '30')
+        poster = self.page.evaluate('fetch("poster.png").then(r => r.blob()).then(createImageBitmap)'
+                                    '.then(b => [b.width, b.height])')
+        self.assertEqual(poster, [800, 600])
+
+        click_start(self.page)
+        self.assertEqual(self.page.evaluate('velmora.soundsLoaded()'), 11)
+        self.page.evaluate('velmora.advanceBy(120000)')
+        self.assertEqual(self.page.evaluate('document.getElementById("show-title").textContent.trim()'), self.TITLE)
+        self.assertEqual(self.page.evaluate('document.getElementById("range").value'), '30')
+        played = self.page.evaluate('velmora.launches')
+        self.assertGreaterEqual(len(played), 6)
+        self.assertEqual(played[-5:], list(range(played[-5], played[-5] + 5)))
+
+        self.page.evaluate('(() => { const s = document.getElementById("size"); s.value = "small";'
+                           ' s.dispatchEvent(new Event("change")); return true; })()')
+        with tempfile.TemporaryDirectory() as frames:
+            expected = rendered_hashes(os.path.join(self.scratch.name, 'one', 'night sky #1.tov'), 6, self.SEED,
+                                       frames)
+        got = self.page.evaluate('velmora.replayHashes(6, %d)' % self.SEED)
+        self.assertGreater(len(expected), 40)
+        self.assertEqual(got, expected)
+
+    def test_several_shows_get_an_index_of_their_posters_leading_to_their_pages(self):
+        self.page.goto(self.server.url('many/index.html'))
+        entries = self.page.evaluate(
+            'Promise.all(Array.from(document.querySelectorAll("li"), li =>'
+            ' li.querySelector("img").decode().then(() => [li.querySelector("a").getAttribute("href"),'
+            ' li.querySelector("img").naturalWidth, li.querySelector(".title").textContent])))')
+        self.assertEqual(entries, [['night%20sky%20%231/', 800, self.TITLE], ['second/', 800, '二番目']])
+        for href, title, top in (('night%20sky%20%231/', self.TITLE, '30'), ('second/', '二番目', '4')):
+            with self.subTest(page=href):
+                self.open('many/' + href + '?clock=manual')
+                self.assertEqual(self.page.evaluate('document.title'), title)
+                self.assertEqual(self.page.evaluate('document.getElementById("range-number").textContent'), top)
+                click_start(self.page)
+                self.page.evaluate('velmora.advanceBy(20000)')
+                self.assertEqual(self.page.evaluate('document.getElementById("show-title").textContent.trim()'),
+                                 title)
+                self.assertEqual(self.page.evaluate('velmora.soundsLoaded()'), 11)
 
 
 class ReadmePicture(unittest.TestCase):

@@ -12,10 +12,12 @@
 const char* const RenderHelpText = R"(Usage:
   velmora-render SHOW.tov [OPTIONS] --anim FILE.webp | --frames DIR | --sheet FILE.png |
                                     --video FILE.webm
+  velmora-render SHOW.tov [SHOW.tov...] [--size WxH] [--seed N] --site DIR
 
 Plays fireworks of a show file with the program's own launch, motion and sky drawing, and writes
 what the night sky shows: an animation, a folder of frames, a contact sheet, or a video with its
-sound. At least one output is needed; several may be given and are made in one pass.
+sound; or makes a web site that plays the show. At least one output is needed; several may be
+given and are made in one pass.
 
 Outputs:
   -a, --anim FILE.webp   an animated WebP (lossless, full colour) that loops: one frame per turn,
@@ -36,6 +38,16 @@ Outputs:
                          firework that stops its sparks for its sound holds the sky meanwhile
                          (waits and holds in whole clock ticks); the last picture stays until
                          the last sound has played out
+      --site DIR         a folder any static web host serves as it is (nothing runs on the
+                         server): the web player, the show, its sounds, and an index.html that
+                         plays the show, with its title, author and comment on the page, in the
+                         page's <title> and description, and in Open Graph tags with a poster
+                         of its brightest burst (poster.png, drawn at --size with --seed).
+                         Several shows: a folder and page each, and an index.html of their
+                         posters. The site is made beside DIR and put in its place whole; a
+                         site made here before is replaced, any other folder is refused. To
+                         look at it on this machine:  python3 -m http.server -d DIR
+                         then open http://localhost:8000/ in a browser
 
 What to render:
   -n, --numbers LIST     fireworks by number 0..99: one (7), a list (1,4,9), a range (10-19), or a
@@ -75,6 +87,7 @@ Examples:
   velmora-render myshow.tov -n 10-19 --shell --size 400x300 --frames frames/
   velmora-render myshow.tov -n 0,3,5 --seed 42 --anim three.webp --sheet three.png
   velmora-render Zandrel.tov --shell --size 400x300 --scale 2 --video show.webm
+  velmora-render myshow.tov --site myshow-web && python3 -m http.server -d myshow-web
 
 A firework asked for by number whose slot is free (its name begins with "未定") is rendered all
 the same, since it may still be a design, with a warning.
@@ -244,6 +257,12 @@ Parsed ParseOutputOption(ArgReader& r, RenderOptions& options, std::string& vide
     if (arg == "-f" || arg == "--frames") return Result(r.TakeValue(options.framesDir, error));
     if (arg == "-c" || arg == "--sheet") return Result(r.TakeValue(options.sheetPath, error));
     if (arg == "-v" || arg == "--video") return Result(r.TakeValue(options.videoPath, error));
+    if (arg == "--site") return Result(r.TakeValue(options.siteDir, error));
+    if (arg == "--no-titles") {
+        options.titles = false;
+        videoOnly = arg;
+        return Result(r.NoValue(error));
+    }
     if (arg == "--sounds") {
         videoOnly = arg;
         return Result(r.TakeValue(options.soundsDir, error));
@@ -313,16 +332,41 @@ Parsed ParsePlayOption(ArgReader& r, RenderOptions& options, std::string& error)
     return Parsed::NotThis;
 }
 
+// A site is an output of its own: every show whole, a poster of each at --size with --seed.
+bool CheckSiteOptions(const RenderOptions& options, bool otherOutput, const std::string& videoOnly,
+                      std::string& error) {
+    if (otherOutput) {
+        error = "--site makes a folder of its own: give --anim, --frames, --sheet or --video in another run";
+        return false;
+    }
+    if (!videoOnly.empty()) {
+        error = "the option " + videoOnly + " is for a video, not for --site";
+        return false;
+    }
+    if (!options.numbers.empty() || options.shell) {
+        error = "--site plays each show whole, from 0 to its last number: leave out --numbers and --shell";
+        return false;
+    }
+    return true;
+}
+
 // The options taken together: a show, an output, and a video that can be written as asked.
 bool CheckRenderOptions(const RenderOptions& options, const std::string& videoOnly, std::string& error) {
     if (options.showPath.empty()) {
         error = "no show file given";
         return false;
     }
-    if (options.animPath.empty() && options.framesDir.empty() && options.sheetPath.empty() &&
-        options.videoPath.empty()) {
-        error =
-            "nothing to write: give --anim FILE.webp, --frames DIR, --sheet FILE.png or --video FILE.webm";
+    const bool otherOutput = !options.animPath.empty() || !options.framesDir.empty() ||
+                             !options.sheetPath.empty() || !options.videoPath.empty();
+    if (!options.siteDir.empty()) return CheckSiteOptions(options, otherOutput, videoOnly, error);
+    if (!options.moreShows.empty()) {
+        error = "only one show file, please ('" + options.showPath + "' and '" + options.moreShows[0] +
+                "' given); several shows make one --site";
+        return false;
+    }
+    if (!otherOutput) {
+        error = "nothing to write: give --anim FILE.webp, --frames DIR, --sheet FILE.png, --video FILE.webm "
+                "or --site DIR";
         return false;
     }
     if (options.videoPath.empty()) {
@@ -377,11 +421,10 @@ bool ParseRenderArgs(int argc, const char* const* argv, RenderOptions& options, 
             error = "unknown option " + arg;
             return false;
         }
-        if (!options.showPath.empty()) {
-            error = "only one show file, please ('" + options.showPath + "' and '" + arg + "' given)";
-            return false;
-        }
-        options.showPath = arg;
+        if (options.showPath.empty())
+            options.showPath = arg;
+        else
+            options.moreShows.push_back(arg);
     }
     return CheckRenderOptions(options, videoOnly, error);
 }

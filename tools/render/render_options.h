@@ -8,19 +8,22 @@
 
 struct RenderOptions {
     std::string showPath;
-    std::vector<int> numbers;      // in the order asked, each once; empty means the show's 0..LastNo
-    std::string animPath;          // animated WebP, one frame per turn
-    std::string framesDir;         // folder of PNG frames
-    std::string sheetPath;         // contact sheet (PNG)
-    std::string videoPath;         // video with sound (.webm, .mp4, .mkv)
-    int width = 800, height = 600; // sky in pixels
-    uint32_t seed = 1;             // the random source is seeded with it before every firework
-    bool shell = false;            // include the rising shell's ticks
-    int columns = 0;               // contact sheet; 0 picks a near-square grid
+    std::vector<int> numbers;           // in the order asked, each once; empty means the show's 0..LastNo
+    std::string animPath;               // animated WebP, one frame per turn
+    std::string framesDir;              // folder of PNG frames
+    std::string sheetPath;              // contact sheet (PNG)
+    std::string videoPath;              // video with sound (.webm, .mp4, .mkv)
+    std::string siteDir;                // a folder for a static web host: the player and the shows
+    std::vector<std::string> moreShows; // --site: the shows after the first, in the order given
+    int width = 800, height = 600;      // sky in pixels
+    uint32_t seed = 1;                  // the random source is seeded with it before every firework
+    bool shell = false;                 // include the rising shell's ticks
+    int columns = 0;                    // contact sheet; 0 picks a near-square grid
     int cellWidth = 200, cellHeight = 150;
     int fps = 30;          // video frames a second
     int scale = 1;         // video pixels per sky pixel, each way
     std::string soundsDir; // the video's wave files; empty: the show file's folder
+    bool titles = true;    // the video shows the sky's two title labels
     bool lossless = false; // VP9 lossless in RGB
     bool quiet = false;    // no progress even on a terminal
     bool help = false;

@@ -12,6 +12,7 @@
 #include "tools/render/frame_folder.h"
 #include "tools/render/output_file.h"
 #include "tools/render/share_folders.h"
+#include "tools/render/site_folder.h"
 #include "tools/render/video_file.h"
 #include "tools/render/video_sound.h"
 #include "tools/render/webp_anim.h"
@@ -317,6 +318,7 @@ bool FinishOutputs(const RenderOptions& options, Outputs& out, bool failed, std:
 } // namespace
 
 int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
+    if (!options.siteDir.empty()) return MakeSite(options, err, progress);
     ResetGlobals();
     if (FileResult r = ReadShowFile(options.showPath); !r.ok()) {
         err << Tool << options.showPath << ": " << FileErrorEnglish(r.error, FileUse::ReadingShow);
