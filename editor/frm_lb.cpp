@@ -7,6 +7,7 @@
 #include "platform/twips.h"
 #include "playback/night_sky.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const char* const HelpCaption = "花火ヘルプ   ○簡単  ●やや難";
+const char* const HelpCaption = QT_TRANSLATE_NOOP("FrmLb", "花火ヘルプ   ○簡単  ●やや難");
 const char* const HelpFontFamily = "ＭＳ Ｐゴシック";
 constexpr double HelpFontPoints = 9.75;
 
@@ -44,7 +45,7 @@ FrmLb::FrmLb(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     // A tool window: thin caption, sizable border, close box only, no task-bar entry.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(HelpCaption));
+    setWindowTitle(QCoreApplication::translate("FrmLb", HelpCaption));
 
     QFont font = HelpFont();
 
@@ -123,10 +124,10 @@ void ShowHelpTopic(HelpTopic topic) {
         PlaceFirstTime(openHelp);
     }
     FrmLb* window = openHelp.data();
-    window->LbT->setText(QString::fromUtf8(text.Title));
+    window->LbT->setText(QCoreApplication::translate("HelpTopics", text.Title));
     int count = HelpLineCount(text);
-    window->SetBody(count > 0 ? QString::fromUtf8(text.Lines[0]) : QString());
-    for (int i = 1; i < count; ++i) AppendHelpLine(QString::fromUtf8(text.Lines[i]));
+    window->SetBody(count > 0 ? QCoreApplication::translate("HelpTopics", text.Lines[0]) : QString());
+    for (int i = 1; i < count; ++i) AppendHelpLine(QCoreApplication::translate("HelpTopics", text.Lines[i]));
     window->show();
     window->raise();
     window->activateWindow(); // so that Escape, the next key, closes it

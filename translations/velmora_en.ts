@@ -482,6 +482,13 @@
     </message>
 </context>
 <context>
+    <name>FrmLb</name>
+    <message>
+        <source>花火ヘルプ   ○簡単  ●やや難</source>
+        <translation>Firework help   ○simple  ●harder</translation>
+    </message>
+</context>
+<context>
     <name>FrmList</name>
     <message>
         <source>花火リスト</source>
@@ -649,6 +656,333 @@
     <message>
         <source>ＯＫ</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>HelpTopics</name>
+    <message>
+        <source>「位置・速度など」</source>
+        <translation>“Position, speed etc.”</translation>
+    </message>
+    <message>
+        <source>花火の起爆時の位置や速度と、環境の状態(風、重力、空気抵抗)を設定します。</source>
+        <translation>Sets where and how fast the firework bursts, and the conditions around it (wind, gravity, air resistance).</translation>
+    </message>
+    <message>
+        <source>&#x3000;○位置・・・画面左下を原点にとして、花火の起爆の位置を決定します。</source>
+        <translation>　○Position: where the firework bursts, measured from the bottom left corner of the sky.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○初速・・・花火の重心の起爆瞬間の速さを決定します。</source>
+        <translation>　○Velocity: the speed of the firework's centre at the moment it bursts.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○風・・・・・左から右、下から上、に吹くときを正として、風の速さを決定します。</source>
+        <translation>　○Wind: the speed of the wind, positive when it blows from left to right and from bottom to top.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○重力・・・右方向、下方向を正として重力の大きさを決定します。</source>
+        <translation>　○Gravity: the strength of gravity, positive to the right and downwards.</translation>
+    </message>
+    <message>
+        <source>&#x3000;●求心力・火花を「花火の起爆点に吸い寄せる」力を決定します。</source>
+        <translation>　●Pull: a force that draws the sparks back toward the point where the firework burst.</translation>
+    </message>
+    <message>
+        <source>&#x3000;●抵抗・・・空気抵抗です。０以外の時は火花のその方向の速さが段々小さくなります。</source>
+        <translation>　●Drag: air resistance. When it is not 0, the sparks slow down little by little in that direction.</translation>
+    </message>
+    <message>
+        <source>「ひろがり」</source>
+        <translation>“Spread”</translation>
+    </message>
+    <message>
+        <source>火花の広がり方とその大きさを決定します。</source>
+        <translation>Sets how the sparks spread out, and how far.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○整射・・・・・起爆時の花火の中心点から、各火花がきれいに外に向かって広がります。</source>
+        <translation>　○Even: every spark flies neatly outward from the centre of the burst.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○乱射・・・・・各火花は、さまざまな方向に広がります。</source>
+        <translation>　○Rand: the sparks fly off in all sorts of directions.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○横、縦・・・横、縦それぞれの方向へのひろがりの大きさを決定します。</source>
+        <translation>　○X, Y: how far the sparks spread across, and up and down.</translation>
+    </message>
+    <message>
+        <source>&#x3000;●最低半径・・・この値が１００％のときは、火花が図形の周を描く形に広がります。値を小さくすると図形の内部も描く形に広がるようになります。(この場合火花が少ないと、整射でも花火は乱れた形になり始めます。)</source>
+        <translation>　●Min rad. (minimum radius): at 100% the sparks spread out along the outline of the figure. Smaller values make them fill the inside of the figure as well. (With few sparks, even an Even burst then starts to look ragged.)</translation>
+    </message>
+    <message>
+        <source>「起爆時の火花の並び」</source>
+        <translation>“Sparks at the burst”</translation>
+    </message>
+    <message>
+        <source>指定した図形に従って火花の並びを決めます。</source>
+        <translation>Places the sparks at the burst on the figure you choose.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○整円・・・円周上に等間隔で並べます。</source>
+        <translation>　○Even: at equal spacing on a circle.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○乱円・・・円周上にランダムな間隔で並べます。</source>
+        <translation>　○Rand: at random spacing on a circle.</translation>
+    </message>
+    <message>
+        <source>&#x3000;●最低半径・・・値が１００%のときは図形の周上に火花を並べます。値を小さくすると、図形の内部にも並べていくようになります。</source>
+        <translation>　●Min rad. (minimum radius): at 100% the sparks are placed on the outline of the figure. Smaller values place them inside the figure as well.</translation>
+    </message>
+    <message>
+        <source>「火幅」</source>
+        <translation>“Flame width”</translation>
+    </message>
+    <message>
+        <source>火花の幅(太さ)とその変化を決定します。</source>
+        <translation>Sets the width (thickness) of the sparks and how it changes.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○最初・・・起爆時の火幅の値を決定します。</source>
+        <translation>　○First: the flame width at the burst.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○最後・・・最終的な火幅の値を決定します。</source>
+        <translation>　○Last: the flame width at the end.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○変化率・「最初」から「最後」の幅まで、どれくらいの割合で変化するかを決定します。</source>
+        <translation>　○Rate: how quickly the width changes from First to Last.</translation>
+    </message>
+    <message>
+        <source>「花火の設定」</source>
+        <translation>“Firework settings”</translation>
+    </message>
+    <message>
+        <source>花火の様々な要素を決定します。</source>
+        <translation>Sets various features of the firework.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○ぶれ・・・・・火花のぶれの大きさを、縦横毎に設定します。</source>
+        <translation>　○Jitter: how much the sparks jitter, across and up and down.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○右回転・・・火花の曲がる方向を決定します。(正にすると右に回転します）</source>
+        <translation>　○Spin: the direction in which the sparks curve. (Positive values turn them clockwise.)</translation>
+    </message>
+    <message>
+        <source>&#x3000;○しっぽ・・・火花が残す残影(しっぽ)の長さを決定します。</source>
+        <translation>　○Tail: the length of the trail (tail) each spark leaves.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○火花数・・・火花の数を決定します。(あまり多くすると処理が遅くなります。)</source>
+        <translation>　○Sparks: the number of sparks. (Too many slow everything down.)</translation>
+    </message>
+    <message>
+        <source>&#x3000;●強制鎮火・火花を強制的に消すまでの時間をﾀｰﾝ数で指定します。(永遠に終わらない花火の存在を防ぎます。)</source>
+        <translation>　●Cut off: the time, in turns, after which the sparks are put out. (It keeps a firework from going on for ever.)</translation>
+    </message>
+    <message>
+        <source>&#x3000;●ウェイト・全体の進行を意図的に遅くするときに使います。なるべく１のままにしましょう。</source>
+        <translation>　●Wait: slows the whole firework down on purpose. Keep it at 1 whenever you can.</translation>
+    </message>
+    <message>
+        <source> （※強制鎮火について）</source>
+        <translation> (*About Cut off)</translation>
+    </message>
+    <message>
+        <source>普通は花火が画面下方に消えるか火幅が０になるとと次の花火が打ち上げられますが、設定によっては花火が落下せず火も消えないものを作ることができます。そういった花火に終わりをもたらすのが強制鎮火です。設定したターンに達すると、強制的に鎮火し次の花火を打ち上げます。</source>
+        <translation>Normally the next firework is launched when the sparks have fallen off the bottom of the sky or their flame width has reached 0, but some settings make a firework that neither falls nor goes out. Cut off brings such a firework to an end: when the turn you set is reached, its sparks are put out and the next firework is launched.</translation>
+    </message>
+    <message>
+        <source>「色」</source>
+        <translation>“Colour”</translation>
+    </message>
+    <message>
+        <source>火花の色とその変化を決定します。</source>
+        <translation>Sets the colour of the sparks and how it changes.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○基本色・・・基本となる火花の色を決定します。</source>
+        <translation>　○Base: the base colour of the sparks.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○イン・・・最初は暗く、だんだん明るくなります。</source>
+        <translation>　○In: dark at first, then brighter and brighter.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○アウト・・・最初は明るく、だんだん暗くなります。</source>
+        <translation>　○Out: bright at first, then darker and darker.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○単色・・・基本色のみで明るさの変化もありません。</source>
+        <translation>　○Plain: the base colour only, with no change in brightness.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○マーブル・・明るさがランダムに変化します。</source>
+        <translation>　○Marble: the brightness changes at random.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○多色・・・各火花に１色づつ、様々な色が割り当てられます。</source>
+        <translation>　○Multi: each spark gets a colour of its own, of many colours.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○乱色・・・すべての色がランダムに変化します。</source>
+        <translation>　○Random: every colour changes at random.</translation>
+    </message>
+    <message>
+        <source>「サウンド」</source>
+        <translation>“Sound”</translation>
+    </message>
+    <message>
+        <source>サウンドの種類と音が鳴った時の処理を決定します。</source>
+        <translation>Sets the kind of sound and what happens while it plays.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○音・・・爆発する花火の音色を決定します。</source>
+        <translation>　○Sound: the sound of the exploding firework.</translation>
+    </message>
+    <message>
+        <source>&#x3000;●距離・・・・・観客席から花火までの距離です。大きくすると、音が届くのが遅くなります。</source>
+        <translation>　●Dist. (distance): the distance from the audience to the firework. The larger it is, the later the sound arrives.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○火花を止めない・・・音と花火が同時に進行します。</source>
+        <translation>　○Keep sparks: the sound and the firework go on together.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○火花を止める・・・音が鳴りやむまで火花が静止します。</source>
+        <translation>　○Stop sparks: the sparks stand still until the sound has finished.</translation>
+    </message>
+    <message>
+        <source>&#x3000;※ただし、花火が終了･鎮火した時点で音が鳴っていない場合、｢距離｣に関わらず音を鳴らし、次の花火をうちあげます。</source>
+        <translation>　*But when the sound has not played by the time the firework ends or is cut off, it plays then, whatever the distance, and the next firework is launched.</translation>
+    </message>
+    <message>
+        <source>「ファイル関係」</source>
+        <translation>“Files”</translation>
+    </message>
+    <message>
+        <source>&#x3000;○新保存・・・新たに花火データファイル(.tov)を作成し、そこにデータをセーブします。</source>
+        <translation>　○New: creates a new show file (.tov) and saves the data in it.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○読込・・・ファイル選択で選ばれている花火データファイルを読み込みます。</source>
+        <translation>　○Load: loads the show file chosen in the file selection.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○保存・・・ファイル選択で選ばれている花火データファイルにエディット中のデータを上書きします。</source>
+        <translation>　○Save: writes the data being edited over the show file chosen in the file selection.</translation>
+    </message>
+    <message>
+        <source>※｢保存｣ではエディット中ファイル名に関わらず、ファイル選択で選ばれているファイル名に保存します。</source>
+        <translation>*&quot;Save&quot; saves to the file chosen in the file selection, whatever the name of the file being edited.</translation>
+    </message>
+    <message>
+        <source>  ○大会ﾃﾞｰﾀ設定・・・エディット中の花火大会のデータ(大会名、作者名、ひとこと)を入力します。</source>
+        <translation>  ○Show data...: enters the data of the show being edited (title, author, note).</translation>
+    </message>
+    <message>
+        <source>  ○初期化・・・エディット中のデータを全て初期化します。(ファイル選択で選ばれているファイルとは関係ありません)</source>
+        <translation>  ○Reset: resets all the data being edited. (The file chosen in the file selection is not touched.)</translation>
+    </message>
+    <message>
+        <source>※エディットモードでは、メモリ上に１００個のデータがあり、それらをエディットしています。花火を一個作る毎にセーブする必要はありません。</source>
+        <translation>*In edit mode there are 100 fireworks in memory, and those are what you edit. There is no need to save after every firework you make.</translation>
+    </message>
+    <message>
+        <source>（「花火選択」リストから他の花火を選んでも、今エディットした花火のデータは消えません。）</source>
+        <translation>(Choosing another firework in the &quot;Firework selection&quot; list does not lose the firework you have just edited.)</translation>
+    </message>
+    <message>
+        <source>「倉庫」</source>
+        <translation>“Store”</translation>
+    </message>
+    <message>
+        <source>○倉庫</source>
+        <translation>○Store</translation>
+    </message>
+    <message>
+        <source>&#x3000;倉庫は、他のＮｏに花火データをコピーするのに使います。</source>
+        <translation>　The store is for copying a firework to another No.</translation>
+    </message>
+    <message>
+        <source>&#x3000;１，コピー元の花火をクリックします。</source>
+        <translation>　1. Click the firework to copy.</translation>
+    </message>
+    <message>
+        <source>&#x3000;２，「倉庫へコピー」ボタンを押します。</source>
+        <translation>　2. Press the &quot;Copy to store&quot; button.</translation>
+    </message>
+    <message>
+        <source>&#x3000;３，コピー先のＮｏをクリックします。</source>
+        <translation>　3. Click the No. to copy to.</translation>
+    </message>
+    <message>
+        <source>&#x3000;４，「倉庫からコピー」ボタンを押します。</source>
+        <translation>　4. Press the &quot;Copy from store&quot; button.</translation>
+    </message>
+    <message>
+        <source>&#x3000;※倉庫は、異なるファイル間での花火のコピーにも使えます。</source>
+        <translation>　*The store can also copy fireworks between different files.</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;ただし、花火大会モードにすると倉庫は初期化されます。</source>
+        <translation>　　But it is cleared when you start a fireworks show.</translation>
+    </message>
+    <message>
+        <source>「各モードの説明」</source>
+        <translation>“The modes”</translation>
+    </message>
+    <message>
+        <source>&#x3000;○花火大会・・・花火データファイル(.tov)をロードし、いろいろな方法で花火大会を行います。</source>
+        <translation>　○Fireworks show: loads a show file (.tov) and plays it as a fireworks show, in order or at random.</translation>
+    </message>
+    <message>
+        <source>&#x3000;○エディットモード・・・花火をエディットします。</source>
+        <translation>　○Edit mode: for designing fireworks.</translation>
+    </message>
+    <message>
+        <source>※エディットモードでは様々な要素を決定します。それぞれの要素の意味を知るには、★★マークで挟まれた文字枠をクリックしてください。</source>
+        <translation>*In edit mode you set the many features of a firework. To learn what one means, click a frame or caption written between ★ marks.</translation>
+    </message>
+    <message>
+        <source>「ウィンドウサイズの変更」</source>
+        <translation>“Changing the window size”</translation>
+    </message>
+    <message>
+        <source>夜空ウィンドウの大きさ変更には以下の方法があります。</source>
+        <translation>The night sky window's size can be changed in these ways:</translation>
+    </message>
+    <message>
+        <source>１、メニューから規定のウィンドウサイズを選ぶ</source>
+        <translation>1. Choose one of the set window sizes from the menu</translation>
+    </message>
+    <message>
+        <source>２、「花火ウィンドウ」のサイズを直接変更する(ウィンドウの縁をドラッグ)</source>
+        <translation>2. Change the size of the sky window directly (drag the window's edge)</translation>
+    </message>
+    <message>
+        <source>&#x3000;(注)「２」の方法の場合は、横縦比が理想値(800:600)になりません。</source>
+        <translation>　(Note) With way 2, the aspect ratio is not the ideal one (800:600).</translation>
+    </message>
+    <message>
+        <source>この場合は、メニューの「縦横比を揃える」を実行してください。</source>
+        <translation>Then choose &quot;Set the aspect ratio to 8:6&quot; from the menu.</translation>
+    </message>
+    <message>
+        <source>&#x3000;花火データは、８００ｘ６００ドットの夜空に描かれるように作られています。</source>
+        <translation>　Fireworks are designed to be drawn on a night sky of 800 x 600 dots.</translation>
+    </message>
+    <message>
+        <source>最もデータに忠実な花火を見るにはウィンドウをリアルサイズにしてください。</source>
+        <translation>To see a firework as it was designed, set the window to Real size.</translation>
+    </message>
+    <message>
+        <source>花火設定、リストの各ウィンドウの大きさも可変です。ディスプレイにあわせてご使用ください。</source>
+        <translation>The firework settings window can be made taller or shorter too. Size it to suit your display.</translation>
     </message>
 </context>
 <context>
