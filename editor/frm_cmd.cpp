@@ -7,6 +7,7 @@
 #include "engine/globals.h"
 #include "engine/spark_launch.h"
 #include "files/file_list.h"
+#include "files/show_history.h"
 #include "files/unsaved_edits.h"
 #include "platform/text_fields.h"
 #include "platform/wheel.h"
@@ -256,6 +257,7 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     Command1 = new QPushButton(tr("再打上げ"), this);
     Command1->hide();
     connect(Command1, &QPushButton::clicked, this, [] { Relaunch(); });
+    AddUndoKeys(this);
 }
 
 void FrmCmd::MakeNameRow() {
@@ -263,8 +265,8 @@ void FrmCmd::MakeNameRow() {
     Label5->setGeometry(0, 3, 49, 17);
     TextNam = new QLineEdit(this);
     TextNam->setGeometry(48, 0, 161, 18);
-    LimitToFieldBytes(TextNam,
-                      decltype(FireworkData::Name)::Width); // the name shown is the name the file keeps
+    // The name shown is the name the file keeps.
+    LimitToFieldBytes(TextNam, decltype(FireworkData::Name)::Width, Label5->text());
     TextNam->setAccessibleName(tr("花火名"));
     connect(TextNam, &QLineEdit::textChanged, this, [this] { TextNam_Change(); });
 }
@@ -422,36 +424,51 @@ void FrmCmd::SetSwatch(int32_t colour) {
 
 // ---- Record binding ----
 
+namespace {
+
+// A change the user made (not a fill) is unsaved, and a step of the show's undo history.
+void UserChanged(const FireworkData& before, int control, bool relaunches) {
+    if (Loading != 0) return;
+    ShowEdited();
+    RecordFireworkEdit(CurrentNo, before, control, relaunches);
+}
+
+} // namespace
+
 void FrmCmd::Hsc1_Change(int i) {
     const BarRow* r = RowOfBar(i);
     if (!r) return;
     const int v = Hsc1[i]->value();
     Label2[i]->setText(QString::number(v));
     FireworkData& f = Fireworks[CurrentNo];
+    const FireworkData before = f;
     WriteBarValue(*r, f, v);
     if (i == SwatchBar) SetSwatch(v);
     if (i == WidthFirstBar || i == WidthLastBar) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
     if (Loading == 0) {
-        ShowEdited();
+        UserChanged(before, i, true);
         Relaunch();
     }
 }
 
 void FrmCmd::Option1_Click(int k) {
+    const FireworkData before = Fireworks[CurrentNo];
     Fireworks[CurrentNo].SpreadMode = int16_t(k);
-    if (Loading == 0) ShowEdited();
+    UserChanged(before, OptionGroupControl, true);
     Relaunch();
 }
 
 void FrmCmd::Option2_Click(int k) {
+    const FireworkData before = Fireworks[CurrentNo];
     Fireworks[CurrentNo].Arrangement = int16_t(k);
-    if (Loading == 0) ShowEdited();
+    UserChanged(before, OptionGroupControl + 1, true);
     Relaunch();
 }
 
 void FrmCmd::Option3_Click(int k) {
+    const FireworkData before = Fireworks[CurrentNo];
     Fireworks[CurrentNo].ColorEffect = float(k);
-    if (Loading == 0) ShowEdited();
+    UserChanged(before, OptionGroupControl + 2, true);
     // Many-colour effects pick their own colours: the base colour has no say.
     const bool baseColour = k < 4;
     Label6[SwatchBar]->setVisible(baseColour);
@@ -460,15 +477,17 @@ void FrmCmd::Option3_Click(int k) {
 }
 
 void FrmCmd::Option4_Click(int k) {
+    const FireworkData before = Fireworks[CurrentNo];
     Fireworks[CurrentNo].StopSparks = int16_t(k);
-    if (Loading == 0) ShowEdited();
+    UserChanged(before, OptionGroupControl + 3, false);
 }
 
 void FrmCmd::TextNam_Change() {
     const QString text = TextNam->text();
+    const FireworkData before = Fireworks[CurrentNo];
     Fireworks[CurrentNo].Name.Assign(
         std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
-    if (Loading == 0) ShowEdited();
+    UserChanged(before, NameBoxControl, false);
     if (IsListOpen()) ListReplaceEntry(CurrentNo, ListEntryText(CurrentNo));
 }
 

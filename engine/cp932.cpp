@@ -96,7 +96,9 @@ bool HasCp932Form(char16_t c) {
     return EncodeOne(c, b) > 0;
 }
 
-bool FitFieldEdit(const std::u16string& before, std::u16string& after, int& cursor, int width) {
+bool FitFieldEdit(const std::u16string& before, std::u16string& after, int& cursor, int width,
+                  bool* cutAtLimit) {
+    if (cutAtLimit) *cutAtLimit = false;
     // The inserted part lies between what the edit left of the old text at the start and at the end.
     // Typing and pasting leave the cursor at its end; other edits are found by comparing both ends.
     const size_t cur = std::min(size_t(std::max(cursor, 0)), after.size());
@@ -123,7 +125,10 @@ bool FitFieldEdit(const std::u16string& before, std::u16string& after, int& curs
         if (!HasCp932Form(c)) continue;
         const int nextRun = run + CharBytes(c);
         const int nextTrimmed = c == u' ' ? runTrimmed : nextRun;
-        if ((restHasText ? nextRun + restBytes : nextTrimmed) > width) break;
+        if ((restHasText ? nextRun + restBytes : nextTrimmed) > width) {
+            if (cutAtLimit) *cutAtLimit = true;
+            break;
+        }
         run = nextRun;
         runTrimmed = nextTrimmed;
         kept.push_back(c);

@@ -22,8 +22,10 @@ bool HasCp932Form(char16_t c);
 // edit inserted, the characters that have a code page 932 form are kept while the whole text fits,
 // and filling spaces beyond `width` characters are dropped. `before` is the text before the edit,
 // `after` and `cursor` the text and cursor after it, both updated. False when nothing is left of
-// the edit, so the text stays `before`.
-bool FitFieldEdit(const std::u16string& before, std::u16string& after, int& cursor, int width);
+// the edit, so the text stays `before`. `cutAtLimit`, when given, tells whether the field's bytes
+// stopped some of what was inserted (the edit then was not taken whole).
+bool FitFieldEdit(const std::u16string& before, std::u16string& after, int& cursor, int width,
+                  bool* cutAtLimit = nullptr);
 
 // UTF-8 <-> UTF-16 helpers for file names and messages.
 std::u16string Utf8ToUtf16(const std::string& s);

@@ -12,7 +12,8 @@ class QListWidgetItem;
 QString ListEntryText(int n); // "07:" and the 20 characters of the name
 void ListRefresh();           // rebuild the 100 entries and select entry 0
 void ListReplaceEntry(int n, const QString& text);
-void ShowList(); // open (load if needed) the list window
+void ListSelectEntry(int n); // selects entry n and nothing more: no fill, no relaunch
+void ShowList();             // open (load if needed) the list window
 void CloseList();
 bool IsListOpen();
 

@@ -3,6 +3,7 @@
 #include "files/frm_list.h"
 #include "files/file_list.h"
 #include "files/frm_tk.h"
+#include "files/show_history.h"
 #include "files/unsaved_edits.h"
 
 #include "editor/editor.h"
@@ -145,6 +146,7 @@ FrmList::FrmList() : QWidget(SkyOwner()) {
     connect(List1, &QListWidget::clicked, this, [this](const QModelIndex& index) {
         if (index.row() == list1RowAtPress) List1_Click(index.row());
     });
+    AddUndoKeys(this);
 
     Form_Load();
 }
@@ -217,6 +219,7 @@ void FrmList::Command1_Click() {
         return;
     }
     ShowPath = file;
+    StartNewHistory(); // a show from a file is a new document
     FillEditor();
     Form_Load();
 }
@@ -247,6 +250,7 @@ void FrmList::Command2_Click() {
         return;
     }
     ShowSaved();
+    MarkHistorySaved();
 }
 
 void FrmList::Command3_Click() {
@@ -271,6 +275,7 @@ void FrmList::Command3_Click() {
         return;
     }
     ShowSaved();
+    MarkHistorySaved();
     ShowPath = NativeName(fileName);
     // Closing and reopening the window comes down to its opening steps: the new file gets listed
     // and named as the one being edited.
@@ -280,6 +285,7 @@ void FrmList::Command3_Click() {
 void FrmList::Command4_Click() {
     if (MsgBox(tr(Text::ClearAsk), QStringLiteral("Clear"), MsgButtons::OkCancel) != MsgResult::Ok) return;
     if (!KeepUnsavedEdits(QStringLiteral("Clear"))) return;
+    std::unique_ptr<ShowState> before = TakeShowState();
     FileResult r = ReadShowFile(TemplateShowName);
     if (!r.ok()) {
         MsgBox(
@@ -289,6 +295,7 @@ void FrmList::Command4_Click() {
     }
     FillEditor();
     Form_Load();
+    RecordShowReplaced(std::move(before)); // the template is a change of the show, not a new one
 }
 
 void FrmList::Command5_Click() {
@@ -302,11 +309,13 @@ void FrmList::Command6_Click() {
 }
 
 void FrmList::Command7_Click() {
+    const FireworkData before = Fireworks[CurrentNo];
     Fireworks[CurrentNo] = Warehouse;
     ShowEdited();
     ListReplaceEntry(CurrentNo, ListEntryText(CurrentNo));
     FillEditor();
     Relaunch();
+    RecordFireworkEdit(CurrentNo, before, WholeRecordControl, true);
 }
 
 void FrmList::Label6_Click() {
@@ -375,6 +384,15 @@ void ListRefresh() {
 void ListReplaceEntry(int n, const QString& text) {
     if (!listWindow || n < 0 || n >= listWindow->List1->count()) return;
     listWindow->List1->item(n)->setText(text);
+}
+
+void ListSelectEntry(int n) {
+    if (!listWindow || n < 0 || n >= listWindow->List1->count()) return;
+    QListWidget* list = listWindow->List1;
+    list->blockSignals(true);
+    list->setCurrentRow(n);
+    list->blockSignals(false);
+    list->scrollToItem(list->item(n));
 }
 
 void ShowList() {

@@ -4,6 +4,7 @@
 #include "files/frm_list.h"
 
 #include "engine/globals.h"
+#include "files/show_history.h"
 #include "files/unsaved_edits.h"
 #include "platform/form_parts.h"
 #include "platform/text_fields.h"
@@ -15,23 +16,27 @@
 
 namespace {
 
+FrmTk* openDialog = nullptr;
+
 // A box takes only what its field keeps on disk, so nothing typed is cut off unseen on saving.
-QLineEdit* MakeTextBox(QWidget* parent, QRect place, int fieldBytes) {
+QLineEdit* MakeTextBox(QWidget* parent, QRect place, int fieldBytes, const QString& fieldName) {
     auto* box = new QLineEdit(parent);
     box->setGeometry(place);
-    LimitToFieldBytes(box, fieldBytes);
+    LimitToFieldBytes(box, fieldBytes, fieldName);
     return box;
 }
 
-template <int N> void AssignEdited(FixedText<N>& field, const QString& text) {
-    const FixedText<N> before = field;
-    field.Assign(text.toStdU16String());
-    if (!(field == before)) ShowEdited();
+template <int N> void AssignEdited(FixedText<N> ShowHeaderData::*field, const QString& text, int opening) {
+    const ShowHeaderData before = ShowHeader;
+    (ShowHeader.*field).Assign(text.toStdU16String());
+    if (ShowHeader.*field == before.*field) return;
+    ShowEdited();
+    RecordHeaderEdit(before, opening);
 }
 
 } // namespace
 
-FrmTk::FrmTk(QWidget* parent) : QDialog(parent) {
+FrmTk::FrmTk(QWidget* parent) : QDialog(parent), opening(NewDialogOpening()) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(tr("大会データ"));
     setModal(true);
@@ -48,9 +53,9 @@ FrmTk::FrmTk(QWidget* parent) : QDialog(parent) {
                 {0, QT_TRANSLATE_NOOP("FrmTk", "ひとこと"), {8, 104, 41, 17}}},
                Qt::AlignHCenter | Qt::AlignTop, "FrmTk");
 
-    Text1 = MakeTextBox(this, {56, 40, 129, 25}, decltype(ShowHeader.Title)::Width);
-    Text2 = MakeTextBox(this, {56, 64, 129, 25}, decltype(ShowHeader.Author)::Width);
-    Text3 = MakeTextBox(this, {56, 104, 273, 25}, decltype(ShowHeader.Comment)::Width);
+    Text1 = MakeTextBox(this, {56, 40, 129, 25}, decltype(ShowHeader.Title)::Width, Label3[1]->text());
+    Text2 = MakeTextBox(this, {56, 64, 129, 25}, decltype(ShowHeader.Author)::Width, Label3[3]->text());
+    Text3 = MakeTextBox(this, {56, 104, 273, 25}, decltype(ShowHeader.Comment)::Width, Label3[0]->text());
     Text1->setAccessibleName(Label3[1]->text());
     Text2->setAccessibleName(Label3[3]->text());
     Text3->setAccessibleName(Label3[0]->text());
@@ -64,8 +69,14 @@ FrmTk::FrmTk(QWidget* parent) : QDialog(parent) {
     connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    AddUndoKeys(this);
 
     Form_Load();
+    openDialog = this;
+}
+
+FrmTk::~FrmTk() {
+    if (openDialog == this) openDialog = nullptr;
 }
 
 void FrmTk::Form_Load() {
@@ -79,13 +90,13 @@ void FrmTk::Form_Load() {
 }
 
 void FrmTk::Text1_Change() {
-    AssignEdited(ShowHeader.Title, Text1->text());
+    AssignEdited(&ShowHeaderData::Title, Text1->text(), opening);
 }
 void FrmTk::Text2_Change() {
-    AssignEdited(ShowHeader.Author, Text2->text());
+    AssignEdited(&ShowHeaderData::Author, Text2->text(), opening);
 }
 void FrmTk::Text3_Change() {
-    AssignEdited(ShowHeader.Comment, Text3->text());
+    AssignEdited(&ShowHeaderData::Comment, Text3->text(), opening);
 }
 
 void FrmTk::Command1_Click() {
@@ -95,4 +106,8 @@ void FrmTk::Command1_Click() {
 
 void FrmTk::paintEvent(QPaintEvent*) {
     PaintTextureStretched(this);
+}
+
+void ShowDataDialogFill() {
+    if (openDialog) openDialog->Form_Load();
 }

@@ -13,6 +13,7 @@ class FrmTk : public QDialog {
 
   public:
     explicit FrmTk(QWidget* parent = nullptr);
+    ~FrmTk() override;
 
     QLabel* Label1; // the instruction line
     // Label3(0) "ひとこと", Label3(1) "大会名", Label3(3) "作者"; the form has no Label3(2).
@@ -31,4 +32,10 @@ class FrmTk : public QDialog {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int opening; // what is typed in one opening is one step of the show's undo history
 };
+
+// The open dialog's boxes from ShowHeader again (an undo or redo changed it); nothing when closed.
+void ShowDataDialogFill();

@@ -7,6 +7,7 @@
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "files/file_list.h"
+#include "files/show_history.h"
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
@@ -214,6 +215,7 @@ void FrmSet::Command1_Click() {
         return;
     }
     ShowPath = file;
+    StartNewHistory();
     Warehouse = Fireworks[0];
     SetSkyShowTitle(FixedTextString(ShowHeader.Title));
     SetEditModeMenus(false);

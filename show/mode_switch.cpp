@@ -7,6 +7,7 @@
 #include "engine/globals.h"
 #include "store/show_file.h"
 #include "files/file_list.h"
+#include "files/show_history.h"
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"
 #include "playback/night_sky.h"
@@ -30,6 +31,7 @@ void EnterEditMode() {
         MsgBox(RereadFailed.arg(ShownFileName(ShowPath), QString::fromStdString(FileErrorText(r.error))),
                QStringLiteral("Load"));
     }
+    StartNewHistory(); // whatever was undoable belonged to the show before the show mode
     Warehouse = Fireworks[0];
     CurrentNo = 0;
     PlayMode = PlayEditMode;

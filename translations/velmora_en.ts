@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>FieldLimit</name>
+    <message>
+        <source>%1は半角%2文字（全角%3文字）までです。</source>
+        <translation>%1 takes at most %2 half-width or %3 full-width characters.</translation>
+    </message>
+</context>
+<context>
     <name>FileError</name>
     <message>
         <source>ファイルが見つかりません。</source>

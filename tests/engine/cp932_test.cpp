@@ -74,12 +74,18 @@ TEST(FixedTextField, AssignmentKeepsTheFirstNCharactersAndPads) {
 
 namespace {
 
-// Types `keys` one character at a time at `cursor`, as a text box with the field's rule would take them.
-std::u16string TypeInto(std::u16string text, int cursor, const std::u16string& keys, int width) {
+// Types `keys` one character at a time at `cursor`, as a text box with the field's rule would take
+// them; `cut` tells whether the field's bytes stopped any key.
+std::u16string TypeInto(std::u16string text, int cursor, const std::u16string& keys, int width,
+                        bool* cut = nullptr) {
+    if (cut) *cut = false;
     for (char16_t k : keys) {
         std::u16string after = text.substr(0, size_t(cursor)) + k + text.substr(size_t(cursor));
         int pos = cursor + 1;
-        if (!FitFieldEdit(text, after, pos, width)) continue;
+        bool stopped = false;
+        const bool taken = FitFieldEdit(text, after, pos, width, &stopped);
+        if (cut && stopped) *cut = true;
+        if (!taken) continue;
         text = after;
         cursor = pos;
     }
@@ -98,21 +104,28 @@ TEST(Cp932FieldEdit, TypingStopsAtTheFieldsBytes) {
         std::u16string keys;
         int width;
         std::u16string expected;
+        bool cut; // the field's bytes stopped a key (a character without a form is no such stop)
     } cases[] = {
-        {"HalfWidth", u"", 0, u"abcdefghijklmnopqrstuvwxy", 20, u"abcdefghijklmnopqrst"},
-        {"FullWidth", u"", 0, u"一二三四五六七八九十壱弐参肆伍", 20, u"一二三四五六七八九十"},
+        {"HalfWidth", u"", 0, u"abcdefghijklmnopqrstuvwxy", 20, u"abcdefghijklmnopqrst", true},
+        {"FullWidth", u"", 0, u"一二三四五六七八九十壱弐参肆伍", 20, u"一二三四五六七八九十", true},
         // 19 bytes used: a full-width character has no room, a half-width one still has.
-        {"MixedStraddle", u"", 0, u"a一二三四五六七八九十b", 20, u"a一二三四五六七八九b"},
-        {"HalfWidthKatakanaTakesOneByte", u"", 0, u"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆ", 20, u"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄ"},
-        {"AfterTheFillingSpacesNothing", Padded(u"花火", 20), 20, u"X", 20, Padded(u"花火", 20)},
+        {"MixedStraddle", u"", 0, u"a一二三四五六七八九十b", 20, u"a一二三四五六七八九b", true},
+        {"HalfWidthKatakanaTakesOneByte", u"", 0, u"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆ", 20, u"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄ",
+         true},
+        {"AfterTheFillingSpacesNothing", Padded(u"花火", 20), 20, u"X", 20, Padded(u"花火", 20), true},
         // Inside the text the filling spaces make room and the box keeps its 20 characters.
-        {"IntoAFilledField", Padded(u"花火", 20), 2, u"玉屋", 20, Padded(u"花火玉屋", 20)},
-        {"NoFormNoCharacter", u"ab", 2, u"\U0001F386\uFFFD€～c", 20, u"ab～c"},
-        {"CommentOfFiftyFullWidth", u"", 0, std::u16string(51, u'あ'), 100, std::u16string(50, u'あ')},
+        {"IntoAFilledField", Padded(u"花火", 20), 2, u"玉屋", 20, Padded(u"花火玉屋", 20), false},
+        {"NoFormNoCharacter", u"ab", 2, u"\U0001F386\uFFFD€～c", 20, u"ab～c", false},
+        {"CommentOfFiftyFullWidth", u"", 0, std::u16string(51, u'あ'), 100, std::u16string(50, u'あ'), true},
+        {"CommentOfFiftyExactly", u"", 0, std::u16string(50, u'あ'), 100, std::u16string(50, u'あ'), false},
         // A character the file held without a form stays, and typing goes on beside it.
-        {"UndecodableFromAFileStays", u"\uFFFDab", 3, u"c", 20, u"\uFFFDabc"},
+        {"UndecodableFromAFileStays", u"\uFFFDab", 3, u"c", 20, u"\uFFFDabc", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(TypeInto(c.start, c.cursor, c.keys, c.width), c.expected) << c.name;
+    for (const auto& c : cases) {
+        bool cut = false;
+        EXPECT_EQ(TypeInto(c.start, c.cursor, c.keys, c.width, &cut), c.expected) << c.name;
+        EXPECT_EQ(cut, c.cut) << c.name;
+    }
 }
 
 TEST(Cp932FieldEdit, PastingKeepsWhatFits) {

@@ -6,11 +6,15 @@
 #include "files/frm_tk.h"
 #include "tests/files/show_folder_fixture.h"
 
+#include "platform/text_fields.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -56,7 +60,8 @@ const EntryCase NameCases[] = {
     {"HalfWidth", QStringLiteral("abcdefghijklmnopqrstuvwxy"), false, QStringLiteral("abcdefghijklmnopqrst")},
     {"FullWidth", FullWidth15, false, FullWidth15.left(10)},
     {"Mixed", Mixed19 + QStringLiteral("gh"), false, Mixed19 + QStringLiteral("g")},
-    {"MixedStraddlingFullWidthLeftOut", Mixed19 + QStringLiteral("花f"), false, Mixed19 + QStringLiteral("f")},
+    {"MixedStraddlingFullWidthLeftOut", Mixed19 + QStringLiteral("花f"), false,
+     Mixed19 + QStringLiteral("f")},
     {"PastedFullWidth", FullWidth15, true, FullWidth15.left(10)},
     {"PastedWithoutCodePage932Form", QStringLiteral("花\U0001F386火€"), true, QStringLiteral("花火")},
 };
@@ -139,6 +144,70 @@ TEST_F(FieldLimitTest, BytesWithoutACharacterStayUntilEdited) {
     { FrmTk dialog; }
     ASSERT_TRUE(WriteShowFile("odd2.tov").ok());
     EXPECT_EQ(FileBytes("odd2.tov").left(20), bytes.left(20));
+}
+
+int beeps = 0;
+void CountBeep() {
+    ++beeps;
+}
+
+TEST_F(FieldLimitTest, ABoxBeepsAndShowsItsLimitWhenTheFieldStopsWhatComesIn) {
+    beeps = 0;
+    FieldLimitBeep = CountBeep;
+    ShowEditor();
+    FrmTk dialog;
+    dialog.show();
+    const struct {
+        QLineEdit* box;
+        const char* field;
+        int bytes;
+    } boxes[] = {
+        {EditorWindow()->TextNam, "花火名", 20},
+        {dialog.Text1, "大会名", 20},
+        {dialog.Text2, "作者", 20},
+        {dialog.Text3, "ひとこと", 100},
+    };
+    enum class Way { Typed, Pasted, InputMethod };
+    const struct {
+        const char* name;
+        Way way;
+        int extra; // full-width characters beyond what fits (0: exactly what fits)
+    } ways[] = {
+        {"TypedToTheLimitSaysNothing", Way::Typed, 0},
+        {"TypedOnePast", Way::Typed, 1},
+        {"PastedPast", Way::Pasted, 3},
+        {"CommittedByAnInputMethodPast", Way::InputMethod, 2},
+        {"CommittedToTheLimitSaysNothing", Way::InputMethod, 0},
+    };
+    for (const auto& b : boxes) {
+        const QString limit = FieldLimitText(QString::fromUtf8(b.field), b.bytes);
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(b.field) + " " + w.name);
+            const QString fits(b.bytes / 2, u'花');
+            const QString text = fits + QString(w.extra, u'火');
+            Enter(b.box, QString(), false);
+            beeps = 0;
+            if (w.way == Way::InputMethod) {
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QApplication::sendEvent(b.box, &commit);
+            } else {
+                Enter(b.box, text, w.way == Way::Pasted);
+            }
+            EXPECT_EQ(b.box->text(), fits);
+            // The beep and the tooltip come together; a hidden tip lingers a moment, so the beep tells
+            // the silent cases.
+            EXPECT_EQ(beeps, w.extra > 0 ? 1 : 0);
+            if (w.extra > 0) {
+                EXPECT_TRUE(QToolTip::isVisible());
+                EXPECT_EQ(QToolTip::text(), limit);
+            }
+        }
+    }
+    EXPECT_EQ(FieldLimitText(QStringLiteral("花火名"), 20),
+              QStringLiteral("花火名は半角20文字（全角10文字）までです。"));
+    QToolTip::hideText();
+    FieldLimitBeep = QApplication::beep;
 }
 
 } // namespace

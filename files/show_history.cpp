@@ -1,0 +1,311 @@
+// The show's undo history: one QUndoStack, steps that hold what a change found and left, and the
+// input that tells which changes a person counts as one.
+#include "files/show_history.h"
+
+#include "editor/editor.h"
+#include "engine/globals.h"
+#include "engine/show_layout.h"
+#include "files/file_list.h"
+#include "files/frm_list.h"
+#include "files/frm_tk.h"
+#include "files/unsaved_edits.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <QWheelEvent>
+#include <cstring>
+
+namespace {
+
+// ---- Which changes are one step ----
+
+// A new press of a mouse button or of a key that is not a held key's repeat begins a new gesture:
+// what one gesture does to one control is one step. A turn of the wheel goes on until it pauses.
+// Typing is one run until the keyboard focus moves (to another control, window or back again).
+int gesture = 0;
+int typingRun = 0;
+int dialogOpenings = 0;
+ulong lastWheel = 0;
+constexpr ulong WheelPauseMilliseconds = 1000;
+
+const QKeySequence UndoKey(Qt::CTRL | Qt::Key_Z);
+const QKeySequence RedoKeys[2] = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Y)};
+const char* const UndoKeysProperty = "velmoraUndoKeys";
+
+bool IsUndoOrRedoKey(const QKeyEvent* key) {
+    const QKeySequence pressed(key->keyCombination());
+    return pressed == UndoKey || pressed == RedoKeys[0] || pressed == RedoKeys[1];
+}
+
+class HistoryInput : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            ++gesture;
+            break;
+        case QEvent::KeyPress:
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) ++gesture;
+            break;
+        case QEvent::Wheel: {
+            const ulong at = static_cast<QWheelEvent*>(event)->timestamp();
+            if (at < lastWheel || at - lastWheel > WheelPauseMilliseconds) ++gesture;
+            lastWheel = at;
+            break;
+        }
+        case QEvent::FocusIn:
+            ++typingRun;
+            break;
+        case QEvent::ShortcutOverride: {
+            // A text box claims these keys for its own undo; in the windows with the show's undo
+            // they are left to the window, so the box's typing is undone as the show's step.
+            auto* box = qobject_cast<QLineEdit*>(watched);
+            if (box && box->window()->property(UndoKeysProperty).toBool() &&
+                IsUndoOrRedoKey(static_cast<QKeyEvent*>(event))) {
+                event->ignore();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// ---- Showing a state the history brings back ----
+
+bool applying = false; // a step is being undone or redone: the changes it makes are not new steps
+
+struct Applying {
+    Applying() { applying = true; }
+    ~Applying() { applying = false; }
+};
+
+// Records that a file would hold as the same bytes are the same (a name may have been re-typed).
+bool SameRecord(const FireworkData& a, const FireworkData& b) {
+    uint8_t x[RecordBytes], y[RecordBytes];
+    EncodeRecord(a, x);
+    EncodeRecord(b, y);
+    return std::memcmp(x, y, RecordBytes) == 0;
+}
+
+bool SameHeaderTexts(const ShowHeaderData& a, const ShowHeaderData& b) {
+    return a.Title == b.Title && a.Author == b.Author && a.Comment == b.Comment;
+}
+
+// Makes firework `no` current if it is not, with `state` in it, shown in the editor and the list,
+// and relaunched when the change did it or the current firework changed (as a click on the list
+// would). The editor writes rounded bar values back as it fills; the state is then put back whole,
+// so a value such as 12.5 from a file returns exactly.
+void ShowFirework(int no, const FireworkData& state, bool relaunched) {
+    const bool switched = CurrentNo != no;
+    CurrentNo = int16_t(no);
+    Fireworks[no] = state;
+    ListSelectEntry(no);
+    ListReplaceEntry(no, ListEntryText(no));
+    const long launches = LaunchCount;
+    FillEditor(); // an option group whose selection changes relaunches here, as on any fill
+    const bool rounded = !SameRecord(Fireworks[no], state);
+    Fireworks[no] = state;
+    if ((relaunched || switched) && (LaunchCount == launches || rounded)) Relaunch();
+}
+
+// The unsaved-edits mark says whether the show has left the step a file holds.
+void FollowSavedStep() {
+    if (!ShowHistory()->isClean()) {
+        ShowEdited();
+    } else if (ShowChanged != 0) {
+        ShowChanged = 0;
+        ShowSaved();
+    }
+}
+
+// ---- The steps ----
+
+constexpr int HeaderStepId = 1000;
+
+class FireworkStep : public QUndoCommand {
+  public:
+    FireworkStep(int no, int control, int run, bool relaunched, const FireworkData& before)
+        : no(no), control(control), run(run), relaunched(relaunched), before(before), after(Fireworks[no]) {}
+    int id() const override { return control < 0 ? -1 : control + 1; }
+    bool mergeWith(const QUndoCommand* other) override {
+        // The same id is the same kind; the changes must follow one another on the same record.
+        const auto* next = static_cast<const FireworkStep*>(other);
+        if (next->no != no || next->run != run || !SameRecord(after, next->before)) return false;
+        after = next->after;
+        setObsolete(SameRecord(before, after)); // a drag back to where it began is no step
+        return true;
+    }
+    void undo() override { ShowFirework(no, before, relaunched); }
+    void redo() override {
+        if (done) ShowFirework(no, after, relaunched);
+        done = true; // pushed once the change was made: the first redo has nothing to do
+    }
+
+  private:
+    int no, control, run;
+    bool relaunched;
+    bool done = false;
+    FireworkData before, after;
+};
+
+class HeaderStep : public QUndoCommand {
+  public:
+    HeaderStep(int opening, const ShowHeaderData& before)
+        : opening(opening), before(before), after(ShowHeader) {}
+    int id() const override { return HeaderStepId; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = static_cast<const HeaderStep*>(other);
+        if (next->opening != opening || !SameHeaderTexts(after, next->before)) return false;
+        after = next->after;
+        setObsolete(SameHeaderTexts(before, after));
+        return true;
+    }
+    void undo() override { Show(before); }
+    void redo() override {
+        if (done) Show(after);
+        done = true;
+    }
+
+  private:
+    // The number written with the show is the writer's, not the user's: it stays as it is.
+    static void Show(const ShowHeaderData& h) {
+        ShowHeader.Title = h.Title;
+        ShowHeader.Author = h.Author;
+        ShowHeader.Comment = h.Comment;
+        ShowDataDialogFill();
+        ListShowTitle();
+    }
+    int opening;
+    bool done = false;
+    ShowHeaderData before, after;
+};
+
+class ShowStep : public QUndoCommand {
+  public:
+    ShowStep(std::unique_ptr<ShowState> before) : before(std::move(before)), after(TakeShowState()) {}
+    void undo() override { Show(*before); }
+    void redo() override {
+        if (done) Show(*after);
+        done = true;
+    }
+
+  private:
+    static void Show(const ShowState& s) {
+        ShowHeader = s.header;
+        for (int n = 0; n < FireworkCount; ++n) {
+            Fireworks[n] = s.fireworks[n];
+            ListReplaceEntry(n, ListEntryText(n));
+        }
+        ShowDataDialogFill();
+        ListShowTitle();
+        ShowFirework(s.current, s.fireworks[s.current], true);
+    }
+    bool done = false;
+    std::unique_ptr<ShowState> before, after;
+};
+
+void Push(QUndoCommand* step) {
+    ShowHistory()->push(step);
+    FollowSavedStep();
+}
+
+} // namespace
+
+QUndoStack* ShowHistory() {
+    static QUndoStack* stack = [] {
+        qApp->installEventFilter(new HistoryInput); // lives as long as the program
+        return new QUndoStack;
+    }();
+    return stack;
+}
+
+void RecordFireworkEdit(int no, const FireworkData& before, int control, bool relaunched) {
+    if (applying || no < 0 || no >= FireworkCount) return;
+    if (SameRecord(before, Fireworks[no])) {
+        FollowSavedStep(); // an edit that changed no byte (a filling space deleted) leaves the mark
+        return;
+    }
+    const int run = control == NameBoxControl ? typingRun : gesture;
+    Push(new FireworkStep(no, control, run, relaunched, before));
+}
+
+void RecordHeaderEdit(const ShowHeaderData& before, int opening) {
+    if (applying) return;
+    if (SameHeaderTexts(before, ShowHeader)) {
+        FollowSavedStep();
+        return;
+    }
+    Push(new HeaderStep(opening, before));
+}
+
+int NewDialogOpening() {
+    return ++dialogOpenings;
+}
+
+std::unique_ptr<ShowState> TakeShowState() {
+    auto s = std::make_unique<ShowState>();
+    s->header = ShowHeader;
+    for (int n = 0; n < FireworkCount; ++n) s->fireworks[n] = Fireworks[n];
+    s->current = CurrentNo;
+    return s;
+}
+
+void RecordShowReplaced(std::unique_ptr<ShowState> before) {
+    if (applying) return;
+    Push(new ShowStep(std::move(before)));
+}
+
+void StartNewHistory() {
+    ShowHistory()->clear();
+}
+
+void MarkHistorySaved() {
+    ShowHistory()->setClean();
+}
+
+void UndoShowEdit() {
+    QUndoStack* history = ShowHistory();
+    if (applying || !history->canUndo()) return;
+    {
+        Applying guard;
+        history->undo();
+    }
+    ++gesture, ++typingRun; // what comes next is a change of its own
+    FollowSavedStep();
+}
+
+void RedoShowEdit() {
+    QUndoStack* history = ShowHistory();
+    if (applying || !history->canRedo()) return;
+    {
+        Applying guard;
+        history->redo();
+    }
+    ++gesture, ++typingRun;
+    FollowSavedStep();
+}
+
+void AddUndoKeys(QWidget* window) {
+    ShowHistory(); // from now on the input is watched
+    auto* undo = new QAction(window);
+    undo->setShortcut(UndoKey);
+    QObject::connect(undo, &QAction::triggered, [] { UndoShowEdit(); });
+    auto* redo = new QAction(window);
+    redo->setShortcuts({RedoKeys[0], RedoKeys[1]});
+    QObject::connect(redo, &QAction::triggered, [] { RedoShowEdit(); });
+    for (QAction* a : {undo, redo}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(a);
+    }
+    window->setProperty(UndoKeysProperty, true);
+}
