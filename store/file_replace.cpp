@@ -53,21 +53,6 @@ int DescriptorName(const std::string& path) {
     return -1;
 }
 
-FileResult WriteAll(int fd, const void* bytes, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return FileFailure(FileErrorFromErrno(errno, true), errno);
-        }
-        if (n == 0) return FileFailure(FileError::Other, EIO);
-        p += n;
-        size -= size_t(n);
-    }
-    return {};
-}
-
 // Gives an unnamed file the name `path`, never over a file; 0 or errno (EEXIST: the name is taken).
 int LinkAnonymous(int fd, const std::string& path) {
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
@@ -116,7 +101,7 @@ int CopyExclusive(const std::string& from, const std::string& to) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) e = errno;
         if (n <= 0) break;
-        if (FileResult r = WriteAll(out, buf, size_t(n)); !r.ok()) e = r.sysError ? r.sysError : EIO;
+        e = WriteAll(out, buf, size_t(n));
         at += n;
     }
     if (e == 0 && ::fsync(out) != 0) e = errno;
@@ -302,7 +287,8 @@ FileResult ReplaceBegin(const ReplaceTarget& target, ReplaceWriter& writer) {
 
 FileResult ReplaceWrite(ReplaceWriter& writer, const void* bytes, size_t size) {
     if (writer.fd < 0) return FileFailure(FileError::Other, EBADF);
-    return WriteAll(writer.fd, bytes, size);
+    if (const int e = WriteAll(writer.fd, bytes, size)) return FileFailure(FileErrorFromErrno(e, true), e);
+    return {};
 }
 
 FileResult ReplaceCommit(ReplaceWriter& writer) {

@@ -44,10 +44,12 @@ void MakeScratchInstallation(const QString& prefix, const QByteArray& program, c
     const QString launcher = prefix + QStringLiteral("/bin/velmora");
     const QString standIn = prefix + QStringLiteral("/libexec/velmora/velmora");
     const QString tool = prefix + QStringLiteral("/libexec/velmora/velmora-versions");
+    const QString helper = prefix + QStringLiteral("/libexec/velmora/velmora-launcher");
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_INSTALL_LAUNCHER), launcher));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_VERSIONS_TOOL), tool));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_LAUNCHER_HELPER), helper));
     ASSERT_TRUE(WriteBytes(standIn, program));
-    for (const QString& exe : {launcher, standIn, tool})
+    for (const QString& exe : {launcher, standIn, tool, helper})
         QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     for (const QString& name : shared)
         ASSERT_TRUE(
@@ -69,6 +71,7 @@ const InstalledFile ExpectedFiles[] = {
     {"bin/velmora-render", true},
     {"libexec/velmora/velmora", true},
     {"libexec/velmora/velmora-versions", true},
+    {"libexec/velmora/velmora-launcher", true},
     {"share/velmora/Zandrel.tov", false},
     {"share/velmora/tovani.std", false},
     {"share/velmora/bomb_1.wav", false},

@@ -33,7 +33,7 @@ bool WriteBytes(const QString& path, const QByteArray& bytes);
 QString Describe(const RunResult& r); // for failure messages
 
 // A scratch installation under prefix as the launcher finds one: the real launcher in bin, the real
-// versions tool in libexec/velmora beside a stand-in program that runs the shell script `program`,
+// launcher's helper and versions tool in libexec/velmora beside a stand-in program that runs the shell script `program`,
 // and the build's standard files named in `shared` in share/velmora. A file that cannot be placed
 // fails the test fatally (check with ASSERT_NO_FATAL_FAILURE).
 void MakeScratchInstallation(const QString& prefix, const QByteArray& program, const QStringList& shared);

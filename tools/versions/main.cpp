@@ -1,11 +1,11 @@
-// velmora-versions: what `velmora --versions`, `velmora --restore` and the launcher's start-up run in
-// the show folder (the working directory), and the copy of a show into it that `velmora SHOW.tov`
-// makes first.
-#include "engine/cp932.h"
+// velmora-versions: what `velmora --versions` and `velmora --restore` run in the show folder (the
+// working directory): the table of kept versions, and copying one back.
 #include "store/file_result.h"
-#include "engine/show_layout.h"
-#include "store/show_import.h"
+#include "store/show_names.h"
 #include "store/show_versions.h"
+
+#include "engine/cp932.h"
+#include "engine/show_layout.h"
 
 #include <cstdio>
 #include <cstring>
@@ -65,12 +65,6 @@ std::string Differences(const std::vector<uint8_t>& version, const std::vector<u
     if (names.size() > size_t(MostNamesShown))
         text += ", +" + std::to_string(names.size() - MostNamesShown) + " more";
     return text;
-}
-
-// A file name as a terminal shows it: names copied from old Windows disks are Shift_JIS bytes.
-std::string ShownName(const std::string& bytes) {
-    if (Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes) return bytes;
-    return Utf16ToUtf8(DecodeCp932(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size())));
 }
 
 // Columns on a terminal: East Asian wide characters take two.
@@ -168,66 +162,10 @@ int Restore(const std::string& given) {
     return 0;
 }
 
-int Recover(const std::string& folder) {
-    std::string restored;
-    FileResult r = RecoverCurrentSnapshot(".", restored);
-    if (!r.ok()) {
-        std::fprintf(stderr,
-                     "velmora: the unsaved edits of the last session are in %s/.versions/unsaved/%s, "
-                     "but cannot be restored: %s\n",
-                     folder.c_str(), CurrentSnapshot, r.detail.c_str());
-        return 1;
-    }
-    if (!restored.empty())
-        std::fprintf(
-            stderr,
-            "velmora: the last session did not end normally; its unsaved edits are restored as %s/%s\n",
-            folder.c_str(), ShownName(restored).c_str());
-    return 0;
-}
-
-// `velmora SHOW.tov`: the show is copied into the show folder, or found there, and the launcher
-// starts the program whatever this says. The file is named as it was given.
-int Import(const std::string& folder, const std::string& given) {
-    const ShowImport done = ImportShow(folder, given);
-    const char* file = given.c_str();
-    const char* shows = folder.c_str();
-    const char* name = done.name.c_str();
-    switch (done.outcome) {
-    case ImportOutcome::Copied:
-        if (done.name == done.first)
-            std::fprintf(stderr, "velmora: copied %s into the show folder as %s\n", file, name);
-        else
-            std::fprintf(stderr, "velmora: copied %s into the show folder as %s (%s is taken there)\n", file,
-                         name, done.first.c_str());
-        return 0;
-    case ImportOutcome::AlreadyThere:
-        std::fprintf(stderr, "velmora: %s is already in the show folder\n", name);
-        return 0;
-    case ImportOutcome::SameBytes:
-        std::fprintf(stderr, "velmora: %s is already in the show folder as %s\n", file, name);
-        return 0;
-    case ImportOutcome::FolderNotWritable:
-        std::fprintf(stderr, "velmora: cannot copy %s into the show folder %s (it is not writable)\n", file,
-                     shows);
-        return 1;
-    case ImportOutcome::NotCopied:
-        std::fprintf(stderr, "velmora: cannot copy %s into the show folder %s\n", file, shows);
-        return 1;
-    case ImportOutcome::NoFreeName:
-        std::fprintf(stderr, "velmora: cannot copy %s into the show folder %s: no free name\n", file, shows);
-        return 1;
-    }
-    return 1;
-}
-
 void Usage(FILE* out) {
     std::fprintf(out, "Usage: velmora-versions list [NAME]\n"
                       "       velmora-versions restore VERSION\n"
-                      "       velmora-versions recover [SHOW-FOLDER-AS-SHOWN]\n"
-                      "       velmora-versions import SHOW-FOLDER SHOW.tov\n"
-                      "Run in the show folder, as `velmora --versions` and `velmora --restore` do;\n"
-                      "import copies a show into SHOW-FOLDER from anywhere, as `velmora SHOW.tov` does.\n");
+                      "Run in the show folder, as `velmora --versions` and `velmora --restore` do.\n");
 }
 
 } // namespace
@@ -236,8 +174,6 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "list" && argc <= 3) return List(argc == 3 ? argv[2] : "");
     if (command == "restore" && argc == 3) return Restore(argv[2]);
-    if (command == "recover" && argc <= 3) return Recover(argc == 3 ? argv[2] : ".");
-    if (command == "import" && argc == 4) return Import(argv[2], argv[3]);
     if (command == "--help" || command == "-h") {
         Usage(stdout);
         return 0;

@@ -1,0 +1,22 @@
+// Show file names.
+#include "store/show_names.h"
+
+#include "engine/cp932.h"
+
+#include <cstring>
+
+bool HasShowExtension(std::string_view name) {
+    const size_t n = std::strlen(ShowExtension);
+    if (name.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char c = name[name.size() - n + i];
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c != ShowExtension[i]) return false;
+    }
+    return true;
+}
+
+std::string ShownName(const std::string& bytes) {
+    if (Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes) return bytes;
+    return Utf16ToUtf8(DecodeCp932(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size())));
+}

@@ -1,0 +1,15 @@
+// Show file names: what makes a name a show file's, in one place for the file lists, the import,
+// the versions and the launcher.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr char ShowExtension[] = ".tov";
+
+// True when `name` ends in ".tov" in any letter case. Only A-Z fold: the other bytes of a name are
+// code page 932 or UTF-8, and '.' is never the second byte of a double-byte character.
+bool HasShowExtension(std::string_view name);
+
+// A file name as a terminal shows it: names copied from old Windows disks are Shift_JIS bytes.
+std::string ShownName(const std::string& bytes);

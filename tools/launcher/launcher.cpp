@@ -1,0 +1,268 @@
+// The steps of the `velmora` command. Its messages and exit statuses are the command's interface:
+// 1 for a launch that cannot go ahead, 2 for a command line that makes no sense.
+#include "tools/launcher/launcher.h"
+
+#include "store/show_folder.h"
+#include "store/show_import.h"
+#include "store/show_names.h"
+#include "store/show_versions.h"
+
+#include "engine/firework.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct sigaction PipeAsGiven, FileSizeAsGiven; // restored for the program
+
+void TellArgs(const char* format, std::va_list args) {
+    std::va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, again);
+    va_end(again);
+    std::string line = "velmora: ";
+    if (n > 0) {
+        std::string text(size_t(n) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, args);
+        text.resize(size_t(n));
+        line += text;
+    }
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
+}
+
+// "velmora: " and the message on standard error, as every message of the command reads.
+[[gnu::format(printf, 1, 2)]] void Tell(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    TellArgs(format, args);
+    va_end(args);
+}
+
+// Tells why the launch cannot go ahead; its exit status.
+[[gnu::format(printf, 1, 2)]] int Fail(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    TellArgs(format, args);
+    va_end(args);
+    return 1;
+}
+
+bool IsExecutable(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// 13142 as "13,142".
+std::string WithThousands(long long n) {
+    std::string digits = std::to_string(n);
+    for (int at = int(digits.size()) - 3; at > 0 && digits[size_t(at) - 1] != '-'; at -= 3)
+        digits.insert(size_t(at), ",");
+    return digits;
+}
+
+// Replaces the launcher by `program` with `args` after it; returns only when that fails.
+int Exec(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    ::sigaction(SIGPIPE, &PipeAsGiven, nullptr);
+    ::sigaction(SIGXFSZ, &FileSizeAsGiven, nullptr);
+    ::execv(program.c_str(), argv.data());
+    const int e = errno;
+    Tell("cannot start %s: %s", program.c_str(), std::strerror(e));
+    return e == ENOENT ? 127 : 126;
+}
+
+} // namespace
+
+void HoldSignalsForLaunch() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &PipeAsGiven);
+    ::sigaction(SIGXFSZ, &ignore, &FileSizeAsGiven);
+}
+
+int ReadCommandLine(int count, char** args, LaunchRequest& request) {
+    request = LaunchRequest{};
+    const std::string first = count > 0 ? args[0] : "";
+    if (first.empty()) return Continue;
+    if (first == "-h" || first == "--help") {
+        request.kind = LaunchKind::Help;
+    } else if (first == "--version") {
+        request.kind = LaunchKind::Version;
+    } else if (first == "--versions") {
+        if (count > 2) {
+            Tell("--versions takes one show name at most (velmora --help tells more)");
+            return 2;
+        }
+        request.kind = LaunchKind::ListVersions;
+        request.version = count > 1 ? args[1] : "";
+    } else if (first == "--restore") {
+        if (count != 2) {
+            Tell("--restore takes one version, as velmora --versions lists it");
+            return 2;
+        }
+        request.kind = LaunchKind::RestoreVersion;
+        request.version = args[1];
+    } else if (first[0] == '-') {
+        Tell("unknown option %s (velmora --help tells more)", first.c_str());
+        return 2;
+    } else if (count > 1) {
+        Tell("takes one show file at most (velmora --help tells more)");
+        return 2;
+    } else {
+        request.showToImport = first;
+    }
+    return Continue;
+}
+
+void PrintHelp(const Installation& installation) {
+    std::printf(R"(Usage: velmora [SHOW.tov]
+       velmora --versions [NAME]
+       velmora --restore VERSION
+
+Starts Velmora, the fireworks simulator, in the show folder
+  ${XDG_DATA_HOME:-$HOME/.local/share}/velmora
+after creating it and copying in the standard files (the standard show %s,
+the template tovani.std and the sounds) from
+  %s
+Shows saved by the user (*.tov) are never overwritten. A SHOW.tov from elsewhere
+(%s bytes) is first copied into the show folder, under a free name.
+
+Before a save replaces a show, its old bytes are kept in the show folder's
+.versions/NAME/, and unsaved edits in .versions/unsaved/ before they are dropped.
+  --versions [NAME]  lists them: file, time, size, show title, the fireworks that
+                     differ from the show file now
+  --restore VERSION  copies one back as NAME-YYYYMMDD-HHMMSS.tov, never over a file
+Unsaved edits of a session that did not end normally are restored at the next start.
+See velmora(1).
+)",
+                StandardShowFile, installation.share.c_str(), WithThousands(ShowFileBytes).c_str());
+}
+
+void PrintVersion() {
+    std::printf("velmora %s\n", VELMORA_VERSION);
+}
+
+int FindShowFolder(std::string& showFolder) {
+    showFolder = ShowFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (showFolder.empty()) return Fail("neither XDG_DATA_HOME nor HOME names a folder for the shows");
+    return Continue;
+}
+
+int RunVersionsTool(const Installation& installation, const std::string& showFolder,
+                    const LaunchRequest& request) {
+    const std::string& tool = installation.versionsTool;
+    if (!IsExecutable(tool))
+        return Fail("the versions tool is missing (%s); reinstall Velmora", tool.c_str());
+    if (!IsFolder(showFolder))
+        return Fail("there is no show folder yet (%s), so no versions either", showFolder.c_str());
+    if (int status = EnterShowFolder(showFolder); status != Continue) return status;
+    std::vector<std::string> args{request.kind == LaunchKind::ListVersions ? "list" : "restore"};
+    if (!request.version.empty()) args.push_back(request.version);
+    return Exec(tool, args);
+}
+
+int CheckInstallation(const Installation& installation, const LaunchRequest& request) {
+    if (!IsExecutable(installation.program))
+        return Fail("the program is missing (%s); reinstall Velmora", installation.program.c_str());
+    if (!IsFolder(installation.share))
+        return Fail("the standard files are missing (%s); reinstall Velmora", installation.share.c_str());
+    // The shows a launch copies in are the versions tool's to list and restore later.
+    if (!request.showToImport.empty() && !IsExecutable(installation.versionsTool))
+        return Fail("the versions tool is missing (%s); reinstall Velmora",
+                    installation.versionsTool.c_str());
+    return Continue;
+}
+
+int CheckShowToImport(const std::string& given) {
+    const char* name = given.c_str();
+    struct stat st {};
+    if (::stat(name, &st) != 0) return Fail("%s: no such file", name);
+    if (!S_ISREG(st.st_mode)) return Fail("%s is not a show file (not a regular file)", name);
+    if (::access(name, R_OK) != 0) return Fail("cannot read %s", name);
+    if (st.st_size != ShowFileBytes)
+        return Fail("%s is not a show file: it has %lld bytes, a show file has %s", name,
+                    (long long)st.st_size, WithThousands(ShowFileBytes).c_str());
+    return Continue;
+}
+
+int PrepareShowFolder(const Installation& installation, const std::string& showFolder) {
+    if (!MakeShowFolder(showFolder).ok()) return Fail("cannot create the show folder %s", showFolder.c_str());
+    for (const StandardFileRefresh& r : RefreshStandardFiles(installation.share, showFolder)) {
+        const std::string target = showFolder + "/" + r.name;
+        if (r.replacesOddFile)
+            Tell("%s is not a regular file; it is replaced by the standard copy", target.c_str());
+        if (r.outcome == RefreshOutcome::FolderNotWritable)
+            Tell("cannot refresh %s (the show folder is not writable)", target.c_str());
+        else if (r.outcome == RefreshOutcome::NotRefreshed)
+            Tell("cannot refresh %s; the previous copy is kept", target.c_str());
+    }
+    return Continue;
+}
+
+void ImportGivenShow(const std::string& showFolder, const std::string& given) {
+    const ShowImport done = ImportShow(showFolder, given);
+    const char* file = given.c_str();
+    const char* shows = showFolder.c_str();
+    const char* name = done.name.c_str();
+    switch (done.outcome) {
+    case ImportOutcome::Copied:
+        if (done.name == done.first)
+            Tell("copied %s into the show folder as %s", file, name);
+        else
+            Tell("copied %s into the show folder as %s (%s is taken there)", file, name, done.first.c_str());
+        return;
+    case ImportOutcome::AlreadyThere:
+        Tell("%s is already in the show folder", name);
+        return;
+    case ImportOutcome::SameBytes:
+        Tell("%s is already in the show folder as %s", file, name);
+        return;
+    case ImportOutcome::FolderNotWritable:
+        Tell("cannot copy %s into the show folder %s (it is not writable)", file, shows);
+        return;
+    case ImportOutcome::NotCopied:
+        Tell("cannot copy %s into the show folder %s", file, shows);
+        return;
+    case ImportOutcome::NoFreeName:
+        Tell("cannot copy %s into the show folder %s: no free name", file, shows);
+        return;
+    }
+}
+
+int EnterShowFolder(const std::string& showFolder) {
+    if (::chdir(showFolder.c_str()) != 0) return Fail("cannot enter the show folder %s", showFolder.c_str());
+    return Continue;
+}
+
+void RecoverUnsavedEdits(const std::string& showFolder) {
+    std::string restored;
+    const FileResult r = RecoverCurrentSnapshot(".", restored);
+    if (!r.ok())
+        Tell("the unsaved edits of the last session are in %s/.versions/unsaved/%s, but cannot be restored: "
+             "%s",
+             showFolder.c_str(), CurrentSnapshot, r.detail.c_str());
+    else if (!restored.empty())
+        Tell("the last session did not end normally; its unsaved edits are restored as %s/%s",
+             showFolder.c_str(), ShownName(restored).c_str());
+}
+
+int StartProgram(const Installation& installation) {
+    return Exec(installation.program, {});
+}
