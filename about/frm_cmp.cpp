@@ -3,6 +3,7 @@
 #include "platform/form_parts.h"
 #include "playback/night_sky.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -10,11 +11,12 @@
 namespace {
 
 const char* const CmpCaption = "Information";
-const char* const CmpParagraph =
-    "Velmora は、約三十の要素を組み合わせて花火を一つずつ作り、８００ｘ６００の夜空に打ち上げて"
-    "眺める花火シミュレータです。百個の花火で一つの花火大会ができ、花火データファイル(.tov)に"
-    "保存して、順番にでもランダムにでも上映できます。";
-const char* const CmpLine = "ソースと花火データの作り方： the velmora repository";
+const char* const CmpParagraph = QT_TRANSLATE_NOOP(
+    "FrmCmp", "Velmora は、約三十の要素を組み合わせて花火を一つずつ作り、８００ｘ６００の夜空に打ち上げて"
+              "眺める花火シミュレータです。百個の花火で一つの花火大会ができ、花火データファイル(.tov)に"
+              "保存して、順番にでもランダムにでも上映できます。");
+const char* const CmpLine =
+    QT_TRANSLATE_NOOP("FrmCmp", "ソースと花火データの作り方： the velmora repository");
 
 QPointer<FrmCmp> openInformation;
 
@@ -32,13 +34,13 @@ FrmCmp::FrmCmp(QWidget* parent) : QWidget(parent) {
     setPalette(grey);
     setAutoFillBackground(true);
 
-    Label1 = new QLabel(QString::fromUtf8(CmpParagraph), this);
+    Label1 = new QLabel(QCoreApplication::translate("FrmCmp", CmpParagraph), this);
     Label1->setGeometry(8, 8, 329, 89);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setTextFormat(Qt::PlainText);
 
-    Label2 = new QLabel(QString::fromUtf8(CmpLine), this);
+    Label2 = new QLabel(QCoreApplication::translate("FrmCmp", CmpLine), this);
     Label2->setGeometry(8, 96, 321, 17);
     Label2->setTextFormat(Qt::PlainText);
 }

@@ -8,6 +8,7 @@
 #include "platform/form_parts.h"
 #include "playback/night_sky.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,13 +25,13 @@ namespace {
 
 const char* const AboutCaption = "About...";
 const char* const VersionLine = "Version 1.00  May 1997";
-const char* const CreditLine = "制作： Velmora プロジェクト";
-const char* const ContactLine = "連絡先： the velmora repository";
-const char* const NoticeText = "作った花火データ(.tov)は自由に配布して、\r"
-                               "みんなの夜空で打ち上げてください。";
-const char* const DetailsCaption = "詳細";
-const char* const AnimationMessage = "小さな夜空の花火大会です。\r"
-                                     "大きな夜空は「サイズ」メニューからどうぞ。";
+const char* const CreditLine = QT_TRANSLATE_NOOP("FrmP", "制作： Velmora プロジェクト");
+const char* const ContactLine = QT_TRANSLATE_NOOP("FrmP", "連絡先： the velmora repository");
+const char* const NoticeText = QT_TRANSLATE_NOOP("FrmP", "作った花火データ(.tov)は自由に配布して、\r"
+                                                         "みんなの夜空で打ち上げてください。");
+const char* const DetailsCaption = QT_TRANSLATE_NOOP("FrmP", "詳細");
+const char* const AnimationMessage = QT_TRANSLATE_NOOP("FrmP", "小さな夜空の花火大会です。\r"
+                                                               "大きな夜空は「サイズ」メニューからどうぞ。");
 const char* const AnimationTitle = "Velmora";
 
 constexpr int AnimationIntervalMs = 10;
@@ -41,9 +42,9 @@ void AnimationTick() {
     if (FrmP* about = openAbout.data()) about->Timer1_Timer();
 }
 
-// Labels with a carriage return show it as a line break.
+// Labels with a carriage return show it as a line break; the text is in the interface's language.
 QString Shown(const char* text) {
-    return QString::fromUtf8(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return QCoreApplication::translate("FrmP", text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 QLabel* TextLabel(QWidget* parent, const char* text, QRect place, QColor colour) {
@@ -91,7 +92,7 @@ FrmP::FrmP(QWidget* parent) : QWidget(parent) {
     Picture2->setCursor(Qt::PointingHandCursor);
     Picture2->installEventFilter(this);
 
-    Command1 = new QPushButton(QString::fromUtf8(DetailsCaption), this);
+    Command1 = new QPushButton(QCoreApplication::translate("FrmP", DetailsCaption), this);
     Command1->setGeometry(216, 176, 65, 17);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
@@ -136,7 +137,8 @@ void FrmP::Command1_Click() {
 }
 
 void FrmP::Picture2_Click() {
-    MsgBox(QString::fromUtf8(AnimationMessage), QString::fromUtf8(AnimationTitle), MsgButtons::Ok);
+    MsgBox(QCoreApplication::translate("FrmP", AnimationMessage), QString::fromUtf8(AnimationTitle),
+           MsgButtons::Ok);
 }
 
 bool FrmP::eventFilter(QObject* watched, QEvent* event) {

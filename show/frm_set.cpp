@@ -32,76 +32,80 @@
 namespace {
 
 namespace Text {
-const QString Caption = QStringLiteral("花火大会");
-const QString Instruction = QStringLiteral("　花火大会を開催します。ロードするデータを選んで下さい。"
-                                           "エディット中のデータは失われますのでご注意ください。");
-const QString NoFiles = QStringLiteral("　花火ファイル(*.tov)が見つかりません。\r"
-                                       "花火大会を開催するには花火ファイルが必要です。");
-const QString NothingChanged = QStringLiteral("今のモードとデータはそのままです。");
+const char* const Caption = QT_TRANSLATE_NOOP("FrmSet", "花火大会");
+const char* const Instruction =
+    QT_TRANSLATE_NOOP("FrmSet", "　花火大会を開催します。ロードするデータを選んで下さい。"
+                                "エディット中のデータは失われますのでご注意ください。");
+const char* const NoFiles = QT_TRANSLATE_NOOP("FrmSet", "　花火ファイル(*.tov)が見つかりません。\r"
+                                                        "花火大会を開催するには花火ファイルが必要です。");
+const char* const NothingChanged = QT_TRANSLATE_NOOP("FrmSet", "今のモードとデータはそのままです。");
 // %1 the file, %2 the reason, %3 what stays as it was.
-const QString StartFailed = QStringLiteral("　%1 をロードできないので花火大会を開催できません。\r%2\r%3");
-const QString PreviewFailed = QStringLiteral("読み込めません：");
+const char* const StartFailed =
+    QT_TRANSLATE_NOOP("FrmSet", "　%1 をロードできないので花火大会を開催できません。\r%2\r%3");
+const char* const PreviewFailed = QT_TRANSLATE_NOOP("FrmSet", "読み込めません：");
 } // namespace Text
 
 struct OptionPlace {
     const char* caption;
     QRect place; // inside its frame
 };
-const OptionPlace option1Table[] = {{"順番に見る", {8, 16, 105, 17}}, {"ランダムに見る", {8, 32, 105, 17}}};
-const OptionPlace option3Table[] = {{"データに従う", {8, 16, 105, 17}}, {"ランダム", {8, 32, 105, 17}}};
+const OptionPlace option1Table[] = {{QT_TRANSLATE_NOOP("FrmSet", "順番に見る"), {8, 16, 105, 17}},
+                                    {QT_TRANSLATE_NOOP("FrmSet", "ランダムに見る"), {8, 32, 105, 17}}};
+const OptionPlace option3Table[] = {{QT_TRANSLATE_NOOP("FrmSet", "データに従う"), {8, 16, 105, 17}},
+                                    {QT_TRANSLATE_NOOP("FrmSet", "ランダム"), {8, 32, 105, 17}}};
 
 } // namespace
 
 FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(Text::Caption);
+    setWindowTitle(tr(Text::Caption));
     setModal(true);
     setFixedSize(295, 311);
 
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignTop;
     const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop;
-    Label7 = MakeLabel(this, Text::Instruction, {8, 8, 273, 41}, left);
+    Label7 = MakeLabel(this, tr(Text::Instruction), {8, 8, 273, 41}, left);
     Label7->setWordWrap(true);
-    Label6[0] = MakeLabel(this, QStringLiteral("ファイル選択"), {8, 56, 113, 17}, centre);
+    Label6[0] = MakeLabel(this, tr("ファイル選択"), {8, 56, 113, 17}, centre);
     File1 = new QListWidget(this);
     File1->setGeometry(8, 72, 113, 76);
     File1->setSelectionMode(QAbstractItemView::SingleSelection);
-    File1->setAccessibleName(QStringLiteral("ファイル選択"));
+    File1->setAccessibleName(tr("ファイル選択"));
     FollowShowFolder(File1, [this] { File1_Moved(); });
-    Label3 = MakeLabel(this, QStringLiteral("大会名"), {128, 56, 41, 17}, left);
+    Label3 = MakeLabel(this, tr("大会名"), {128, 56, 41, 17}, left);
     Label5 = MakeWhite(MakeLabel(this, QString(), {168, 56, 113, 17}, centre));
-    Label9 = MakeLabel(this, QStringLiteral("作者"), {128, 80, 41, 17}, centre);
+    Label9 = MakeLabel(this, tr("作者"), {128, 80, 41, 17}, centre);
     Label8 = MakeWhite(MakeLabel(this, QString(), {168, 80, 113, 17}, centre));
     // Twenty characters with their filling spaces are wider than the label: long text wraps, so
     // the spaces go off to the end and no character is cut at either edge.
     Label5->setWordWrap(true);
     Label8->setWordWrap(true);
-    Label11 = MakeLabel(this, QStringLiteral("ひとこと"), {120, 104, 49, 17}, centre);
+    Label11 = MakeLabel(this, tr("ひとこと"), {120, 104, 49, 17}, centre);
     Label10 = MakeWhite(MakeLabel(this, QString(), {168, 104, 113, 65}, left));
     Label10->setWordWrap(true);
 
-    Frame1 = new QGroupBox(QStringLiteral("花火の進行"), this);
+    Frame1 = new QGroupBox(tr("花火の進行"), this);
     Frame1->setGeometry(16, 184, 121, 57);
     orderGroup = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        Option1[i] = new QRadioButton(QString::fromUtf8(option1Table[i].caption), Frame1);
+        Option1[i] = new QRadioButton(tr(option1Table[i].caption), Frame1);
         Option1[i]->setGeometry(option1Table[i].place);
         orderGroup->addButton(Option1[i], i);
         Option1[i]->setAccessibleDescription(Frame1->title());
     }
-    Frame2 = new QGroupBox(QStringLiteral("起爆の位置"), this);
+    Frame2 = new QGroupBox(tr("起爆の位置"), this);
     Frame2->setGeometry(160, 184, 121, 57);
     positionGroup = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        Option3[i] = new QRadioButton(QString::fromUtf8(option3Table[i].caption), Frame2);
+        Option3[i] = new QRadioButton(tr(option3Table[i].caption), Frame2);
         Option3[i]->setGeometry(option3Table[i].place);
         positionGroup->addButton(Option3[i], i);
         Option3[i]->setAccessibleDescription(Frame2->title());
     }
 
-    Label2 = MakeLabel(this, QStringLiteral("範囲：No.0 から No."), {16, 248, 105, 17}, left);
+    Label2 = MakeLabel(this, tr("範囲：No.0 から No."), {16, 248, 105, 17}, left);
     Label1 = MakeWhite(MakeLabel(this, QStringLiteral("99"), {120, 248, 25, 17}, centre));
-    Label4 = MakeLabel(this, QStringLiteral("まで"), {152, 248, 33, 17}, left);
+    Label4 = MakeLabel(this, tr("まで"), {152, 248, 33, 17}, left);
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setGeometry(24, 272, 161, 17);
     HScroll1->setRange(0, 99);
@@ -112,12 +116,12 @@ FrmSet::FrmSet(QWidget* parent) : QDialog(parent) {
     // A click gives it the keyboard; only then does the wheel move it, one number a notch.
     HScroll1->setFocusPolicy(Qt::StrongFocus);
     HScroll1->installEventFilter(this);
-    HScroll1->setAccessibleName(QStringLiteral("範囲：No.0 から No."));
-    HScroll1->setAccessibleDescription(QStringLiteral("まで（花火大会で打ち上げる最後の番号）"));
+    HScroll1->setAccessibleName(tr("範囲：No.0 から No."));
+    HScroll1->setAccessibleDescription(tr("まで（花火大会で打ち上げる最後の番号）"));
 
-    Command1 = new QPushButton(QStringLiteral("スタート"), this);
+    Command1 = new QPushButton(tr("スタート"), this);
     Command1->setGeometry(208, 248, 73, 25);
-    Command2 = new QPushButton(QStringLiteral("キャンセル"), this);
+    Command2 = new QPushButton(tr("キャンセル"), this);
     Command2->setGeometry(208, 272, 73, 25);
 
     connect(File1, &QListWidget::currentRowChanged, this, [this](int row) { File1_Click(row); });
@@ -147,7 +151,7 @@ void FrmSet::Form_Load() {
     if (File1->count() > 0)
         File1_Click(0);
     else
-        Label10->setText(Text::NoFiles);
+        Label10->setText(tr(Text::NoFiles));
 }
 
 // The previewed file went from the folder, or the first one came: the preview follows the list.
@@ -158,7 +162,7 @@ void FrmSet::File1_Moved() {
     }
     Label5->clear();
     Label8->clear();
-    Label10->setText(Text::NoFiles);
+    Label10->setText(tr(Text::NoFiles));
 }
 
 QString FrmSet::SelectedFile() const {
@@ -174,7 +178,7 @@ void FrmSet::File1_Click(int row) {
         // Said in the preview itself; スタート explains again if this file is still chosen.
         Label5->clear();
         Label8->clear();
-        Label10->setText(Text::PreviewFailed + Reason(r));
+        Label10->setText(tr(Text::PreviewFailed) + Reason(r));
         return;
     }
     Label5->setText(FixedTextString(PreviewHeader.Title));
@@ -198,7 +202,8 @@ void FrmSet::Option3_Click(int i) {
 
 void FrmSet::Command1_Click() {
     if (File1->count() == 0) {
-        MsgBox(Text::NoFiles + QStringLiteral("\r") + Text::NothingChanged, QStringLiteral("Caution"));
+        MsgBox(tr(Text::NoFiles) + QStringLiteral("\r") + tr(Text::NothingChanged),
+               QStringLiteral("Caution"));
         return;
     }
     const QString name = SelectedFile();
@@ -211,7 +216,7 @@ void FrmSet::Command1_Click() {
     const std::string file = ShowFileOnDisk(File1->currentItem());
     FileResult r = ReadShowFile(file);
     if (!r.ok()) {
-        MsgBox(Text::StartFailed.arg(name, Reason(r), Text::NothingChanged), QStringLiteral("Load"));
+        MsgBox(tr(Text::StartFailed).arg(name, Reason(r), tr(Text::NothingChanged)), QStringLiteral("Load"));
         return;
     }
     ShowPath = file;

@@ -489,6 +489,17 @@
     </message>
 </context>
 <context>
+    <name>FrmCmp</name>
+    <message>
+        <source>Velmora は、約三十の要素を組み合わせて花火を一つずつ作り、８００ｘ６００の夜空に打ち上げて眺める花火シミュレータです。百個の花火で一つの花火大会ができ、花火データファイル(.tov)に保存して、順番にでもランダムにでも上映できます。</source>
+        <translation>Velmora is a fireworks simulator: you make fireworks one at a time from some thirty parameters, launch them into an 800 x 600 night sky and watch. A hundred fireworks make a show, which you save in a show file (.tov) and play in order or at random.</translation>
+    </message>
+    <message>
+        <source>ソースと花火データの作り方： the velmora repository</source>
+        <translation>Source and how shows are made: the velmora repository</translation>
+    </message>
+</context>
+<context>
     <name>FrmLb</name>
     <message>
         <source>花火ヘルプ   ○簡単  ●やや難</source>
@@ -639,6 +650,116 @@
     </message>
 </context>
 <context>
+    <name>FrmP</name>
+    <message>
+        <source>制作： Velmora プロジェクト</source>
+        <translation>By the Velmora project</translation>
+    </message>
+    <message>
+        <source>連絡先： the velmora repository</source>
+        <translation>Contact: the velmora repository</translation>
+    </message>
+    <message>
+        <source>作った花火データ(.tov)は自由に配布して、<byte value="xd"/>みんなの夜空で打ち上げてください。</source>
+        <translation>Share your fireworks (.tov) freely:<byte value="xd"/>light up everyone's night sky.</translation>
+    </message>
+    <message>
+        <source>詳細</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>小さな夜空の花火大会です。<byte value="xd"/>大きな夜空は「サイズ」メニューからどうぞ。</source>
+        <translation>A fireworks show in a small night sky.<byte value="xd"/>For a bigger sky, see the &quot;Size&quot; menu.</translation>
+    </message>
+</context>
+<context>
+    <name>FrmSet</name>
+    <message>
+        <source>花火大会</source>
+        <translation>Fireworks show</translation>
+    </message>
+    <message>
+        <source>&#x3000;花火大会を開催します。ロードするデータを選んで下さい。エディット中のデータは失われますのでご注意ください。</source>
+        <translation>　A fireworks show starts. Choose the data to load. Mind that the data being edited will be lost.</translation>
+    </message>
+    <message>
+        <source>&#x3000;花火ファイル(*.tov)が見つかりません。<byte value="xd"/>花火大会を開催するには花火ファイルが必要です。</source>
+        <translation>　No show file (*.tov) was found.<byte value="xd"/>A fireworks show needs a show file.</translation>
+    </message>
+    <message>
+        <source>今のモードとデータはそのままです。</source>
+        <translation>The mode and the data stay as they are.</translation>
+    </message>
+    <message>
+        <source>&#x3000;%1 をロードできないので花火大会を開催できません。<byte value="xd"/>%2<byte value="xd"/>%3</source>
+        <translation>　%1 cannot be loaded, so the fireworks show cannot start.<byte value="xd"/>%2<byte value="xd"/>%3</translation>
+    </message>
+    <message>
+        <source>読み込めません：</source>
+        <translation>Cannot read: </translation>
+    </message>
+    <message>
+        <source>順番に見る</source>
+        <translation>In order</translation>
+    </message>
+    <message>
+        <source>ランダムに見る</source>
+        <translation>At random</translation>
+    </message>
+    <message>
+        <source>データに従う</source>
+        <translation>As designed</translation>
+    </message>
+    <message>
+        <source>ランダム</source>
+        <translation>At random</translation>
+    </message>
+    <message>
+        <source>ファイル選択</source>
+        <translation>File selection</translation>
+    </message>
+    <message>
+        <source>大会名</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>作者</source>
+        <translation>Author</translation>
+    </message>
+    <message>
+        <source>ひとこと</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>花火の進行</source>
+        <translation>Order</translation>
+    </message>
+    <message>
+        <source>起爆の位置</source>
+        <translation>Burst position</translation>
+    </message>
+    <message>
+        <source>範囲：No.0 から No.</source>
+        <translation>Range: 0 to No.</translation>
+    </message>
+    <message>
+        <source>まで</source>
+        <translation>incl.</translation>
+    </message>
+    <message>
+        <source>まで（花火大会で打ち上げる最後の番号）</source>
+        <translation>inclusive (the last number the fireworks show launches)</translation>
+    </message>
+    <message>
+        <source>スタート</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>FrmTk</name>
     <message>
         <source>大会データ</source>
@@ -677,27 +798,27 @@
     </message>
     <message>
         <source>&#x3000;○位置・・・画面左下を原点にとして、花火の起爆の位置を決定します。</source>
-        <translation>　○Position: where the firework bursts, measured from the bottom left corner of the sky.</translation>
+        <translation>&#x3000;○Position: where the firework bursts, measured from the bottom left corner of the sky.</translation>
     </message>
     <message>
         <source>&#x3000;○初速・・・花火の重心の起爆瞬間の速さを決定します。</source>
-        <translation>　○Velocity: the speed of the firework's centre at the moment it bursts.</translation>
+        <translation>&#x3000;○Velocity: the speed of the firework&apos;s centre at the moment it bursts.</translation>
     </message>
     <message>
         <source>&#x3000;○風・・・・・左から右、下から上、に吹くときを正として、風の速さを決定します。</source>
-        <translation>　○Wind: the speed of the wind, positive when it blows from left to right and from bottom to top.</translation>
+        <translation>&#x3000;○Wind: the speed of the wind, positive when it blows from left to right and from bottom to top.</translation>
     </message>
     <message>
         <source>&#x3000;○重力・・・右方向、下方向を正として重力の大きさを決定します。</source>
-        <translation>　○Gravity: the strength of gravity, positive to the right and downwards.</translation>
+        <translation>&#x3000;○Gravity: the strength of gravity, positive to the right and downwards.</translation>
     </message>
     <message>
         <source>&#x3000;●求心力・火花を「花火の起爆点に吸い寄せる」力を決定します。</source>
-        <translation>　●Pull: a force that draws the sparks back toward the point where the firework burst.</translation>
+        <translation>&#x3000;●Pull: a force that draws the sparks back toward the point where the firework burst.</translation>
     </message>
     <message>
         <source>&#x3000;●抵抗・・・空気抵抗です。０以外の時は火花のその方向の速さが段々小さくなります。</source>
-        <translation>　●Drag: air resistance. When it is not 0, the sparks slow down little by little in that direction.</translation>
+        <translation>&#x3000;●Drag: air resistance. When it is not 0, the sparks slow down little by little in that direction.</translation>
     </message>
     <message>
         <source>「ひろがり」</source>
@@ -709,19 +830,19 @@
     </message>
     <message>
         <source>&#x3000;○整射・・・・・起爆時の花火の中心点から、各火花がきれいに外に向かって広がります。</source>
-        <translation>　○Even: every spark flies neatly outward from the centre of the burst.</translation>
+        <translation>&#x3000;○Even: every spark flies neatly outward from the centre of the burst.</translation>
     </message>
     <message>
         <source>&#x3000;○乱射・・・・・各火花は、さまざまな方向に広がります。</source>
-        <translation>　○Rand: the sparks fly off in all sorts of directions.</translation>
+        <translation>&#x3000;○Rand: the sparks fly off in all sorts of directions.</translation>
     </message>
     <message>
         <source>&#x3000;○横、縦・・・横、縦それぞれの方向へのひろがりの大きさを決定します。</source>
-        <translation>　○X, Y: how far the sparks spread across, and up and down.</translation>
+        <translation>&#x3000;○X, Y: how far the sparks spread across, and up and down.</translation>
     </message>
     <message>
         <source>&#x3000;●最低半径・・・この値が１００％のときは、火花が図形の周を描く形に広がります。値を小さくすると図形の内部も描く形に広がるようになります。(この場合火花が少ないと、整射でも花火は乱れた形になり始めます。)</source>
-        <translation>　●Min rad. (minimum radius): at 100% the sparks spread out along the outline of the figure. Smaller values make them fill the inside of the figure as well. (With few sparks, even an Even burst then starts to look ragged.)</translation>
+        <translation>&#x3000;●Min rad. (minimum radius): at 100% the sparks spread out along the outline of the figure. Smaller values make them fill the inside of the figure as well. (With few sparks, even an Even burst then starts to look ragged.)</translation>
     </message>
     <message>
         <source>「起爆時の火花の並び」</source>
@@ -733,15 +854,15 @@
     </message>
     <message>
         <source>&#x3000;○整円・・・円周上に等間隔で並べます。</source>
-        <translation>　○Even: at equal spacing on a circle.</translation>
+        <translation>&#x3000;○Even: at equal spacing on a circle.</translation>
     </message>
     <message>
         <source>&#x3000;○乱円・・・円周上にランダムな間隔で並べます。</source>
-        <translation>　○Rand: at random spacing on a circle.</translation>
+        <translation>&#x3000;○Rand: at random spacing on a circle.</translation>
     </message>
     <message>
         <source>&#x3000;●最低半径・・・値が１００%のときは図形の周上に火花を並べます。値を小さくすると、図形の内部にも並べていくようになります。</source>
-        <translation>　●Min rad. (minimum radius): at 100% the sparks are placed on the outline of the figure. Smaller values place them inside the figure as well.</translation>
+        <translation>&#x3000;●Min rad. (minimum radius): at 100% the sparks are placed on the outline of the figure. Smaller values place them inside the figure as well.</translation>
     </message>
     <message>
         <source>「火幅」</source>
@@ -753,15 +874,15 @@
     </message>
     <message>
         <source>&#x3000;○最初・・・起爆時の火幅の値を決定します。</source>
-        <translation>　○First: the flame width at the burst.</translation>
+        <translation>&#x3000;○First: the flame width at the burst.</translation>
     </message>
     <message>
         <source>&#x3000;○最後・・・最終的な火幅の値を決定します。</source>
-        <translation>　○Last: the flame width at the end.</translation>
+        <translation>&#x3000;○Last: the flame width at the end.</translation>
     </message>
     <message>
         <source>&#x3000;○変化率・「最初」から「最後」の幅まで、どれくらいの割合で変化するかを決定します。</source>
-        <translation>　○Rate: how quickly the width changes from First to Last.</translation>
+        <translation>&#x3000;○Rate: how quickly the width changes from First to Last.</translation>
     </message>
     <message>
         <source>「花火の設定」</source>
@@ -773,27 +894,27 @@
     </message>
     <message>
         <source>&#x3000;○ぶれ・・・・・火花のぶれの大きさを、縦横毎に設定します。</source>
-        <translation>　○Jitter: how much the sparks jitter, across and up and down.</translation>
+        <translation>&#x3000;○Jitter: how much the sparks jitter, across and up and down.</translation>
     </message>
     <message>
         <source>&#x3000;○右回転・・・火花の曲がる方向を決定します。(正にすると右に回転します）</source>
-        <translation>　○Spin: the direction in which the sparks curve. (Positive values turn them clockwise.)</translation>
+        <translation>&#x3000;○Spin: the direction in which the sparks curve. (Positive values turn them clockwise.)</translation>
     </message>
     <message>
         <source>&#x3000;○しっぽ・・・火花が残す残影(しっぽ)の長さを決定します。</source>
-        <translation>　○Tail: the length of the trail (tail) each spark leaves.</translation>
+        <translation>&#x3000;○Tail: the length of the trail (tail) each spark leaves.</translation>
     </message>
     <message>
         <source>&#x3000;○火花数・・・火花の数を決定します。(あまり多くすると処理が遅くなります。)</source>
-        <translation>　○Sparks: the number of sparks. (Too many slow everything down.)</translation>
+        <translation>&#x3000;○Sparks: the number of sparks. (Too many slow everything down.)</translation>
     </message>
     <message>
         <source>&#x3000;●強制鎮火・火花を強制的に消すまでの時間をﾀｰﾝ数で指定します。(永遠に終わらない花火の存在を防ぎます。)</source>
-        <translation>　●Cut off: the time, in turns, after which the sparks are put out. (It keeps a firework from going on for ever.)</translation>
+        <translation>&#x3000;●Cut off: the time, in turns, after which the sparks are put out. (It keeps a firework from going on for ever.)</translation>
     </message>
     <message>
         <source>&#x3000;●ウェイト・全体の進行を意図的に遅くするときに使います。なるべく１のままにしましょう。</source>
-        <translation>　●Wait: slows the whole firework down on purpose. Keep it at 1 whenever you can.</translation>
+        <translation>&#x3000;●Wait: slows the whole firework down on purpose. Keep it at 1 whenever you can.</translation>
     </message>
     <message>
         <source> （※強制鎮火について）</source>
@@ -813,31 +934,31 @@
     </message>
     <message>
         <source>&#x3000;○基本色・・・基本となる火花の色を決定します。</source>
-        <translation>　○Base: the base colour of the sparks.</translation>
+        <translation>&#x3000;○Base: the base colour of the sparks.</translation>
     </message>
     <message>
         <source>&#x3000;○イン・・・最初は暗く、だんだん明るくなります。</source>
-        <translation>　○In: dark at first, then brighter and brighter.</translation>
+        <translation>&#x3000;○In: dark at first, then brighter and brighter.</translation>
     </message>
     <message>
         <source>&#x3000;○アウト・・・最初は明るく、だんだん暗くなります。</source>
-        <translation>　○Out: bright at first, then darker and darker.</translation>
+        <translation>&#x3000;○Out: bright at first, then darker and darker.</translation>
     </message>
     <message>
         <source>&#x3000;○単色・・・基本色のみで明るさの変化もありません。</source>
-        <translation>　○Plain: the base colour only, with no change in brightness.</translation>
+        <translation>&#x3000;○Plain: the base colour only, with no change in brightness.</translation>
     </message>
     <message>
         <source>&#x3000;○マーブル・・明るさがランダムに変化します。</source>
-        <translation>　○Marble: the brightness changes at random.</translation>
+        <translation>&#x3000;○Marble: the brightness changes at random.</translation>
     </message>
     <message>
         <source>&#x3000;○多色・・・各火花に１色づつ、様々な色が割り当てられます。</source>
-        <translation>　○Multi: each spark gets a colour of its own, of many colours.</translation>
+        <translation>&#x3000;○Multi: each spark gets a colour of its own, of many colours.</translation>
     </message>
     <message>
         <source>&#x3000;○乱色・・・すべての色がランダムに変化します。</source>
-        <translation>　○Random: every colour changes at random.</translation>
+        <translation>&#x3000;○Random: every colour changes at random.</translation>
     </message>
     <message>
         <source>「サウンド」</source>
@@ -849,23 +970,23 @@
     </message>
     <message>
         <source>&#x3000;○音・・・爆発する花火の音色を決定します。</source>
-        <translation>　○Sound: the sound of the exploding firework.</translation>
+        <translation>&#x3000;○Sound: the sound of the exploding firework.</translation>
     </message>
     <message>
         <source>&#x3000;●距離・・・・・観客席から花火までの距離です。大きくすると、音が届くのが遅くなります。</source>
-        <translation>　●Dist. (distance): the distance from the audience to the firework. The larger it is, the later the sound arrives.</translation>
+        <translation>&#x3000;●Dist. (distance): the distance from the audience to the firework. The larger it is, the later the sound arrives.</translation>
     </message>
     <message>
         <source>&#x3000;○火花を止めない・・・音と花火が同時に進行します。</source>
-        <translation>　○Keep sparks: the sound and the firework go on together.</translation>
+        <translation>&#x3000;○Keep sparks: the sound and the firework go on together.</translation>
     </message>
     <message>
         <source>&#x3000;○火花を止める・・・音が鳴りやむまで火花が静止します。</source>
-        <translation>　○Stop sparks: the sparks stand still until the sound has finished.</translation>
+        <translation>&#x3000;○Stop sparks: the sparks stand still until the sound has finished.</translation>
     </message>
     <message>
         <source>&#x3000;※ただし、花火が終了･鎮火した時点で音が鳴っていない場合、｢距離｣に関わらず音を鳴らし、次の花火をうちあげます。</source>
-        <translation>　*But when the sound has not played by the time the firework ends or is cut off, it plays then, whatever the distance, and the next firework is launched.</translation>
+        <translation>&#x3000;*But when the sound has not played by the time the firework ends or is cut off, it plays then, whatever the distance, and the next firework is launched.</translation>
     </message>
     <message>
         <source>「ファイル関係」</source>
@@ -873,15 +994,15 @@
     </message>
     <message>
         <source>&#x3000;○新保存・・・新たに花火データファイル(.tov)を作成し、そこにデータをセーブします。</source>
-        <translation>　○New: creates a new show file (.tov) and saves the data in it.</translation>
+        <translation>&#x3000;○New: creates a new show file (.tov) and saves the data in it.</translation>
     </message>
     <message>
         <source>&#x3000;○読込・・・ファイル選択で選ばれている花火データファイルを読み込みます。</source>
-        <translation>　○Load: loads the show file chosen in the file selection.</translation>
+        <translation>&#x3000;○Load: loads the show file chosen in the file selection.</translation>
     </message>
     <message>
         <source>&#x3000;○保存・・・ファイル選択で選ばれている花火データファイルにエディット中のデータを上書きします。</source>
-        <translation>　○Save: writes the data being edited over the show file chosen in the file selection.</translation>
+        <translation>&#x3000;○Save: writes the data being edited over the show file chosen in the file selection.</translation>
     </message>
     <message>
         <source>※｢保存｣ではエディット中ファイル名に関わらず、ファイル選択で選ばれているファイル名に保存します。</source>
@@ -913,31 +1034,31 @@
     </message>
     <message>
         <source>&#x3000;倉庫は、他のＮｏに花火データをコピーするのに使います。</source>
-        <translation>　The store is for copying a firework to another No.</translation>
+        <translation>&#x3000;The store is for copying a firework to another No.</translation>
     </message>
     <message>
         <source>&#x3000;１，コピー元の花火をクリックします。</source>
-        <translation>　1. Click the firework to copy.</translation>
+        <translation>&#x3000;1. Click the firework to copy.</translation>
     </message>
     <message>
         <source>&#x3000;２，「倉庫へコピー」ボタンを押します。</source>
-        <translation>　2. Press the &quot;Copy to store&quot; button.</translation>
+        <translation>&#x3000;2. Press the &quot;Copy to store&quot; button.</translation>
     </message>
     <message>
         <source>&#x3000;３，コピー先のＮｏをクリックします。</source>
-        <translation>　3. Click the No. to copy to.</translation>
+        <translation>&#x3000;3. Click the No. to copy to.</translation>
     </message>
     <message>
         <source>&#x3000;４，「倉庫からコピー」ボタンを押します。</source>
-        <translation>　4. Press the &quot;Copy from store&quot; button.</translation>
+        <translation>&#x3000;4. Press the &quot;Copy from store&quot; button.</translation>
     </message>
     <message>
         <source>&#x3000;※倉庫は、異なるファイル間での花火のコピーにも使えます。</source>
-        <translation>　*The store can also copy fireworks between different files.</translation>
+        <translation>&#x3000;*The store can also copy fireworks between different files.</translation>
     </message>
     <message>
         <source>&#x3000;&#x3000;ただし、花火大会モードにすると倉庫は初期化されます。</source>
-        <translation>　　But it is cleared when you start a fireworks show.</translation>
+        <translation>&#x3000;&#x3000;But it is cleared when you start a fireworks show.</translation>
     </message>
     <message>
         <source>「各モードの説明」</source>
@@ -945,11 +1066,11 @@
     </message>
     <message>
         <source>&#x3000;○花火大会・・・花火データファイル(.tov)をロードし、いろいろな方法で花火大会を行います。</source>
-        <translation>　○Fireworks show: loads a show file (.tov) and plays it as a fireworks show, in order or at random.</translation>
+        <translation>&#x3000;○Fireworks show: loads a show file (.tov) and plays it as a fireworks show, in order or at random.</translation>
     </message>
     <message>
         <source>&#x3000;○エディットモード・・・花火をエディットします。</source>
-        <translation>　○Edit mode: for designing fireworks.</translation>
+        <translation>&#x3000;○Edit mode: for designing fireworks.</translation>
     </message>
     <message>
         <source>※エディットモードでは様々な要素を決定します。それぞれの要素の意味を知るには、★★マークで挟まれた文字枠をクリックしてください。</source>
@@ -961,7 +1082,7 @@
     </message>
     <message>
         <source>夜空ウィンドウの大きさ変更には以下の方法があります。</source>
-        <translation>The night sky window's size can be changed in these ways:</translation>
+        <translation>The night sky window&apos;s size can be changed in these ways:</translation>
     </message>
     <message>
         <source>１、メニューから規定のウィンドウサイズを選ぶ</source>
@@ -969,11 +1090,11 @@
     </message>
     <message>
         <source>２、「花火ウィンドウ」のサイズを直接変更する(ウィンドウの縁をドラッグ)</source>
-        <translation>2. Change the size of the sky window directly (drag the window's edge)</translation>
+        <translation>2. Change the size of the sky window directly (drag the window&apos;s edge)</translation>
     </message>
     <message>
         <source>&#x3000;(注)「２」の方法の場合は、横縦比が理想値(800:600)になりません。</source>
-        <translation>　(Note) With way 2, the aspect ratio is not the ideal one (800:600).</translation>
+        <translation>&#x3000;(Note) With way 2, the aspect ratio is not the ideal one (800:600).</translation>
     </message>
     <message>
         <source>この場合は、メニューの「縦横比を揃える」を実行してください。</source>
@@ -981,7 +1102,7 @@
     </message>
     <message>
         <source>&#x3000;花火データは、８００ｘ６００ドットの夜空に描かれるように作られています。</source>
-        <translation>　Fireworks are designed to be drawn on a night sky of 800 x 600 dots.</translation>
+        <translation>&#x3000;Fireworks are designed to be drawn on a night sky of 800 x 600 dots.</translation>
     </message>
     <message>
         <source>最もデータに忠実な花火を見るにはウィンドウをリアルサイズにしてください。</source>
@@ -990,6 +1111,17 @@
     <message>
         <source>花火設定、リストの各ウィンドウの大きさも可変です。ディスプレイにあわせてご使用ください。</source>
         <translation>The firework settings window can be made taller or shorter too. Size it to suit your display.</translation>
+    </message>
+</context>
+<context>
+    <name>ModeSwitch</name>
+    <message>
+        <source>&#x3000;エディット中です。<byte value="xd"/>花火大会を開催すると、セーブしていないデータは失われます。<byte value="xd"/>必要ならばセーブを行ってから開催しましょう。</source>
+        <translation>　You are editing.<byte value="xd"/>Starting a fireworks show loses the data you have not saved.<byte value="xd"/>Save first if you need to.</translation>
+    </message>
+    <message>
+        <source>&#x3000;%1 を読み直せませんでした。<byte value="xd"/>%2<byte value="xd"/>メモリ上のデータのままエディットモードに入ります。</source>
+        <translation>　%1 could not be read again.<byte value="xd"/>%2<byte value="xd"/>Edit mode starts with the data in memory.</translation>
     </message>
 </context>
 <context>
