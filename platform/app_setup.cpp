@@ -17,12 +17,16 @@
 #include <string>
 #include <unordered_map>
 
-void SetUpApplication(QApplication& app) {
+void SetUpFormFonts() {
     const QString ipa = QStringLiteral("IPAPGothic");
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), ipa);
     QFont font(ipa);
     font.setPointSize(9);
-    app.setFont(font);
+    QApplication::setFont(font);
+}
+
+void SetUpApplication(QApplication& app) {
+    SetUpFormFonts();
 
     // The desktop matches the windows to the menu entry and its icon by these.
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));

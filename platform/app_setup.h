@@ -7,6 +7,8 @@
 // IPA P Gothic stands in for "ＭＳ Ｐゴシック" and is the 9 point application font; the texts are in
 // the language of the user's locale.
 void SetUpApplication(QApplication& app);
+// The fonts alone, for a tool that draws what the forms show.
+void SetUpFormFonts();
 
 // Japanese is the interface's own language; English comes by translation.
 enum class InterfaceLanguage { Japanese, English };

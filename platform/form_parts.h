@@ -21,6 +21,16 @@ template <int N> QString FixedTextString(const FixedText<N>& t) {
     return QString::fromUtf16(t.chars.data(), qsizetype(t.chars.size()));
 }
 
+// The field's characters without the spaces (narrow or full-width) that fill its end, for texts
+// shown outside the forms: a web page, a video's tags.
+template <int N> QString TrimmedText(const FixedText<N>& t) {
+    QString text = FixedTextString(t);
+    qsizetype end = text.size();
+    while (end > 0 && (text[end - 1] == QLatin1Char(' ') || text[end - 1] == QChar(0x3000))) --end;
+    text.truncate(end);
+    return text;
+}
+
 // A name as the file system takes it (the locale's encoding, as QFile does).
 std::string NativeName(const QString& name);
 // A failed file operation's reason, in Japanese, for a message box.

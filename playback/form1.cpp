@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
 #include "platform/sky_image.h"
+#include "platform/sky_titles.h"
 #include "platform/texture.h"
 #include "platform/tick_clock.h"
 #include "platform/twips.h"
@@ -148,21 +149,8 @@ Form1::Form1() : QWidget(nullptr) {
     Pm = new SkyPicture(client);
     Pm->move(0, 0);
 
-    // The show title and the firework name as written: a name such as "<u>C00</u>" is no markup.
-    Label1 = new QLabel(Pm);
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label1->setStyleSheet(QStringLiteral("color: rgb(128, 128, 128); background: transparent;"));
-    Label1->move(0, 3);
-
-    LbTitle = new QLabel(Pm);
-    LbTitle->setTextFormat(Qt::PlainText);
-    LbTitle->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    LbTitle->setStyleSheet(QStringLiteral("color: rgb(192, 192, 192); background: transparent;"));
-    QFont titleFont(QStringLiteral("ＭＳ Ｐゴシック"));
-    titleFont.setPointSizeF(11.25);
-    LbTitle->setFont(titleFont);
-    LbTitle->setGeometry(0, 15, 193, 17);
+    Label1 = NewShowTitleLabel(Pm);
+    LbTitle = NewFireworkNameLabel(Pm);
 
     // The pen bars: built as the form has them, never shown, so the pen stays 1 pixel, solid, copy.
     struct PenBar {
@@ -430,9 +418,8 @@ namespace {
 void WindowShowShellTitles() {
     if (!theForm) return;
     const FireworkData& f = Fireworks[CurrentNo];
-    theForm->LbTitle->setText(FixedTextString(f.Name));
-    theForm->Label1->setText(FixedTextString(ShowHeader.Title));
-    theForm->Label1->adjustSize();
+    SetSkyTitles(theForm->Label1, theForm->LbTitle, FixedTextString(ShowHeader.Title),
+                 FixedTextString(f.Name));
 }
 
 void WindowFlushSky() {

@@ -130,11 +130,27 @@ TEST(RenderOptions, UsageFaultsAreNamed) {
 }
 
 TEST(RenderOptions, HelpExplainsEveryOptionWithExamples) {
-    for (const char* option : {"--anim",   "--frames",   "--sheet",   "--numbers",
-                               "--size",   "--seed",     "--shell",   "--columns",
-                               "--cell",   "--video",    "--fps",     "--scale",
-                               "--sounds", "--lossless", "--site",    "python3 -m http.server",
-                               "--quiet",  "--help",     "Examples:", "Exit status"})
+    for (const char* option : {"--anim",
+                               "--frames",
+                               "--sheet",
+                               "--numbers",
+                               "--size",
+                               "--seed",
+                               "--shell",
+                               "--columns",
+                               "--cell",
+                               "--video",
+                               "--fps",
+                               "--scale",
+                               "--sounds",
+                               "--lossless",
+                               "--no-titles",
+                               "--site",
+                               "python3 -m http.server",
+                               "--quiet",
+                               "--help",
+                               "Examples:",
+                               "Exit status"})
         EXPECT_NE(std::string(RenderHelpText).find(option), std::string::npos) << option;
 }
 

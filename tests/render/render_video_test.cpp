@@ -2,8 +2,15 @@
 // its time, the sounds start on the launch and sound turns and cut each other, a synchronous
 // sound holds the sky and a launch waits for it, a missing wave file is silence with a warning,
 // and the same options decode to the same pictures and sound.
+#include "core/sky_ticks.h"
 #include "core/tick_timer.h"
 #include "core/wave_player.h"
+#include "editor/editor.h"
+#include "engine/random.h"
+#include "platform/app_setup.h"
+#include "platform/dialogs.h"
+#include "platform/form_parts.h"
+#include "playback/form1.h"
 #include "tests/render/render_fixture.h"
 #include "tools/render/firework_frames.h"
 #include "tools/render/render_run.h"
@@ -12,6 +19,7 @@
 #include <QDir>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
 
 extern "C" {
@@ -123,6 +131,7 @@ struct Decoded {
     std::string videoCodec, audioCodec;
     std::vector<float> left; // the sound track's left channel
     int sampleRate = 0;
+    std::map<std::string, std::string> tags; // the file's own, as ffprobe shows them
 };
 
 uint64_t Hash(const AVFrame* f) {
@@ -190,6 +199,9 @@ bool Decode(const QString& path, Decoded& d) {
             d.sampleRate = par->sample_rate;
         }
     }
+    for (const AVDictionaryEntry* tag = nullptr;
+         ok && (tag = av_dict_get(format->metadata, "", tag, AV_DICT_IGNORE_SUFFIX));)
+        d.tags[QString::fromUtf8(tag->key).toLower().toStdString()] = tag->value;
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     auto drain = [&](unsigned s) {
@@ -255,14 +267,16 @@ class RenderVideoTest : public RenderTest {
         // burning after it.
         Fireworks[RoundNo].SoundNo = 1;
         Fireworks[ForcedNo].SoundNo = 2;
+        ShowHeader.Author.Assign(u"花火師 <A&B>");
+        ShowHeader.Comment.Assign(u"夏の夜に、\"三十発\"");
         ASSERT_TRUE(WriteShowFile(showPath).ok());
         for (const Chirp* c : {&LaunchSound, &Ball1, &Ball2}) WriteWave(Path(c->file), *c);
     }
 };
 
 TEST_F(RenderVideoTest, EveryFrameIsTheProgramsSkyForItsTimeAndEverySoundStartsOnItsTurn) {
-    Run r = RunTool({"-n", "0,2", "--shell", "--size", "80x60", "--scale", "2", "--lossless", "--video",
-                     Path("show.webm")});
+    Run r = RunTool({"-n", "0,2", "--shell", "--size", "80x60", "--scale", "2", "--lossless", "--no-titles",
+                     "--video", Path("show.webm")});
     ASSERT_EQ(r.exitCode, ExitDone) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     Decoded d;
@@ -442,6 +456,10 @@ TEST_F(RenderVideoTest, TheSameOptionsDecodeToTheSamePicturesAndSoundInEveryCont
         EXPECT_EQ(runs[0].frameHashes, runs[1].frameHashes) << c.file;
         EXPECT_EQ(runs[0].left, runs[1].left) << c.file;
         EXPECT_GT(Rms(runs[0].left, 0, 4800), 0.1) << c.file << ": the launch sound";
+        // The show's texts, as a player lists them.
+        EXPECT_EQ(runs[0].tags["title"], "試験の花火") << c.file;
+        EXPECT_EQ(runs[0].tags["artist"], "花火師 <A&B>") << c.file;
+        EXPECT_EQ(runs[0].tags["comment"], "夏の夜に、\"三十発\"") << c.file;
     }
 }
 
@@ -464,6 +482,89 @@ TEST_F(RenderVideoTest, AnOutputThatFailsWhileWritingLeavesNothingAndSaysWhy) {
     EXPECT_EQ(left,
               QStringList({"ball1.wav", "ball2.wav", "bomb_1.wav", "fixture.tov", "full.webm", "old.webm"}))
         << "no temporary file left behind";
+}
+
+// The video's pictures against the program's own window: Form1 replays the firework as the list
+// window does, and what its sky shows after each tick, title labels and all, is what the video
+// shows, picture for picture; with --no-titles the sky alone.
+class VideoTitlesTest : public RenderVideoTest {
+  protected:
+    void SetUp() override {
+        RenderVideoTest::SetUp();
+        SetUpFormFonts(); // as the program starts: "ＭＳ Ｐゴシック" is IPA P Gothic
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(showPath), Path("Zandrel.tov")));
+        previousDir = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        MsgBoxHook = [](const QString&, const QString&, MsgButtons) { return MsgResult::Ok; };
+        EndProgram = [] {};
+        UseRecordingWavePlayer(true);
+    }
+    void TearDown() override {
+        UseRecordingWavePlayer(false);
+        SetTimerEnabled(Timer1, false);
+        SetTimerEnabled(Timer2, false);
+        MsgBoxHook = nullptr;
+        QDir::setCurrent(previousDir);
+    }
+    QString previousDir;
+};
+
+// Pictures in a row that are the same count once: the video shows each turn for its ticks.
+std::vector<QImage> Distinct(const std::vector<QImage>& pictures) {
+    std::vector<QImage> out;
+    for (const QImage& p : pictures)
+        if (out.empty() || out.back() != p) out.push_back(p);
+    return out;
+}
+
+TEST_F(VideoTitlesTest, EveryPictureIsTheProgramsSkyWithItsTwoTitleLabels) {
+    // Firework 2 holds the sky for its synchronous sound: the held picture carries the labels too.
+    const int numbers[] = {RoundNo, ForcedNo};
+    std::map<int, Decoded> titled, bare;
+    for (int n : numbers) {
+        for (bool titles : {true, false}) {
+            const QString file = Path("v") + QString::number(n) + (titles ? "t.webm" : "b.webm");
+            QStringList args{"-n", QString::number(n), "--shell", "--size", "400x300", "--lossless", "--fps",
+                             "60", "--video",          file};
+            if (!titles) args << "--no-titles";
+            Run r = RunTool(args);
+            ASSERT_EQ(r.exitCode, ExitDone) << r.err.toStdString();
+            ASSERT_TRUE(Decode(file, titles ? titled[n] : bare[n]));
+        }
+    }
+
+    ResetGlobals();
+    Form1* form = CreateForm1();
+    form->show();
+    form->MenuSetSize_Click(2); // 400 x 300
+    ASSERT_EQ(form->Pm->size(), QSize(400, 300));
+    for (int n : numbers) {
+        PlayMode = 3;
+        CurrentNo = int16_t(n);
+        SeedRandom(1); // the tool's default seed
+        Relaunch();
+        std::vector<QImage> withLabels, skyAlone;
+        auto take = [&] {
+            for (bool labels : {true, false}) {
+                QImage shown(form->Pm->size(), QImage::Format_RGB32);
+                form->Pm->render(&shown, QPoint(), QRegion(),
+                                 labels ? QWidget::DrawWindowBackground | QWidget::DrawChildren
+                                        : QWidget::RenderFlags(QWidget::DrawWindowBackground));
+                (labels ? withLabels : skyAlone).push_back(shown);
+            }
+        };
+        while (Timer2.Enabled) Timer2_Timer(), take();
+        while (Timer1.Enabled) Timer1_Timer(), take();
+        SCOPED_TRACE(n);
+        EXPECT_EQ(form->LbTitle->text(), FixedTextString(Fireworks[n].Name));
+        const std::vector<QImage> expected = Distinct(withLabels), got = Distinct(titled[n].frames);
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t k = 0; k < got.size(); ++k) ASSERT_EQ(got[k], expected[k]) << "picture " << k;
+        EXPECT_NE(expected.back(), Distinct(skyAlone).back()) << "the labels show on the last picture";
+        EXPECT_EQ(Distinct(bare[n].frames), Distinct(skyAlone));
+    }
+    form->close();
+    delete form;
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // velmora-render: fireworks of a show file to an animated WebP, PNG frames or a contact sheet,
 // drawn by the program's own launch, ticks and sky.
+#include "platform/app_setup.h"
 #include "store/file_replace.h"
 #include "tools/render/render_options.h"
 #include "tools/render/render_run.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QtGlobal>
 #include <iostream>
 #include <string_view>
@@ -37,10 +38,11 @@ int main(int argc, char** argv) {
         std::cout << RenderHelpText;
         return ExitDone;
     }
-    // Fonts for the contact sheet need a GUI application, never a display.
+    // Fonts for the contact sheet and the video's title labels need an application, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(QuietQtMessages);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    SetUpFormFonts();
     const bool progress = !options.quiet && ::isatty(STDERR_FILENO);
     return RunRender(options, std::cerr, progress);
 }

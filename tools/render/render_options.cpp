@@ -69,6 +69,10 @@ Video:
                          standard sounds; a sound found nowhere is silence, with a warning
       --lossless         VP9 lossless in RGB (.webm or .mkv): the decoded pictures are the sky's
                          exact pixels; large files that not every player plays
+      --no-titles        leave out the sky's two title labels, which the video otherwise shows
+                         as the program's sky does (the show's title and each firework's name,
+                         in its font, place and colours); the show's title, author and comment
+                         are the file's title, artist and comment tags either way
   Without --shell the video is the bursts back to back, with their explosions only. The video's
   size (the sky's times the scale) must be even each way, at most 8192, but for --lossless.
 

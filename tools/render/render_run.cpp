@@ -5,6 +5,7 @@
 #include "core/play_loop.h"
 #include "engine/globals.h"
 #include "platform/form_parts.h"
+#include "platform/sky_titles.h"
 #include "store/show_file.h"
 #include "tools/common/tool_output.h"
 #include "tools/render/contact_sheet.h"
@@ -22,6 +23,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -63,6 +65,7 @@ struct VideoPlan {
     VideoTimeline timeline;
     VideoFile file;
     int fps = 30;
+    std::unique_ptr<SkyTitlePainter> titles; // null with --no-titles
 };
 
 // The video's time line and sound track come first, from a run of the ticks without pictures (it
@@ -98,6 +101,9 @@ bool BeginVideo(const RenderOptions& options, const std::vector<int>& numbers, V
     settings.scale = options.scale;
     settings.fps = options.fps;
     settings.lossless = options.lossless;
+    settings.title = TrimmedText(ShowHeader.Title).toStdString();
+    settings.artist = TrimmedText(ShowHeader.Author).toStdString();
+    settings.comment = TrimmedText(ShowHeader.Comment).toStdString();
     if (!VideoBegin(plan.file, settings, std::move(left), std::move(right),
                     FrameAtTick(layout.tick, options.fps))) {
         err << Tool << plan.file.error << "\n";
@@ -106,6 +112,13 @@ bool BeginVideo(const RenderOptions& options, const std::vector<int>& numbers, V
     plan.timeline.sounds = &plan.sounds;
     plan.timeline.withShell = options.shell;
     plan.timeline.withPictures = true;
+    if (options.titles) {
+        // The labels as the rising shell of the firework on the sky wrote them.
+        plan.titles = std::make_unique<SkyTitlePainter>();
+        plan.timeline.overlay = [&plan](QImage& picture) {
+            DrawSkyTitles(*plan.titles, picture, FixedTextString(ShowHeader.Title), NameOf(CurrentNo));
+        };
+    }
     plan.timeline.sink = [&plan](const QImage& picture, int64_t start, int64_t ticks) {
         const int64_t first = FrameAtTick(start, plan.fps);
         return VideoAdd(plan.file, picture, first, FrameAtTick(start + ticks, plan.fps) - first);

@@ -42,12 +42,6 @@ struct SiteShow {
     QImage poster;
 };
 
-QString Trimmed(const QString& fixed) {
-    qsizetype end = fixed.size();
-    while (end > 0 && (fixed[end - 1] == QLatin1Char(' ') || fixed[end - 1] == QChar(0x3000))) --end;
-    return fixed.left(end);
-}
-
 bool ReadBytes(const QString& path, QByteArray& bytes, std::string& error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -135,9 +129,9 @@ bool ReadSiteShows(const RenderOptions& options, std::vector<SiteShow>& shows, s
             if (show.fileName.compare(QString::fromStdString(sound), Qt::CaseInsensitive) == 0)
                 show.fileName = QStringLiteral("show.tov");
         if (paths.size() > 1) show.folder = FolderName(info.completeBaseName(), used);
-        show.title = Trimmed(FixedTextString(ShowHeader.Title));
-        show.author = Trimmed(FixedTextString(ShowHeader.Author));
-        show.comment = Trimmed(FixedTextString(ShowHeader.Comment));
+        show.title = TrimmedText(ShowHeader.Title);
+        show.author = TrimmedText(ShowHeader.Author);
+        show.comment = TrimmedText(ShowHeader.Comment);
         show.lastNo = std::clamp<int>(ShowHeader.LastNo, 0, FireworkCount - 1);
         show.poster = PosterOf(options);
         shows.push_back(std::move(show));

@@ -559,6 +559,14 @@ bool OpenMuxer(VideoWork& w, std::string& why) {
     }
     w.io->seekable = w.stream ? 0 : AVIO_SEEKABLE_NORMAL;
     w.format->pb = w.io;
+    // The show's texts as the file's own tags, which players and ffprobe show.
+    for (const auto& [key, value] : {std::pair<const char*, const std::string&>{"title", w.settings.title},
+                                     {"artist", w.settings.artist},
+                                     {"comment", w.settings.comment}})
+        if (!value.empty() && av_dict_set(&w.format->metadata, key, value.c_str(), 0) < 0) {
+            why = "out of memory for the muxer";
+            return false;
+        }
     AVDictionary* options = nullptr;
     if (w.settings.container == VideoContainer::Mp4) av_dict_set(&options, "movflags", "+faststart", 0);
     const int r = avformat_write_header(w.format, &options);

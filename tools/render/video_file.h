@@ -25,6 +25,7 @@ struct VideoSettings {
     int scale = 1;         // each sky pixel becomes scale x scale video pixels
     int fps = 30;          // constant frame rate
     bool lossless = false; // VP9 lossless in RGB: the decoded pictures are the sky's exact pixels
+    std::string title, artist, comment; // the file's tags, UTF-8; empty ones are left out
 };
 
 struct VideoWork;

@@ -88,6 +88,7 @@ bool Emit(VideoTimeline& t, const QImage& picture, int64_t ticks) {
     if (t.pending && !t.failed && !t.sink(t.pendingPicture, t.pendingStart, t.pendingTicks)) t.failed = true;
     t.pending = true;
     t.pendingPicture = t.withPictures ? picture.copy() : QImage();
+    if (t.withPictures && t.overlay) t.overlay(t.pendingPicture);
     t.pendingStart = t.tick;
     t.pendingTicks = ticks;
     t.tick += ticks;

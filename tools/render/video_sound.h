@@ -58,6 +58,8 @@ struct VideoTimeline {
     bool withShell = false;    // launches (and their waits) are on the time line
     bool withPictures = false; // pictures are copied and passed on
     TimelineSink sink;
+    // Drawn over each picture as it is passed on (the title labels), when set.
+    std::function<void(QImage&)> overlay;
 
     int64_t tick = 0;     // where the next picture starts
     int64_t soundEnd = 0; // the sample at which the sound playing now ends
