@@ -5,8 +5,6 @@
 #include "core/sky_surface.h"
 #include "core/tick_timer.h"
 
-#include <string>
-
 // Headless use (a renderer, a test, a benchmark), the same code the window runs:
 //     SkyResize(Sky, 1280, 960);
 //     InstallSkyTimers();              // the launch now switches Timer1 and Timer2
@@ -30,10 +28,3 @@ int NextFireworkNo();
 // The first firework of a show just started over 0..ShowRange, by PlayMode: 0 in order, any of them
 // equally likely at random.
 int FirstFireworkNo();
-
-// The program's start before its first launch: sound on, a seed from the clock, the show in order
-// over fireworks 0 to 20, the standard show read from `path` (the slots keep their plain fireworks
-// when it cannot be, so the show still plays) and the warehouse holding firework 0. Returns the
-// message to show, under MissingShowTitle, when the show could not be read; else an empty text.
-std::string StartWithStandardShow(const std::string& path);
-extern const char* const MissingShowTitle;

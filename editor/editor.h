@@ -1,8 +1,9 @@
 // The firework editor FrmCmd, as the other windows use it.
 #pragma once
 
+#include "core/show_start.h" // Relaunch: clear the sky, stop Timer1, launch Fireworks[CurrentNo]
+
 void FillEditor(); // every control from Fireworks[CurrentNo]; may run while the window is closed
-void Relaunch();   // clear the sky, stop Timer1, launch Fireworks[CurrentNo]
 void ShowEditor(); // open (load if needed) the editor window
 void CloseEditor();
 bool IsEditorOpen();

@@ -704,12 +704,6 @@ void FillEditor() {
     EditorWindow()->Fill();
 }
 
-void Relaunch() {
-    ClearSky();
-    DisableTimer1();
-    LaunchFirework();
-}
-
 void ShowEditor() {
     FrmCmd* w = EditorWindow();
     if (w->isVisible()) {

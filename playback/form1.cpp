@@ -3,6 +3,7 @@
 #include "playback/form1.h"
 
 #include "about/about.h"
+#include "core/show_start.h"
 #include "core/sky_ticks.h"
 #include "core/sky_window.h"
 #include "editor/editor.h"

@@ -2,6 +2,7 @@
 // replaced by スタート alone, and only once the chosen file has been read whole.
 #include "show/frm_set.h"
 
+#include "core/show_start.h"
 #include "core/sky_ticks.h"
 #include "editor/editor.h"
 #include "engine/globals.h"
@@ -38,10 +39,6 @@ const char* const Instruction =
                                 "エディット中のデータは失われますのでご注意ください。");
 const char* const NoFiles = QT_TRANSLATE_NOOP("FrmSet", "　花火ファイル(*.tov)が見つかりません。\r"
                                                         "花火大会を開催するには花火ファイルが必要です。");
-const char* const NothingChanged = QT_TRANSLATE_NOOP("FrmSet", "今のモードとデータはそのままです。");
-// %1 the file, %2 the reason, %3 what stays as it was.
-const char* const StartFailed =
-    QT_TRANSLATE_NOOP("FrmSet", "　%1 をロードできないので花火大会を開催できません。\r%2\r%3");
 const char* const PreviewFailed = QT_TRANSLATE_NOOP("FrmSet", "読み込めません：");
 } // namespace Text
 
@@ -202,7 +199,7 @@ void FrmSet::Option3_Click(int i) {
 
 void FrmSet::Command1_Click() {
     if (File1->count() == 0) {
-        MsgBox(tr(Text::NoFiles) + QStringLiteral("\r") + tr(Text::NothingChanged),
+        MsgBox(tr(Text::NoFiles) + QStringLiteral("\r") + QString::fromUtf8(ShowStartNothingChanged()),
                QStringLiteral("Caution"));
         return;
     }
@@ -214,24 +211,18 @@ void FrmSet::Command1_Click() {
     if (!KeepUnsavedEdits(QStringLiteral("Caution"))) return;
     // Read before anything else changes: a file that cannot be read leaves mode and show alone.
     const std::string file = ShowFileOnDisk(File1->currentItem());
-    FileResult r = ReadShowFile(file);
-    if (!r.ok()) {
-        MsgBox(tr(Text::StartFailed).arg(name, Reason(r), tr(Text::NothingChanged)), QStringLiteral("Load"));
+    if (FileResult r = ReadShowToStart(file, file); !r.ok()) {
+        MsgBox(QString::fromStdString(ShowStartFailedText(name.toStdString(), Reason(r).toStdString())),
+               QString::fromUtf8(ShowStartFailedTitle));
         return;
     }
-    ShowPath = file;
     StartNewHistory();
-    Warehouse = Fireworks[0];
     SetSkyShowTitle(FixedTextString(ShowHeader.Title));
     SetEditModeMenus(false);
     CloseEditor();
     CloseList();
-    ShowRange = Label1->text().toInt();
-    PlayMode = int16_t(OrderChoice);
-    CurrentNo = int16_t(FirstFireworkNo());
-    RandomLaunch = int16_t(PositionChoice);
     accept();
-    Relaunch();
+    StartShow({OrderChoice, PositionChoice, Label1->text().toInt()});
 }
 
 void FrmSet::Command2_Click() {

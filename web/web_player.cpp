@@ -1,6 +1,7 @@
 // The web player's side in WebAssembly: the playback core driven by the page's clock, its sounds
 // through Web Audio, its pixels handed to the canvas, and shows opened as the show setup does.
 #include "core/play_loop.h"
+#include "core/show_start.h"
 #include "core/sky_surface.h"
 #include "core/sky_ticks.h"
 #include "core/sky_window.h"
@@ -34,13 +35,6 @@ EM_JS(void, PageMessage, (const char* title, const char* text),
       { velmoraPage.message(UTF8ToString(title), UTF8ToString(text)); });
 
 namespace {
-
-// ---- Texts, as the program words them ----
-const char* const StartFailedTitle = "Load";
-// The show setup dialog's words when スタート cannot read the chosen file.
-const char* const StartFailedHead = "　";
-const char* const StartFailedMiddle = " をロードできないので花火大会を開催できません。\r";
-const char* const NothingChanged = "\r今のモードとデータはそのままです。";
 
 // Where the page puts the bytes of a show before it is read, as a file on the in-memory disk.
 const char* const OpenedShowPath = "/opened.tov";
@@ -113,19 +107,9 @@ void ShowTitles() {
     PageTitles(Text20(ShowHeader.Title).c_str(), CurrentNo, Text20(Fireworks[CurrentNo].Name).c_str());
 }
 
-void Relaunch() {
-    SkyClear(Sky);
-    SetTimerEnabled(Timer1, false);
-    LaunchFirework();
-}
-
 // The show setup dialog's スタート with the panel's choices: order, burst places and range.
-void StartShow() {
-    ShowRange = std::clamp(panelRange, 0, FireworkCount - 1);
-    PlayMode = int16_t(panelOrder);
-    CurrentNo = int16_t(FirstFireworkNo());
-    RandomLaunch = int16_t(panelPlaces);
-    Relaunch();
+void StartPanelShow() {
+    StartShow({panelOrder, panelPlaces, panelRange});
 }
 
 void InstallPage() {
@@ -164,19 +148,14 @@ EMSCRIPTEN_KEEPALIVE int VelmoraStart(double now, int width, int height) {
 // the show, the mode and the sky as they were. Returns the new range, or -1.
 EMSCRIPTEN_KEEPALIVE int VelmoraOpenShow(double now, const char* displayName) {
     nowMs = now;
-    FileResult r = ReadShowFile(OpenedShowPath);
-    if (!r.ok()) {
-        const std::string text = StartFailedHead + std::string(displayName) + StartFailedMiddle +
-                                 FileErrorText(r.error) + NothingChanged;
-        PageMessage(StartFailedTitle, text.c_str());
+    if (FileResult r = ReadShowToStart(OpenedShowPath, displayName); !r.ok()) {
+        PageMessage(ShowStartFailedTitle, ShowStartFailedText(displayName, FileErrorText(r.error)).c_str());
         return -1;
     }
-    ShowPath = displayName;
-    Warehouse = Fireworks[0];
     // A damaged header may hold any number; the range takes the nearest end of 0..99.
     panelRange = std::clamp<int>(ShowHeader.LastNo, 0, FireworkCount - 1);
     PageShowTitle(Text20(ShowHeader.Title).c_str());
-    StartShow();
+    StartPanelShow();
     return panelRange;
 }
 
@@ -186,7 +165,7 @@ EMSCRIPTEN_KEEPALIVE void VelmoraSetPanel(double now, int order, int places, int
     panelOrder = order == 1 ? 1 : 0;
     panelPlaces = places == 1 ? 1 : 0;
     panelRange = std::clamp(range, 0, FireworkCount - 1);
-    StartShow();
+    StartPanelShow();
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmoraResize(double now, int width, int height) {
