@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Undo from the keyboard in the real program on an X server of its own: in edit mode a new name typed
+# into the editor and a click on a bar's arrow are two steps; Ctrl+Z takes them back one by one,
+# Ctrl+Shift+Z and Ctrl+Y make them again, all from real key events with the keyboard on the bar;
+# back at the show as read, quitting keeps no unsaved edits.
+set -euo pipefail
+source "$(dirname "$0")/e2e_common.sh"
+velmora=$1 send_close=$2 share=$3
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+    exit 1
+}
+
+find "$share" -maxdepth 1 -type f -exec cp -t "$work" {} +
+(cd "$work" && SDL_AUDIODRIVER=dummy exec "$velmora" >"$work/app.log" 2>&1) &
+app_pid=$!
+sky=$(wait_window 'Velmora　(400x300)dots') || fail "no main window"
+
+# プレイモード, past a separator to エディットモード(リピート再生).
+xdotool mousemove --window "$sky" 20 8 click 1
+sleep 0.5
+xdotool key Down Down Return
+editor=$(wait_window '花火設定') || fail "edit mode opened no editor"
+list=$(wait_window '花火リスト') || fail "edit mode opened no list"
+
+# What the screen shows of the list window (the names), or of the editor's first value box (横位置,
+# inside "★位置・速度など★"), into shot $2.
+shoot() { # list|value shot
+    if [ "$1" = list ]; then
+        import -window "$list" "$work/$2.png"
+    else
+        import -window "$editor" -crop 25x17+56+40 +repage "$work/$2.png"
+    fi
+}
+same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" = 0 ]; }
+# Waits until the window part $1 looks as in shot $2 (or, with "not", until it no longer does).
+wait_shown() { # [not] list|value shot
+    local negate= deadline=$((SECONDS + patience))
+    [ "$1" = not ] && { negate=1; shift; }
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        shoot "$1" now
+        if same now "$2"; then [ -z "$negate" ] && return 0; else [ -n "$negate" ] && return 0; fi
+        sleep 0.2
+    done
+    return 1
+}
+# Both parts as in the two shots.
+expect() { # list-shot value-shot what
+    wait_shown list "$1" || fail "$3: the list does not show what it should"
+    wait_shown value "$2" || fail "$3: the value box does not show what it should"
+    echo "$3: as it should"
+}
+
+sleep 1 # the windows settle (the first fill, the list's first paint)
+shoot list names0
+shoot value value0
+# Step 1: a new name for firework 0.
+xdotool windowfocus --sync "$editor"
+xdotool mousemove --window "$editor" 100 9 click 1
+xdotool key ctrl+a
+xdotool type --delay 50 Undone
+wait_shown not list names0 || fail "the typed name never reached the list"
+sleep 0.5
+shoot list names1
+# Step 2: a click on the right arrow of the 横位置 bar, which takes the keyboard with it.
+xdotool mousemove --window "$editor" 195 48 click 1
+wait_shown not value value0 || fail "the arrow did not move the bar"
+sleep 0.5
+shoot value value1
+
+xdotool key ctrl+z
+expect names1 value0 "Ctrl+Z (the bar)"
+xdotool key ctrl+z
+expect names0 value0 "Ctrl+Z (the name)"
+xdotool key ctrl+shift+z
+expect names1 value0 "Ctrl+Shift+Z (the name)"
+xdotool key ctrl+y
+expect names1 value1 "Ctrl+Y (the bar)"
+xdotool key ctrl+z ctrl+z
+expect names0 value0 "Ctrl+Z twice"
+
+# Back at the show as read: quitting keeps nothing among the unsaved edits.
+"$send_close" "$sky"
+box=$(wait_window End) || fail "no End confirmation"
+xdotool windowfocus --sync "$box" key Return
+wait_exit "$app_pid" || fail "OK did not end the program"
+app_pid=
+kept=0
+[ -d "$work/.versions" ] && kept=$(find "$work/.versions" -name '*.tov' | wc -l)
+[ "$kept" -eq 0 ] || fail "quitting at the show as read kept $kept unsaved snapshot(s)"
+echo "OK"
