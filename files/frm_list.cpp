@@ -75,13 +75,23 @@ const char* const NameRefused =
 
 constexpr Qt::Alignment Centred = Qt::AlignHCenter | Qt::AlignTop;
 
-// Before a save replaces a file, its present bytes go among its versions; when they cannot, nothing
-// is written.
-bool KeepVersionOf(const std::string& file, const QString& name, const QString& title) {
-    FileResult r = KeepPreviousVersion(file, std::time(nullptr));
-    if (r.ok()) return true;
-    MsgBox(FrmList::tr(Text::VersionNotKept).arg(name, Reason(r)), title);
-    return false;
+// Saves the show over `file`: its present bytes go among its versions first, and both happen under
+// the show's lock, so another program saving it meanwhile waits. When the old bytes cannot be kept,
+// nothing is written. `kept` says what stays as it was when the write itself fails.
+bool SaveKeepingVersion(const std::string& file, const QString& name, const QString& title,
+                        const QString& kept) {
+    const int16_t lastNo = ShowHeader.LastNo; // the writer sets it; a failed save must not
+    const SaveResult r = SaveShowKeepingVersion(file, std::time(nullptr));
+    if (!r.kept.ok()) {
+        MsgBox(FrmList::tr(Text::VersionNotKept).arg(name, Reason(r.kept)), title);
+        return false;
+    }
+    if (!r.written.ok()) {
+        ShowHeader.LastNo = lastNo;
+        MsgBox(FrmList::tr(Text::SaveFailed).arg(name, Reason(r.written), kept), title);
+        return false;
+    }
+    return true;
 }
 
 // Shown in a message, a typed name must not break the box apart.
@@ -241,14 +251,7 @@ void FrmList::Command2_Click() {
     if (MsgBox(name + tr(Text::SaveAsk), QStringLiteral("Save"), MsgButtons::OkCancel) != MsgResult::Ok)
         return;
     const std::string file = SelectedFileBytes();
-    if (!KeepVersionOf(file, name, QStringLiteral("Save"))) return;
-    const int16_t lastNo = ShowHeader.LastNo; // the writer sets it; a failed save must not
-    FileResult r = WriteShowFile(file);
-    if (!r.ok()) {
-        ShowHeader.LastNo = lastNo;
-        MsgBox(tr(Text::SaveFailed).arg(name, Reason(r), tr(Text::FileKept)), QStringLiteral("Save"));
-        return;
-    }
+    if (!SaveKeepingVersion(file, name, QStringLiteral("Save"), tr(Text::FileKept))) return;
     ShowSaved();
     MarkHistorySaved();
 }
@@ -265,15 +268,9 @@ void FrmList::Command3_Click() {
         MsgBox(tr(Text::NoSave), QStringLiteral("No Save"));
         return;
     }
-    if (!KeepVersionOf(NativeName(fileName), fileName, QStringLiteral("New")))
-        return; // 新保存 overwrites without asking
-    const int16_t lastNo = ShowHeader.LastNo;
-    FileResult r = WriteShowFile(NativeName(fileName));
-    if (!r.ok()) {
-        ShowHeader.LastNo = lastNo;
-        MsgBox(tr(Text::SaveFailed).arg(fileName, Reason(r), tr(Text::PathKept)), QStringLiteral("New"));
+    // 新保存 overwrites without asking: the file it replaces is kept among its versions all the same.
+    if (!SaveKeepingVersion(NativeName(fileName), fileName, QStringLiteral("New"), tr(Text::PathKept)))
         return;
-    }
     ShowSaved();
     MarkHistorySaved();
     ShowPath = NativeName(fileName);

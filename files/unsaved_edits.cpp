@@ -1,5 +1,5 @@
-// The 30-second timer of current.tov and the snapshots taken before a show is discarded. The show
-// folder is the working directory.
+// The 30-second timer of the session's snapshot and the snapshots taken before a show is
+// discarded. The show folder is the working directory.
 #include "files/unsaved_edits.h"
 
 #include "engine/globals.h"

@@ -1,5 +1,6 @@
 // Unsaved edits: what the user changed in the show since it was last read or written goes to the
-// show folder's .versions/unsaved before it is discarded, and to current.tov while editing goes on.
+// show folder's .versions/unsaved before it is discarded, and to this session's own snapshot there
+// while editing goes on.
 #pragma once
 
 class QString;
@@ -13,5 +14,5 @@ bool KeepUnsavedEdits(const QString& title);
 void ShowSaved();
 // At start-up: marks the show folder as in use, so a start beside this one leaves its edits alone.
 void HoldShowFolderForSession();
-// The edits kept so far are written to current.tov now (what the 30-second timer does).
+// The edits kept so far are written to this session's snapshot now (what the 30-second timer does).
 void WriteUnsavedEditsNow();

@@ -20,3 +20,14 @@ std::string ShownName(const std::string& bytes) {
     if (Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes) return bytes;
     return Utf16ToUtf8(DecodeCp932(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size())));
 }
+
+std::string TerminalText(const std::string& text) {
+    std::u16string out = Utf8ToUtf16(text);
+    for (char16_t& c : out)
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = u'?';
+    return Utf16ToUtf8(out);
+}
+
+std::string TerminalName(const std::string& bytes) {
+    return TerminalText(ShownName(bytes));
+}

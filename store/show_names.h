@@ -13,3 +13,9 @@ bool HasShowExtension(std::string_view name);
 
 // A file name as a terminal shows it: names copied from old Windows disks are Shift_JIS bytes.
 std::string ShownName(const std::string& bytes);
+
+// Text for a terminal (UTF-8): control characters (C0, DEL and C1), which a name or a title may
+// hold and which would move the cursor, recolour the terminal or start a new line, become '?'.
+std::string TerminalText(const std::string& text);
+// A file name as a terminal shows it, made safe: ShownName, then TerminalText.
+std::string TerminalName(const std::string& bytes);

@@ -1,15 +1,19 @@
 // Keeping versions. Every file goes through the whole-or-nothing writer: written to a temporary file
 // in its folder, synced, and linked under a name that is free at that moment (never over an existing
-// file), then the folder is synced.
+// file), then the folder is synced. A version folder is locked while its versions are numbered, and
+// a show's while a save keeps its old bytes and replaces it.
 #include "store/show_versions.h"
 #include "store/file_replace.h"
+#include "store/show_file.h"
 
 #include "engine/globals.h"
 #include "engine/show_layout.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,10 +25,13 @@ const char* const VersionsFolder = ".versions";
 const char* const UnsavedFolder = "unsaved";
 const char* const CurrentSnapshot = "current.tov";
 
+void (*BetweenKeepAndWrite)() = nullptr;
+
 namespace {
 
-const char* const CurrentFrom = "current.from";
-constexpr int StaleTemporarySeconds = 3600; // a temporary file this old belongs to no running write
+const char* const SessionPrefix = "current-";
+constexpr int LongestFileName = 255;
+constexpr int MostNumberTries = 100; // names taken meanwhile by hand before a version gives up
 
 FileError FromErrno(int e) {
     switch (e) {
@@ -46,11 +53,15 @@ FileError FromErrno(int e) {
 }
 
 FileResult Fail(int e, const std::string& where) {
-    return FileResult{FromErrno(e), where + ": " + std::strerror(e)};
+    return FileResult{FromErrno(e), where + ": " + std::strerror(e), e};
 }
 
 std::string Join(const std::string& dir, const std::string& name) {
     return dir.empty() || dir == "." ? name : dir + "/" + name;
+}
+
+std::string VersionDir(const std::string& showFolder, const std::string& folderName) {
+    return Join(Join(showFolder, VersionsFolder), folderName);
 }
 
 bool EndsWith(const std::string& s, const char* tail, bool ignoreCase) {
@@ -64,33 +75,76 @@ bool EndsWith(const std::string& s, const char* tail, bool ignoreCase) {
     return true;
 }
 
-std::string Stamp(std::time_t t) {
-    std::tm local{};
-    localtime_r(&t, &local);
+bool Digits(const std::string& s, size_t from, size_t n) {
+    if (from + n > s.size()) return false;
+    for (size_t i = from; i < from + n; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+// A version folder's name as the folder holds it: no path, nothing hidden.
+bool PlainFolderName(const std::string& name) {
+    return !name.empty() && name[0] != '.' && name.find('/') == std::string::npos;
+}
+
+// "YYYYMMDD-HHMMSS" of `t` in UTC.
+std::string UtcStamp(std::time_t t) {
+    std::tm utc{};
+    gmtime_r(&t, &utc);
     char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
     return text;
 }
 
-// "YYYYMMDD-HHMMSS.tov" or "YYYYMMDD-HHMMSS-N.tov".
-bool ParseVersionFile(const std::string& f, std::string& stamp, int& counter) {
-    if (f.size() < 19 || !EndsWith(f, ".tov", false)) return false;
-    for (int i = 0; i < 15; ++i)
-        if (i == 8 ? f[size_t(i)] != '-' : (f[size_t(i)] < '0' || f[size_t(i)] > '9')) return false;
-    const std::string rest = f.substr(15, f.size() - 19);
-    counter = 1;
+// The time a stamp names, in UTC or in local time.
+std::time_t StampTime(const std::string& stamp, bool utc) {
+    std::tm t{};
+    t.tm_year = std::atoi(stamp.substr(0, 4).c_str()) - 1900;
+    t.tm_mon = std::atoi(stamp.substr(4, 2).c_str()) - 1;
+    t.tm_mday = std::atoi(stamp.substr(6, 2).c_str());
+    t.tm_hour = std::atoi(stamp.substr(9, 2).c_str());
+    t.tm_min = std::atoi(stamp.substr(11, 2).c_str());
+    t.tm_sec = std::atoi(stamp.substr(13, 2).c_str());
+    t.tm_isdst = -1;
+    return utc ? timegm(&t) : std::mktime(&t);
+}
+
+// "YYYYMMDD-HHMMSS": the stamp that begins every version name.
+bool IsStamp(const std::string& f) {
+    return Digits(f, 0, 8) && f.size() > 15 && f[8] == '-' && Digits(f, 9, 6);
+}
+
+// "YYYYMMDD-HHMMSSZ-N.tov" (the present names) or "YYYYMMDD-HHMMSS[-N].tov" (of earlier versions).
+bool ParseVersionFile(const std::string& f, VersionEntry& v) {
+    if (!IsStamp(f) || !EndsWith(f, ".tov", false)) return false;
+    std::string rest = f.substr(15, f.size() - 19);
+    v.stamp = f.substr(0, 15);
+    v.utc = !rest.empty() && rest[0] == 'Z';
+    if (v.utc) rest.erase(0, 1);
+    long long n = v.utc ? 0 : 1;
     if (!rest.empty()) {
-        if (rest[0] != '-' || rest.size() < 2 || rest.size() > 7) return false;
-        counter = 0;
+        if (rest[0] != '-' || rest.size() < 2 || rest.size() > 13) return false;
+        n = 0;
         for (size_t i = 1; i < rest.size(); ++i) {
             if (rest[i] < '0' || rest[i] > '9') return false;
-            counter = counter * 10 + (rest[i] - '0');
+            n = n * 10 + (rest[i] - '0');
         }
-        if (counter < 2) return false;
+        if (n < (v.utc ? 1 : 2)) return false;
+    } else if (v.utc) {
+        return false;
     }
-    stamp = f.substr(0, 15);
+    v.order = n;
+    v.when = StampTime(v.stamp, v.utc);
     return true;
+}
+
+// Older names first (by their local stamp and counter, as they were ordered), then the present ones
+// by their number, which never goes back whatever the clock does.
+bool Before(const VersionEntry& a, const VersionEntry& b) {
+    if (a.utc != b.utc) return !a.utc;
+    if (!a.utc && a.stamp != b.stamp) return a.stamp < b.stamp;
+    return a.order < b.order;
 }
 
 // Bytes to write: a buffer, or a whole open file read from its start.
@@ -102,16 +156,16 @@ struct Source {
 
 FileResult WriteSource(ReplaceWriter& out, const Source& s) {
     if (s.fd < 0) return ReplaceWrite(out, s.bytes, s.size);
-    static uint8_t buf[65536];
+    std::vector<uint8_t> buf(65536);
     off_t at = 0;
     for (;;) {
-        ssize_t n = ::pread(s.fd, buf, sizeof buf, at);
+        ssize_t n = ::pread(s.fd, buf.data(), buf.size(), at);
         if (n < 0) {
             if (errno == EINTR) continue;
             return FileFailure(FileError::NotReadable, errno);
         }
         if (n == 0) return {};
-        if (FileResult r = ReplaceWrite(out, buf, size_t(n)); !r.ok()) return r;
+        if (FileResult r = ReplaceWrite(out, buf.data(), size_t(n)); !r.ok()) return r;
         at += n;
     }
 }
@@ -127,15 +181,24 @@ int MakeFolder(const std::string& dir) {
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
+// Makes .versions and its folder `folderName`; 0 or the errno, with `where` the folder that failed.
+int MakeVersionDir(const std::string& showFolder, const std::string& folderName, std::string& where) {
+    const std::string versions = Join(showFolder, VersionsFolder);
+    where = versions;
+    if (int e = MakeFolder(versions)) return e;
+    where = Join(versions, folderName);
+    return MakeFolder(where);
+}
+
 // A failure of the writer as this module words every failure: what it concerns, and why.
 FileResult At(const FileResult& r, const std::string& where) {
     return r.sysError ? Fail(r.sysError, where) : FileResult{r.error, where + ": " + r.detail};
 }
 
-// Writes `s` into `dir` as stem + ext (or stem-2 + ext, stem-3 + ext ... when taken), or, with
-// `replace`, over stem + ext. `name` receives the name used.
+// Writes `s` into `dir` as stem + ext (with `tries` 1: that name or nothing; else stem-2 + ext ...
+// when taken), or, with `replace`, over stem + ext. `name` receives the name used.
 FileResult WriteInto(const std::string& dir, const Source& s, const std::string& stem, const char* ext,
-                     bool replace, std::string& name) {
+                     bool replace, std::string& name, int tries = 9999) {
     ReplaceTarget target = NewFileIn(dir.empty() ? "." : dir, CreationMode());
     name = stem + ext;
     if (replace) target.path = Join(dir, name);
@@ -144,7 +207,9 @@ FileResult WriteInto(const std::string& dir, const Source& s, const std::string&
     if (r.ok()) r = WriteSource(writer, s);
     if (r.ok() && replace) r = ReplaceCommit(writer);
     bool sameBytes = false;
-    if (r.ok() && !replace) r = ReplaceCommitUnderFreeName(writer, FreeName{stem, ext}, name, sameBytes);
+    FreeName rule{stem, ext};
+    rule.mostNames = tries;
+    if (r.ok() && !replace) r = ReplaceCommitUnderFreeName(writer, rule, name, sameBytes);
     if (r.ok()) return {};
     ReplaceAbandon(writer);
     // Writing and flushing fail at the folder; a name that could not be had, at the name.
@@ -155,76 +220,157 @@ std::string FromFileOf(const std::string& versionFile) {
     return versionFile.substr(0, versionFile.size() - 4) + ".from";
 }
 
-// The versions in one folder, oldest first; current.tov (last) only when asked for.
+std::string LockFileOf(const std::string& snapshotFile) {
+    return snapshotFile.substr(0, snapshotFile.size() - 4) + ".lock";
+}
+
+bool IsSessionSnapshot(const std::string& f) {
+    return f.rfind(SessionPrefix, 0) == 0 && f.size() > std::strlen(SessionPrefix) + 4 &&
+           EndsWith(f, ".tov", false);
+}
+
+// An exclusive lock on a file or folder, let go when it goes out of scope.
+struct HeldLock {
+    int fd = -1;
+    HeldLock() = default;
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+    ~HeldLock() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Waits for the lock of a version folder (its own descriptor), which every process of the program
+// takes before it numbers a version there or saves over the folder's show.
+FileResult LockFolder(const std::string& dir, HeldLock& lock) {
+    lock.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock.fd < 0) return Fail(errno, dir);
+    while (::flock(lock.fd, LOCK_EX) != 0)
+        if (errno != EINTR) return Fail(errno, dir);
+    return {};
+}
+
+// True when the session that wrote `snapshot` (in `dir`) is gone: its lock is free, and now held by
+// `lock` until the snapshot is dealt with. A snapshot without a lock file has no session; `make`
+// makes one to hold.
+bool SessionGone(const std::string& dir, const std::string& snapshot, HeldLock& lock, bool make) {
+    const std::string path = Join(dir, LockFileOf(snapshot));
+    lock.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (make ? O_CREAT : 0), 0666);
+    if (lock.fd < 0) return errno == ENOENT;
+    return ::flock(lock.fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// True when no session of an earlier program holds the show folder (they kept one current.tov);
+// `lock` then holds it.
+bool FolderFree(const std::string& showFolder, HeldLock& lock) {
+    lock.fd = ::open(showFolder.empty() ? "." : showFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return lock.fd >= 0 && ::flock(lock.fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+// The versions in one folder, oldest first; the sessions' snapshots (last) only when asked for.
 std::vector<VersionEntry> Scan(const std::string& showFolder, const std::string& folderName,
-                               bool withCurrent) {
-    std::vector<VersionEntry> list;
-    const std::string dir = Join(Join(showFolder, VersionsFolder), folderName);
+                               bool withSnapshots) {
+    std::vector<VersionEntry> list, snapshots;
+    if (!PlainFolderName(folderName)) return list;
+    const std::string dir = VersionDir(showFolder, folderName);
     DIR* d = ::opendir(dir.c_str());
     if (!d) return list;
-    VersionEntry current;
-    bool haveCurrent = false;
-    std::time_t stale = std::time(nullptr) - StaleTemporarySeconds;
     while (dirent* e = ::readdir(d)) {
         const std::string f = e->d_name;
         struct stat st {};
-        if (::stat(Join(dir, f).c_str(), &st) != 0) continue;
-        if (f.rfind(".tmp-", 0) == 0) {
-            if (S_ISREG(st.st_mode) && st.st_mtime < stale) ::unlink(Join(dir, f).c_str());
-            continue;
-        }
-        if (!S_ISREG(st.st_mode)) continue;
+        if (::stat(Join(dir, f).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         VersionEntry v;
         v.folderName = folderName;
         v.fileName = f;
         v.path = Join(Join(VersionsFolder, folderName), f);
         v.size = st.st_size;
-        if (ParseVersionFile(f, v.stamp, v.counter)) {
+        if (ParseVersionFile(f, v)) {
             list.push_back(v);
-        } else if (withCurrent && folderName == UnsavedFolder && f == CurrentSnapshot) {
-            v.stamp = Stamp(st.st_mtime);
-            v.counter = 0;
-            current = v;
-            haveCurrent = true;
+        } else if (withSnapshots && folderName == UnsavedFolder &&
+                   (f == CurrentSnapshot || IsSessionSnapshot(f))) {
+            v.stamp = UtcStamp(st.st_mtime);
+            v.utc = true;
+            v.when = st.st_mtime;
+            HeldLock probe;
+            const bool gone =
+                f == CurrentSnapshot ? FolderFree(showFolder, probe) : SessionGone(dir, f, probe, false);
+            v.snapshot = gone ? SnapshotState::Gone : SnapshotState::Running;
+            snapshots.push_back(v);
         }
     }
     ::closedir(d);
-    std::sort(list.begin(), list.end(), [](const VersionEntry& a, const VersionEntry& b) {
-        return a.stamp != b.stamp ? a.stamp < b.stamp : a.counter < b.counter;
-    });
-    if (haveCurrent) list.push_back(current);
+    std::sort(list.begin(), list.end(), Before);
+    std::sort(snapshots.begin(), snapshots.end(),
+              [](const VersionEntry& a, const VersionEntry& b) { return a.when < b.when; });
+    list.insert(list.end(), snapshots.begin(), snapshots.end());
     return list;
 }
 
 void Prune(const std::string& showFolder, const std::string& folderName) {
     std::vector<VersionEntry> list = Scan(showFolder, folderName, false);
-    const std::string dir = Join(Join(showFolder, VersionsFolder), folderName);
+    const std::string dir = VersionDir(showFolder, folderName);
     for (size_t i = 0; i + VersionsKept < list.size(); ++i) {
         ::unlink(Join(dir, list[i].fileName).c_str());
         ::unlink(Join(dir, FromFileOf(list[i].fileName)).c_str());
     }
 }
 
-// Keeps `s` in the folder unless the same bytes are kept there already.
-FileResult Keep(const std::string& showFolder, const std::string& folderName, const Source& s, long long size,
-                std::time_t now, std::string& name) {
+long long NextNumber(const std::vector<VersionEntry>& list) {
+    long long next = 1;
+    for (const VersionEntry& v : list)
+        if (v.utc) next = std::max(next, v.order + 1);
+    return next;
+}
+
+// Keeps `s` in the folder as its newest version; the folder's lock is held by the caller. A version
+// that holds the same bytes already is moved to the newest place instead, so that pruning, which
+// takes the oldest, never takes the state replaced last.
+FileResult KeepLocked(const std::string& showFolder, const std::string& folderName, const Source& s,
+                      long long size, std::time_t now, std::string& name) {
     name.clear();
-    const std::string versions = Join(showFolder, VersionsFolder);
-    const std::string dir = Join(versions, folderName);
-    if (int e = MakeFolder(versions)) return Fail(e, versions);
-    if (int e = MakeFolder(dir)) return Fail(e, dir);
+    const std::string dir = VersionDir(showFolder, folderName);
     RemoveStaleTemporaries(dir); // of a write killed on a file system without unnamed files
-    for (const VersionEntry& v : Scan(showFolder, folderName, false))
-        if (SameBytes(s, size, Join(dir, v.fileName), v.size)) return {};
-    FileResult r = WriteInto(dir, s, Stamp(now), ".tov", false, name);
-    if (!r.ok()) return r;
+    const std::vector<VersionEntry> list = Scan(showFolder, folderName, false);
+    long long number = NextNumber(list);
+    const std::string stem = UtcStamp(now) + "Z-";
+    for (const VersionEntry& v : list) {
+        if (!SameBytes(s, size, Join(dir, v.fileName), v.size)) continue;
+        if (&v == &list.back() && v.utc) return {}; // the newest already
+        for (int tries = 0; tries < MostNumberTries; ++tries, ++number) {
+            FreeName rule{stem + std::to_string(number), ".tov"};
+            rule.mostNames = 1;
+            std::string moved;
+            const FileResult r = MoveUnderFreeName(Join(dir, v.fileName), dir, rule, moved);
+            if (r.ok() && !moved.empty()) {
+                ::unlink(Join(dir, FromFileOf(v.fileName)).c_str());
+                name = moved;
+                return {};
+            }
+            if (r.sysError != EEXIST) break;
+        }
+        break; // it stays where it is; a copy of it is kept as the newest below
+    }
+    for (int tries = 0;; ++tries, ++number) {
+        FileResult r = WriteInto(dir, s, stem + std::to_string(number), ".tov", false, name, 1);
+        if (r.ok()) break;
+        if (r.sysError != EEXIST || tries + 1 >= MostNumberTries) return r;
+    }
     Prune(showFolder, folderName);
     return {};
 }
 
-uint8_t* MemoryShow() {
-    static uint8_t buf[ShowFileBytes];
-    EncodeShow(ShowHeader, Fireworks, buf);
+FileResult Keep(const std::string& showFolder, const std::string& folderName, const Source& s, long long size,
+                std::time_t now, std::string& name) {
+    std::string where;
+    if (int e = MakeVersionDir(showFolder, folderName, where)) return Fail(e, where);
+    HeldLock lock;
+    if (FileResult r = LockFolder(VersionDir(showFolder, folderName), lock); !r.ok()) return r;
+    return KeepLocked(showFolder, folderName, s, size, now, name);
+}
+
+std::vector<uint8_t> MemoryShow() {
+    std::vector<uint8_t> buf(ShowFileBytes);
+    EncodeShow(ShowHeader, Fireworks, buf.data());
     return buf;
 }
 
@@ -234,6 +380,114 @@ void WriteFromLine(const std::string& dir, const std::string& fromName, const st
     std::string name;
     // Only the versions table reads it; a snapshot without it is still whole.
     (void)WriteInto(dir, s, fromName.substr(0, fromName.size() - 5), ".from", true, name);
+}
+
+// The file `path` as a source to keep, when there is a regular file to keep; `fd` is then open.
+FileResult OpenToKeep(const std::string& path, int& fd, long long& size) {
+    fd = -1;
+    // What the writer refuses (a folder, a dangling link, a read-only file) is not replaced either.
+    ReplaceTarget target;
+    if (!FindReplaceTarget(path, target, false).ok() || !target.exists) return {};
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        // Nothing there to lose; a name the writer cannot use is the writer's to report.
+        if (errno == ENOENT || errno == ENOTDIR || errno == EISDIR || errno == ENXIO) return {};
+        int e = errno;
+        return FileResult{FileError::NotReadable, path + ": " + std::strerror(e), e};
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return {};
+    }
+    size = st.st_size;
+    if (VersionFolderName(path).empty()) {
+        ::close(fd);
+        fd = -1;
+        return FileResult{FileError::Other, path + ": no version folder for this name"};
+    }
+    return {};
+}
+
+// Keeps the present bytes of `path`, the show's version folder `locked` by the caller or else by
+// this call.
+FileResult KeepPrevious(const std::string& path, std::time_t now, bool locked) {
+    int fd = -1;
+    long long size = 0;
+    if (FileResult r = OpenToKeep(path, fd, size); !r.ok() || fd < 0) return r;
+    std::string name;
+    const Source source{nullptr, 0, fd};
+    FileResult r = locked ? KeepLocked(FolderOf(path), VersionFolderName(path), source, size, now, name)
+                          : Keep(FolderOf(path), VersionFolderName(path), source, size, now, name);
+    ::close(fd);
+    return r;
+}
+
+// This session's snapshot: its name, and the lock it holds once it has written one.
+struct Session {
+    pid_t pid = 0; // a forked child is a session of its own
+    std::string name;
+    std::string lockPath;
+    int lockFd = -1;
+};
+Session session;
+
+const Session& ThisSession() {
+    if (session.pid != ::getpid()) {
+        if (session.lockFd >= 0) ::close(session.lockFd); // the parent's lock stays the parent's
+        session = Session{};
+        session.pid = ::getpid();
+        session.name =
+            SessionPrefix + UtcStamp(std::time(nullptr)) + "Z-" + std::to_string(session.pid) + ".tov";
+    }
+    return session;
+}
+
+// Holds this session's lock, made beside its snapshot in `dir`.
+FileResult HoldSessionLock(const std::string& dir) {
+    ThisSession();
+    const std::string path = Join(dir, LockFileOf(session.name));
+    if (session.lockFd >= 0 && session.lockPath == path) return {};
+    if (session.lockFd >= 0) ::close(session.lockFd);
+    session.lockPath = path;
+    session.lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (session.lockFd < 0) return Fail(errno, path);
+    if (::flock(session.lockFd, LOCK_EX | LOCK_NB) != 0) {
+        const int e = errno;
+        ::close(session.lockFd);
+        session.lockFd = -1;
+        return Fail(e, path);
+    }
+    return {};
+}
+
+// Cuts `name` to at most `bytes` bytes without splitting a character: of UTF-8 when it is UTF-8,
+// else of code page 932 (names copied from old Windows disks).
+std::string CutName(const std::string& name, size_t bytes) {
+    if (name.size() <= bytes) return name;
+    auto lead = [](uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); };
+    bool utf8 = true;
+    for (size_t i = 0; i < name.size() && utf8;) {
+        const uint8_t c = uint8_t(name[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > name.size()) utf8 = false;
+        for (size_t k = 1; k < n && utf8; ++k) utf8 = (uint8_t(name[i + k]) >> 6) == 2;
+        i += n ? n : 1;
+    }
+    size_t end = 0;
+    for (size_t i = 0; i < name.size();) {
+        const uint8_t c = uint8_t(name[i]);
+        size_t n = 1;
+        if (utf8)
+            n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        else if (lead(c) && i + 1 < name.size())
+            n = 2;
+        if (i + n > bytes) break;
+        i += n;
+        end = i;
+    }
+    return name.substr(0, end);
 }
 
 } // namespace
@@ -251,62 +505,76 @@ std::string VersionFolderName(const std::string& showFile) {
 std::string RestoredName(const std::string& folderName, const std::string& versionFile) {
     std::string name = folderName;
     if (EndsWith(name, ".tov", true)) name.resize(name.size() - 4);
-    const std::string stem =
-        versionFile.size() > 4 ? versionFile.substr(0, versionFile.size() - 4) : versionFile;
-    return name + "-" + stem + ".tov";
+    std::string stem = versionFile.size() > 4 ? versionFile.substr(0, versionFile.size() - 4) : versionFile;
+    VersionEntry v;
+    if (ParseVersionFile(versionFile, v) && v.utc) stem = v.stamp + "Z"; // the number is no news to a user
+    // Room for the counter of a name already taken ("-9999"), so that every restore has a name.
+    const size_t tail = 1 + stem.size() + 4;
+    const size_t room = LongestFileName - 5 > int(tail) ? LongestFileName - 5 - tail : 0;
+    return CutName(name, room) + "-" + stem + ".tov";
 }
 
 FileResult KeepPreviousVersion(const std::string& path, std::time_t now) {
-    // What the writer refuses (a folder, a dangling link, a read-only file) is not replaced either.
-    ReplaceTarget target;
-    if (!FindReplaceTarget(path, target, false).ok() || !target.exists) return {};
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        // Nothing there to lose; a name the writer cannot use is the writer's to report.
-        if (errno == ENOENT || errno == ENOTDIR || errno == EISDIR || errno == ENXIO) return {};
-        int e = errno;
-        return FileResult{FileError::NotReadable, path + ": " + std::strerror(e)};
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return {};
-    }
+    return KeepPrevious(path, now, false);
+}
+
+SaveResult SaveShowKeepingVersion(const std::string& path, std::time_t now) {
+    SaveResult result;
+    HeldLock lock;
     const std::string folderName = VersionFolderName(path);
-    if (folderName.empty()) {
-        ::close(fd);
-        return FileResult{FileError::Other, path + ": no version folder for this name"};
+    struct stat st {};
+    // A new file has nothing to keep, and no version folder is made for it.
+    if (!folderName.empty() && ::lstat(path.c_str(), &st) == 0) {
+        std::string where;
+        if (int e = MakeVersionDir(FolderOf(path), folderName, where))
+            result.kept = Fail(e, where);
+        else
+            result.kept = LockFolder(VersionDir(FolderOf(path), folderName), lock);
     }
-    std::string name;
-    FileResult r = Keep(FolderOf(path), folderName, Source{nullptr, 0, fd}, st.st_size, now, name);
-    ::close(fd);
-    return r;
+    if (result.kept.ok()) result.kept = KeepPrevious(path, now, lock.fd >= 0);
+    if (!result.kept.ok()) return result;
+    if (BetweenKeepAndWrite) BetweenKeepAndWrite();
+    result.written = WriteShowFile(path);
+    return result;
 }
 
 FileResult KeepUnsavedShow(const std::string& folder, const std::string& fromFile, std::time_t now) {
     std::string name;
+    const std::vector<uint8_t> show = MemoryShow();
     FileResult r =
-        Keep(folder, UnsavedFolder, Source{MemoryShow(), ShowFileBytes, -1}, ShowFileBytes, now, name);
-    if (r.ok() && !name.empty())
-        WriteFromLine(Join(Join(folder, VersionsFolder), UnsavedFolder), FromFileOf(name), fromFile);
+        Keep(folder, UnsavedFolder, Source{show.data(), show.size(), -1}, ShowFileBytes, now, name);
+    if (r.ok() && !name.empty()) WriteFromLine(VersionDir(folder, UnsavedFolder), FromFileOf(name), fromFile);
     return r;
 }
 
 FileResult WriteCurrentSnapshot(const std::string& folder, const std::string& fromFile) {
-    const std::string versions = Join(folder, VersionsFolder);
-    const std::string dir = Join(versions, UnsavedFolder);
-    if (int e = MakeFolder(versions)) return Fail(e, versions);
-    if (int e = MakeFolder(dir)) return Fail(e, dir);
+    std::string where;
+    if (int e = MakeVersionDir(folder, UnsavedFolder, where)) return Fail(e, where);
+    const std::string dir = VersionDir(folder, UnsavedFolder);
+    // The lock first: a snapshot is never without the lock that tells its session is running.
+    if (FileResult r = HoldSessionLock(dir); !r.ok()) return r;
     std::string name;
-    FileResult r = WriteInto(dir, Source{MemoryShow(), ShowFileBytes, -1}, "current", ".tov", true, name);
-    if (r.ok()) WriteFromLine(dir, CurrentFrom, fromFile);
+    const std::vector<uint8_t> show = MemoryShow();
+    const std::string stem = session.name.substr(0, session.name.size() - 4);
+    FileResult r = WriteInto(dir, Source{show.data(), show.size(), -1}, stem, ".tov", true, name);
+    if (r.ok()) WriteFromLine(dir, FromFileOf(session.name), fromFile);
     return r;
 }
 
 void RemoveCurrentSnapshot(const std::string& folder) {
-    const std::string dir = Join(Join(folder, VersionsFolder), UnsavedFolder);
-    ::unlink(Join(dir, CurrentSnapshot).c_str());
-    ::unlink(Join(dir, CurrentFrom).c_str());
+    const Session& s = ThisSession();
+    const std::string dir = VersionDir(folder, UnsavedFolder);
+    ::unlink(Join(dir, s.name).c_str());
+    ::unlink(Join(dir, FromFileOf(s.name)).c_str());
+    if (session.lockFd >= 0 && session.lockPath == Join(dir, LockFileOf(s.name))) {
+        ::unlink(session.lockPath.c_str()); // the snapshot went first: no snapshot is left unlocked
+        ::close(session.lockFd);
+        session.lockFd = -1;
+    }
+}
+
+std::string CurrentSnapshotName() {
+    return ThisSession().name;
 }
 
 bool HoldShowFolder(const std::string& folder) {
@@ -325,8 +593,7 @@ std::vector<VersionEntry> ListVersions(const std::string& showFolder, const std:
         while (dirent* e = ::readdir(d)) {
             const std::string f = e->d_name;
             struct stat st {};
-            if (f.empty() || f[0] == '.' || ::stat(Join(versions, f).c_str(), &st) != 0 ||
-                !S_ISDIR(st.st_mode))
+            if (!PlainFolderName(f) || ::stat(Join(versions, f).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
                 continue;
             folders.push_back(f);
         }
@@ -344,8 +611,7 @@ std::vector<VersionEntry> ListVersions(const std::string& showFolder, const std:
 std::string VersionOrigin(const std::string& showFolder, const VersionEntry& v) {
     if (v.folderName != UnsavedFolder)
         return EndsWith(v.folderName, ".tov", true) ? v.folderName : v.folderName + ".tov";
-    const std::string from =
-        Join(Join(Join(showFolder, VersionsFolder), UnsavedFolder), FromFileOf(v.fileName));
+    const std::string from = Join(VersionDir(showFolder, UnsavedFolder), FromFileOf(v.fileName));
     int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::string();
     uint8_t buf[512];
@@ -366,9 +632,11 @@ FileResult RestoreVersion(const std::string& showFolder, const VersionEntry& v, 
     if (fd < 0) {
         int e = errno;
         return FileResult{e == ENOENT ? FileError::Missing : FileError::NotReadable,
-                          source + ": " + std::strerror(e)};
+                          source + ": " + std::strerror(e), e};
     }
-    const std::string fileName = v.fileName == CurrentSnapshot ? v.stamp + ".tov" : v.fileName;
+    const std::string fileName = v.snapshot != SnapshotState::None
+                                     ? v.stamp + (v.fileName == CurrentSnapshot ? "" : "Z") + ".tov"
+                                     : v.fileName;
     std::string name = RestoredName(v.folderName, fileName);
     std::string written;
     FileResult r = WriteInto(showFolder, Source{nullptr, 0, fd}, name.substr(0, name.size() - 4), ".tov",
@@ -378,15 +646,61 @@ FileResult RestoreVersion(const std::string& showFolder, const VersionEntry& v, 
     return r;
 }
 
+std::string CopyInShowFolder(const std::string& showFolder, const VersionEntry& v) {
+    const std::string source = Join(showFolder, v.path);
+    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::string();
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(showFolder.empty() ? "." : showFolder.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::string f = e->d_name;
+            if (!f.empty() && f[0] != '.' && EndsWith(f, ".tov", true)) names.push_back(f);
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    std::string found;
+    for (const std::string& f : names) {
+        struct stat st {};
+        const std::string path = Join(showFolder, f);
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            SameBytes(Source{nullptr, 0, fd}, v.size, path, st.st_size)) {
+            found = f;
+            break;
+        }
+    }
+    ::close(fd);
+    return found;
+}
+
 bool FindVersion(const std::string& showFolder, const std::string& given, VersionEntry& found) {
     std::string rest = given;
     while (rest.rfind("./", 0) == 0) rest.erase(0, 2);
     const std::string prefix = std::string(VersionsFolder) + "/";
     if (rest.rfind(prefix, 0) == 0) rest.erase(0, prefix.size());
+    std::string folder, file;
     const size_t slash = rest.find('/');
-    if (slash == std::string::npos || slash == 0) return false;
-    const std::string folder = rest.substr(0, slash), file = rest.substr(slash + 1);
-    if (folder[0] == '.' || file.find('/') != std::string::npos) return false;
+    if (slash != std::string::npos && slash != 0) {
+        folder = rest.substr(0, slash);
+        file = rest.substr(slash + 1);
+    }
+    if (folder.empty() || folder[0] == '.' || file.find('/') != std::string::npos) {
+        // Any other path: it names a version when its folder's folder is this show folder's .versions.
+        folder.clear();
+        const std::string path = given.empty() || given[0] == '/' ? given : Join(showFolder, given);
+        char* real = ::realpath(path.c_str(), nullptr);
+        char* versions = ::realpath(Join(showFolder, VersionsFolder).c_str(), nullptr);
+        if (real && versions) {
+            const std::string r = real, parent = FolderOf(r);
+            if (FolderOf(parent) == versions) {
+                folder = FileNameOf(parent);
+                file = FileNameOf(r);
+            }
+        }
+        std::free(real);
+        std::free(versions);
+        if (folder.empty()) return false;
+    }
     for (const VersionEntry& v : Scan(showFolder, folder, true))
         if (v.fileName == file) {
             found = v;
@@ -395,45 +709,48 @@ bool FindVersion(const std::string& showFolder, const std::string& given, Versio
     return false;
 }
 
-FileResult RecoverCurrentSnapshot(const std::string& showFolder, std::string& restored) {
-    restored.clear();
-    int lock = ::open(showFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock < 0) return {};
-    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) { // a session is running there: its edits are its own
-        ::close(lock);
-        return {};
-    }
-    VersionEntry current;
-    std::vector<VersionEntry> list = Scan(showFolder, UnsavedFolder, true);
-    const bool found = !list.empty() && list.back().fileName == CurrentSnapshot;
-    FileResult r;
-    if (found) {
-        current = list.back();
-        r = RestoreVersion(showFolder, current, restored);
-        if (r.ok()) {
-            // Keep it among the unsaved snapshots too, then it is no longer the running session's.
-            const std::string dir = Join(Join(showFolder, VersionsFolder), UnsavedFolder);
-            const std::string path = Join(dir, CurrentSnapshot);
-            bool kept = false;
-            int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-            for (const VersionEntry& v : list)
-                if (fd >= 0 && v.counter > 0 &&
-                    SameBytes(Source{nullptr, 0, fd}, current.size, Join(dir, v.fileName), v.size))
-                    kept = true;
-            if (fd >= 0) ::close(fd);
-            if (!kept) {
-                std::string name;
-                (void)MoveUnderFreeName(path, dir, FreeName{current.stamp, ".tov"}, name);
-                if (!name.empty()) {
-                    ::rename(Join(dir, CurrentFrom).c_str(), Join(dir, FromFileOf(name)).c_str());
-                    kept = true;
-                }
-                (void)FlushFolder(dir);
-                Prune(showFolder, UnsavedFolder);
-            }
-            if (kept) RemoveCurrentSnapshot(showFolder);
+std::vector<Recovery> RecoverSnapshots(const std::string& showFolder) {
+    std::vector<Recovery> done;
+    const std::string dir = VersionDir(showFolder, UnsavedFolder);
+    for (VersionEntry& v : Scan(showFolder, UnsavedFolder, true)) {
+        if (v.snapshot != SnapshotState::Gone) continue;
+        // Held through the restore: a start beside this one leaves the snapshot to it.
+        HeldLock lock;
+        const bool legacy = v.fileName == CurrentSnapshot;
+        if (!(legacy ? FolderFree(showFolder, lock) : SessionGone(dir, v.fileName, lock, true))) continue;
+        struct stat st {};
+        if (::stat(Join(dir, v.fileName).c_str(), &st) != 0) continue; // dealt with meanwhile
+        if (legacy) { // named, as it was, by the local time of its last write
+            std::tm local{};
+            localtime_r(&v.when, &local);
+            char text[32];
+            std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
+                          local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+            v.stamp = text;
         }
+        Recovery r;
+        r.snapshot = v.path;
+        r.result = RestoreVersion(showFolder, v, r.restored);
+        if (!r.result.ok()) { // it stays, whole, until a start can bring it back
+            done.push_back(r);
+            continue;
+        }
+        // Kept among the unsaved snapshots too, then it is no session's any more.
+        const std::string path = Join(dir, v.fileName);
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        std::string kept;
+        FileResult k = fd >= 0 ? Keep(showFolder, UnsavedFolder, Source{nullptr, 0, fd}, v.size, v.when, kept)
+                               : Fail(errno, path);
+        if (fd >= 0) ::close(fd);
+        if (k.ok()) {
+            if (!kept.empty())
+                ::rename(Join(dir, FromFileOf(v.fileName)).c_str(), Join(dir, FromFileOf(kept)).c_str());
+            ::unlink(path.c_str());
+            ::unlink(Join(dir, FromFileOf(v.fileName)).c_str());
+            if (!legacy) ::unlink(Join(dir, LockFileOf(v.fileName)).c_str());
+            (void)FlushFolder(dir);
+        }
+        done.push_back(r);
     }
-    ::close(lock);
-    return r;
+    return done;
 }

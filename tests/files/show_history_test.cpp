@@ -419,11 +419,11 @@ TEST_F(HistoryTest, TheUnsavedMarkFollowsTheSavedStepAndLoadingStartsANewHistory
     EXPECT_EQ(ShowHistory()->count(), 2);
     EXPECT_EQ(ShowChanged, 1);
     WriteUnsavedEditsNow();
-    ASSERT_TRUE(QFile::exists(".versions/unsaved/current.tov"));
+    ASSERT_TRUE(QFile::exists(".versions/unsaved/" + QString::fromStdString(CurrentSnapshotName())));
     Press(editor, CtrlZ); // back at what the file holds: nothing unsaved, nothing to keep
     EXPECT_EQ(MemoryBytes(), saved);
     EXPECT_EQ(ShowChanged, 0);
-    EXPECT_FALSE(QFile::exists(".versions/unsaved/current.tov"));
+    EXPECT_FALSE(QFile::exists(".versions/unsaved/" + QString::fromStdString(CurrentSnapshotName())));
     Press(editor, CtrlZ); // before the save: unsaved again
     EXPECT_EQ(ShowChanged, 1);
     Press(editor, CtrlY);

@@ -9,11 +9,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 namespace {
 
@@ -79,8 +81,9 @@ TEST_F(LauncherVersions, ListsTheVersionsOfOneShowOrOfAll) {
         bool mine, unsaved;
     } cases[] = {
         {"All", {"--versions"}, true, true},
-        {"OneShow", {"--versions", "mine"}, true, false},
-        {"OneShowFileName", {"--versions", "mine.tov"}, true, false},
+        // One show's versions, and the unsaved snapshots made on it.
+        {"OneShow", {"--versions", "mine"}, true, true},
+        {"OneShowFileName", {"--versions", "mine.tov"}, true, true},
         {"Unsaved", {"--versions", "unsaved"}, false, true},
     };
     for (const auto& c : cases) {
@@ -115,6 +118,8 @@ TEST_F(LauncherVersions, RestoresUnderAFreeNameAndNeverOverwrites) {
         EXPECT_EQ(r.out,
                   QStringLiteral("restored .versions/mine/20261220-101500.tov as %1\n").arg(c.restored));
         EXPECT_EQ(ReadBytes(In(c.restored)), version) << c.given;
+        // The user goes on editing the restored show, so the next restore is a copy of its own.
+        ASSERT_TRUE(WriteBytes(In(c.restored), version + "edited"));
     }
     EXPECT_EQ(ReadBytes(In("mine-20261220-101500-2.tov")), QByteArray("mine, made by hand"));
     EXPECT_EQ(ReadBytes(In("mine.tov")), standard);
@@ -172,6 +177,84 @@ TEST_F(LauncherVersions, AShowNamedInShiftJisIsListedAndRestoredByItsShownName) 
     EXPECT_EQ(back, version);
 }
 
+// A version is found by any path that leads to it, as a shell completes it (absolute, ~ expanded,
+// relative to where the user is); a second restore of the same version says where it already is;
+// a show name is a plain name, so `--versions ..` neither lists nor tidies the show folder.
+TEST_F(LauncherVersions, RestoresAVersionByAnyPathOnceAndListsOnlyPlainNames) {
+    KeepSome();
+    const QByteArray version = ReadBytes(In(".versions/mine/20261220-101500.tov"));
+    const struct {
+        const char* name;
+        QString given, workingDir;
+    } ways[] = {
+        {"absolute", In(".versions/mine/20261220-101500.tov"), scratch.path()},
+        {"relative to the user's folder", "velmora/.versions/mine/20261220-101500.tov",
+         scratch.filePath("home/.local/share")},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        RunResult r = RunCommand(launcher, {"--restore", w.given}, env, w.workingDir);
+        ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+        QFile::remove(In("mine-20261220-101500.tov"));
+        EXPECT_TRUE(r.out.startsWith("restored .versions/mine/20261220-101500.tov as "))
+            << r.out.toStdString();
+    }
+    RunResult first = Run({"--restore", In(".versions/mine/20261220-101500.tov")});
+    ASSERT_EQ(first.exitCode, 0) << Describe(first).toStdString();
+    const QStringList before = ShowFiles();
+    RunResult again = Run({"--restore", "mine/20261220-101500.tov"});
+    EXPECT_EQ(again.exitCode, 0) << Describe(again).toStdString();
+    EXPECT_EQ(again.out, QStringLiteral(".versions/mine/20261220-101500.tov is already in the show folder as "
+                                        "mine-20261220-101500.tov (the same bytes); nothing copied\n"));
+    EXPECT_EQ(ShowFiles(), before);
+    EXPECT_EQ(ReadBytes(In("mine-20261220-101500.tov")), version);
+
+    ASSERT_TRUE(WriteBytes(In(".tmp-mine"), "a user's own file"));
+    const struct utimbuf old { std::time(nullptr) - 7200, std::time(nullptr) - 7200 };
+    ASSERT_EQ(::utime(QFile::encodeName(In(".tmp-mine")).constData(), &old), 0);
+    for (const char* name : {"..", ".", "../velmora", "mine/.."}) {
+        RunResult r = Run({"--versions", name});
+        EXPECT_EQ(r.exitCode, 2) << name << Describe(r).toStdString();
+        EXPECT_TRUE(r.err.contains("is not the name of a show file")) << name << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << name << r.out.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(In(".tmp-mine"))) << "a user's file in the show folder was removed";
+}
+
+// Names reach the terminal as text, never as escape sequences or line breaks: those of shows, of
+// version folders and of a show given to the launcher.
+TEST_F(LauncherVersions, NamesWithControlCharactersReachTheTerminalMadeSafe) {
+    const QByteArray odd("a\x1b[2Jb\nc\xc2\x9b"
+                         "1m"); // clears the screen, breaks the row, C1 CSI
+    const QByteArray folder = QFile::encodeName(shows);
+    ASSERT_EQ(::mkdir((folder + "/.versions/" + odd).constData(), 0755), 0);
+    ASSERT_TRUE(WriteBytes(QFile::decodeName(folder + "/" + odd + ".tov"), standard));
+    ASSERT_TRUE(WriteBytes(QFile::decodeName(folder + "/.versions/" + odd + "/20261220-101500.tov"),
+                           Changed(standard, "x", "odd\x1b[31m")));
+    const QByteArray given = QFile::encodeName(scratch.path()) + "/given\x1b]0;title\x07.tov";
+    ASSERT_TRUE(WriteBytes(QFile::decodeName(given), standard));
+    const struct {
+        const char* name;
+        QStringList args;
+    } runs[] = {
+        {"list", {"--versions"}},
+        {"restore", {"--restore", QFile::decodeName(".versions/" + odd + "/20261220-101500.tov")}},
+        {"import", {QFile::decodeName(given)}},
+    };
+    for (const auto& c : runs) {
+        RunResult r = Run(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.name << Describe(r).toStdString();
+        for (const QString& text : {r.out, r.err}) {
+            EXPECT_FALSE(text.contains(QChar(0x1b))) << c.name << ": " << text.toStdString();
+            EXPECT_FALSE(text.contains(QChar(0x07))) << c.name;
+            EXPECT_FALSE(text.contains(QChar(0x9b))) << c.name;
+        }
+        if (QString(c.name) != "import") {
+            EXPECT_EQ(r.out.count('\n'), QString(c.name) == "list" ? 2 : 1) << c.name << r.out.toStdString();
+        }
+    }
+}
+
 TEST_F(LauncherVersions, AStartAfterACrashRestoresTheUnsavedEditsOnce) {
     const QByteArray edits = Changed(standard, "crash", "edits");
     ASSERT_TRUE(WriteBytes(In(".versions/unsaved/current.tov"), edits));
@@ -191,7 +274,9 @@ TEST_F(LauncherVersions, AStartAfterACrashRestoresTheUnsavedEditsOnce) {
     ASSERT_GE(started.size(), 2);
     EXPECT_EQ(started[0], shows);
     EXPECT_FALSE(started.contains(QStringLiteral("current.tov")));
-    EXPECT_TRUE(started.contains(restored[0].mid(8))) << started.join(' ').toStdString(); // STAMP.tov
+    const QString stamp = restored[0].mid(8, 15); // unsaved-STAMP.tov; kept as STAMPZ-N.tov
+    EXPECT_EQ(started.filter(QRegularExpression("^" + stamp + "Z-[0-9]+\\.tov$")).size(), 1)
+        << started.join(' ').toStdString();
 
     RunResult again = Run();
     EXPECT_EQ(QDir(shows).entryList({QStringLiteral("unsaved-*.tov")}, QDir::Files).size(), 1);
@@ -209,6 +294,34 @@ TEST_F(LauncherVersions, ASessionStillRunningKeepsItsEdits) {
     EXPECT_TRUE(QFile::exists(In(".versions/unsaved/current.tov")));
     EXPECT_TRUE(QDir(shows).entryList({QStringLiteral("unsaved-*.tov")}, QDir::Files).isEmpty());
     EXPECT_TRUE(QFile::exists(record));
+}
+
+// Another program's session in the show folder, running: it holds the lock beside its snapshot.
+// A start leaves the snapshot alone; once the session is gone, the next start brings it back.
+TEST_F(LauncherVersions, AStartBesideARunningSessionLeavesItsSnapshotAndBringsItBackOnceItIsGone) {
+    const QByteArray edits = Changed(standard, "other", "session");
+    const QString snapshot = In(".versions/unsaved/current-20270101-220000Z-4242.tov");
+    ASSERT_TRUE(WriteBytes(snapshot, edits));
+    ASSERT_TRUE(WriteBytes(In(".versions/unsaved/current-20270101-220000Z-4242.from"), "mine.tov\n"));
+    const QByteArray lock = QFile::encodeName(In(".versions/unsaved/current-20270101-220000Z-4242.lock"));
+    const int held = ::open(lock.constData(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0); // what the running session holds
+    RunResult r = Run();
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    EXPECT_EQ(ReadBytes(snapshot), edits);
+    EXPECT_TRUE(QDir(shows).entryList({QStringLiteral("unsaved-*.tov")}, QDir::Files).isEmpty());
+    RunResult listed = Run({"--versions", "mine"});
+    EXPECT_TRUE(listed.out.contains("(unsaved edits of a running session)")) << listed.out.toStdString();
+
+    ::close(held); // the session ends without removing its snapshot: a crash
+    r = Run();
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    const QStringList restored = QDir(shows).entryList({QStringLiteral("unsaved-*.tov")}, QDir::Files);
+    ASSERT_EQ(restored, QStringList{"unsaved-20270101-220000Z.tov"}) << Describe(r).toStdString();
+    EXPECT_EQ(ReadBytes(In(restored[0])), edits);
+    EXPECT_FALSE(QFile::exists(snapshot));
+    EXPECT_FALSE(QFile::exists(QFile::decodeName(lock)));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Unsaved edits and versions through the program's own windows: every way a show is discarded keeps
-// a snapshot exactly when the user changed it, current.tov follows the edits and goes on saving, and a
+// a snapshot exactly when the user changed it, the session's snapshot follows the edits and goes on saving, and a
 // version that cannot be kept stops the save with the file left byte for byte.
 #include "core/wave_player.h"
 #include "editor/editor.h"
@@ -56,7 +56,9 @@ class UnsavedTest : public ShowFolderTest {
         std::vector<VersionEntry> list = ListVersions(".", UnsavedFolder);
         return list;
     }
-    static bool HasCurrent() { return QFile::exists(".versions/unsaved/current.tov"); }
+    // This session's snapshot of its unsaved edits.
+    static QString Current() { return ".versions/unsaved/" + QString::fromStdString(CurrentSnapshotName()); }
+    static bool HasCurrent() { return QFile::exists(Current()); }
 };
 
 struct DiscardCase {
@@ -169,10 +171,10 @@ TEST_F(UnsavedTest, CurrentSnapshotFollowsTheEditsAndGoesOnSaving) {
     Edit();
     WriteUnsavedEditsNow(); // what the 30-second timer does
     ASSERT_TRUE(HasCurrent());
-    EXPECT_EQ(FileBytes(".versions/unsaved/current.tov"), MemoryBytes());
+    EXPECT_EQ(FileBytes(Current()), MemoryBytes());
     Edit();
     WriteUnsavedEditsNow();
-    EXPECT_EQ(FileBytes(".versions/unsaved/current.tov"), MemoryBytes());
+    EXPECT_EQ(FileBytes(Current()), MemoryBytes());
 
     const QByteArray oldB = FileBytes("b.tov");
     PickFile("b.tov");

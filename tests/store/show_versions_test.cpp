@@ -6,6 +6,7 @@
 #include "tests/engine/fixture.h"
 #include "tests/support/scratch_folder.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -87,8 +88,8 @@ TEST_F(VersionsTest, SaveOverAFileKeepsExactlyItsOldBytes) {
     WriteBytes(Path("mine.tov"), old);
     ASSERT_TRUE(KeepPreviousVersion(Path("mine.tov"), Noon).ok());
     ASSERT_TRUE(WriteShowFile(Path("mine.tov")).ok());
-    EXPECT_EQ(Bytes(dir / ".versions/mine/20261220-101500.tov"), old);
-    EXPECT_EQ(Names("mine"), std::vector<std::string>{"20261220-101500.tov"});
+    EXPECT_EQ(Bytes(dir / ".versions/mine/20261220-101500Z-1.tov"), old);
+    EXPECT_EQ(Names("mine"), std::vector<std::string>{"20261220-101500Z-1.tov"});
     EXPECT_EQ(Bytes(Path("mine.tov")).size(), size_t(ShowFileBytes));
     // The show folder holds nothing new but the hidden folder: the file lists never see versions.
     EXPECT_EQ(ShowFolderFiles(), std::vector<std::string>{"mine.tov"});
@@ -97,18 +98,18 @@ TEST_F(VersionsTest, SaveOverAFileKeepsExactlyItsOldBytes) {
     EXPECT_FALSE(fs::exists(dir / ".versions/new"));
 }
 
-TEST_F(VersionsTest, VersionsOfOneSecondGetACounterAndSortByIt) {
+TEST_F(VersionsTest, VersionsAreNumberedInTheOrderOfTheSavesAndNamedInUtc) {
     for (int i = 0; i < 11; ++i) {
         WriteBytes(Path("a.tov"), Show(uint8_t(i)));
         ASSERT_TRUE(KeepPreviousVersion(Path("a.tov"), Noon).ok()) << i;
     }
     WriteBytes(Path("a.tov"), Show(99));
     ASSERT_TRUE(KeepPreviousVersion(Path("a.tov"), Noon + 1).ok());
-    std::vector<std::string> expected = {"20261220-101500.tov"};
-    for (int k = 2; k <= 11; ++k) expected.push_back("20261220-101500-" + std::to_string(k) + ".tov");
-    expected.push_back("20261220-101501.tov");
+    std::vector<std::string> expected;
+    for (int k = 1; k <= 11; ++k) expected.push_back("20261220-101500Z-" + std::to_string(k) + ".tov");
+    expected.push_back("20261220-101501Z-12.tov");
     EXPECT_EQ(Names("a"), expected);
-    EXPECT_EQ(Bytes(dir / ".versions/a/20261220-101500-10.tov"), Show(9));
+    EXPECT_EQ(Bytes(dir / ".versions/a/20261220-101500Z-10.tov"), Show(9));
 }
 
 TEST_F(VersionsTest, KeepsTheNewestFiftyAndNoBytesTwice) {
@@ -208,7 +209,7 @@ TEST_F(VersionsTest, UnsavedShowsAndTheRunningSnapshot) {
     EncodeShow(ShowHeader, Fireworks, memory);
     const std::vector<VersionEntry> list = ListVersions(dir.string(), "unsaved");
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].fileName, "20261220-101500.tov");
+    EXPECT_EQ(list[0].fileName, "20261220-101500Z-1.tov");
     EXPECT_EQ(Bytes(dir / list[0].path), ByteVector(memory, memory + ShowFileBytes));
     EXPECT_EQ(VersionOrigin(dir.string(), list[0]), "mine.tov");
 
@@ -216,11 +217,14 @@ TEST_F(VersionsTest, UnsavedShowsAndTheRunningSnapshot) {
     Fireworks[8].Name.Assign(u"もう一つ");
     ASSERT_TRUE(WriteCurrentSnapshot(dir.string(), "mine.tov").ok()); // replaces, never piles up
     EncodeShow(ShowHeader, Fireworks, memory);
-    EXPECT_EQ(Bytes(dir / ".versions/unsaved/current.tov"), ByteVector(memory, memory + ShowFileBytes));
-    EXPECT_EQ(ListVersions(dir.string(), "unsaved").back().fileName, "current.tov");
+    const fs::path current = dir / ".versions/unsaved" / CurrentSnapshotName();
+    EXPECT_EQ(Bytes(current), ByteVector(memory, memory + ShowFileBytes));
+    EXPECT_EQ(ListVersions(dir.string(), "unsaved").back().fileName, CurrentSnapshotName());
+    EXPECT_EQ(ListVersions(dir.string(), "unsaved").back().snapshot, SnapshotState::Running);
     RemoveCurrentSnapshot(dir.string());
-    EXPECT_FALSE(fs::exists(dir / ".versions/unsaved/current.tov"));
-    EXPECT_FALSE(fs::exists(dir / ".versions/unsaved/current.from"));
+    EXPECT_FALSE(fs::exists(current));
+    EXPECT_FALSE(fs::exists(fs::path(current).replace_extension(".from")));
+    EXPECT_FALSE(fs::exists(fs::path(current).replace_extension(".lock")));
     EXPECT_EQ(ListVersions(dir.string(), "unsaved").size(), 1u);
 
     for (int i = 0; i < VersionsKept + 3; ++i) {
@@ -238,49 +242,300 @@ TEST_F(VersionsTest, RestoringNeverOverwritesAndSaysTheName) {
     WriteBytes(Path("mine.tov"), Show(1));
     ASSERT_TRUE(KeepPreviousVersion(Path("mine.tov"), Noon).ok());
     VersionEntry v;
-    ASSERT_TRUE(FindVersion(dir.string(), ".versions/mine/20261220-101500.tov", v));
+    ASSERT_TRUE(FindVersion(dir.string(), ".versions/mine/20261220-101500Z-1.tov", v));
     VersionEntry same;
-    ASSERT_TRUE(FindVersion(dir.string(), "mine/20261220-101500.tov", same));
+    ASSERT_TRUE(FindVersion(dir.string(), "mine/20261220-101500Z-1.tov", same));
     EXPECT_EQ(same.path, v.path);
     EXPECT_FALSE(FindVersion(dir.string(), "mine/20261220-101501.tov", same));
     EXPECT_FALSE(FindVersion(dir.string(), "../mine.tov", same));
     EXPECT_FALSE(FindVersion(dir.string(), "mine.tov", same));
 
-    WriteBytes(Path("mine-20261220-101500.tov"), {'t', 'a', 'k', 'e', 'n'});
+    WriteBytes(Path("mine-20261220-101500Z.tov"), {'t', 'a', 'k', 'e', 'n'});
     std::string restored;
     ASSERT_TRUE(RestoreVersion(dir.string(), v, restored).ok());
-    EXPECT_EQ(restored, "mine-20261220-101500-2.tov");
+    EXPECT_EQ(restored, "mine-20261220-101500Z-2.tov");
     EXPECT_EQ(Bytes(Path(restored)), Show(1));
-    EXPECT_EQ(Bytes(Path("mine-20261220-101500.tov")), (ByteVector{'t', 'a', 'k', 'e', 'n'}));
+    EXPECT_EQ(Bytes(Path("mine-20261220-101500Z.tov")), (ByteVector{'t', 'a', 'k', 'e', 'n'}));
     ASSERT_TRUE(RestoreVersion(dir.string(), v, restored).ok());
-    EXPECT_EQ(restored, "mine-20261220-101500-3.tov");
+    EXPECT_EQ(restored, "mine-20261220-101500Z-3.tov");
 }
 
-TEST_F(VersionsTest, ACrashedSessionsSnapshotIsRestoredOnceAndARunningOnesNever) {
+// current.tov, one for every session, as earlier versions of the program left it.
+TEST_F(VersionsTest, AnEarlierProgramsSnapshotIsRestoredOnceAndARunningOnesNever) {
     Fireworks[3].Name.Assign(u"途中の花火");
-    ASSERT_TRUE(WriteCurrentSnapshot(dir.string(), "mine.tov").ok());
-    const ByteVector snapshot = Bytes(dir / ".versions/unsaved/current.tov");
+    ByteVector snapshot(ShowFileBytes);
+    EncodeShow(ShowHeader, Fireworks, snapshot.data());
+    fs::create_directories(dir / ".versions/unsaved");
+    WriteBytes(dir / ".versions/unsaved/current.tov", snapshot);
+    WriteBytes(dir / ".versions/unsaved/current.from", {'m', 'i', 'n', 'e', '.', 't', 'o', 'v', '\n'});
     const std::time_t mtime = Noon + 42;
     const timespec times[2] = {{mtime, 0}, {mtime, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir / ".versions/unsaved/current.tov").c_str(), times, 0), 0);
 
-    std::string restored;
-    ASSERT_TRUE(RecoverCurrentSnapshot(dir.string(), restored).ok());
-    EXPECT_EQ(restored, "unsaved-20261220-101542.tov");
-    EXPECT_EQ(Bytes(Path(restored)), snapshot);
+    std::vector<Recovery> done = RecoverSnapshots(dir.string());
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_TRUE(done[0].result.ok()) << done[0].result.detail;
+    EXPECT_EQ(done[0].restored, "unsaved-20261220-101542.tov");
+    EXPECT_EQ(Bytes(Path(done[0].restored)), snapshot);
     EXPECT_FALSE(fs::exists(dir / ".versions/unsaved/current.tov"));
-    EXPECT_EQ(Bytes(dir / ".versions/unsaved/20261220-101542.tov"), snapshot); // kept among the snapshots
-    EXPECT_EQ(VersionOrigin(dir.string(), ListVersions(dir.string(), "unsaved").back()), "mine.tov");
-    ASSERT_TRUE(RecoverCurrentSnapshot(dir.string(), restored).ok());
-    EXPECT_TRUE(restored.empty()) << "restored twice";
+    const VersionEntry kept = ListVersions(dir.string(), "unsaved").back(); // kept among the snapshots
+    EXPECT_EQ(kept.fileName, "20261220-101542Z-1.tov");
+    EXPECT_EQ(Bytes(dir / kept.path), snapshot);
+    EXPECT_EQ(VersionOrigin(dir.string(), kept), "mine.tov");
+    EXPECT_TRUE(RecoverSnapshots(dir.string()).empty()) << "restored twice";
 
-    // A session that runs in the folder holds it: its current.tov is left alone.
-    ASSERT_TRUE(WriteCurrentSnapshot(dir.string(), "mine.tov").ok());
+    // A session of the earlier program runs in the folder and holds it: its current.tov is left alone.
+    WriteBytes(dir / ".versions/unsaved/current.tov", snapshot);
     ASSERT_TRUE(HoldShowFolder(dir.string()));
-    ASSERT_TRUE(RecoverCurrentSnapshot(dir.string(), restored).ok());
-    EXPECT_TRUE(restored.empty());
+    EXPECT_TRUE(RecoverSnapshots(dir.string()).empty());
     EXPECT_TRUE(fs::exists(dir / ".versions/unsaved/current.tov"));
     ASSERT_TRUE(HoldShowFolder(fs::temp_directory_path().string())); // let go of this one
+}
+
+// The show in memory with firework 0 named `name`, and its bytes.
+ByteVector MemoryNamed(const char16_t* name) {
+    Fireworks[0].Name.Assign(name);
+    ByteVector bytes(ShowFileBytes);
+    EncodeShow(ShowHeader, Fireworks, bytes.data());
+    return bytes;
+}
+
+// A second program's session in a child process: it snapshots its edits, says so on `ready`, and
+// waits to be killed (a crash) or ends at once (`crash` false: a crash right after the snapshot).
+pid_t OtherSession(const fs::path& dir, const char16_t* edit, bool wait, int ready) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        MemoryNamed(edit);
+        const bool ok = WriteCurrentSnapshot(dir.string(), "mine.tov").ok();
+        const char said = ok ? 'y' : 'n';
+        if (::write(ready, &said, 1) != 1) ::_exit(2);
+        while (wait) ::pause();
+        ::_exit(0); // without removing its snapshot, as a crash would
+    }
+    return child;
+}
+
+// Two programs in one show folder: neither removes the other's snapshot, a running session's is
+// never brought back, and once it is gone the next start restores it.
+TEST_F(VersionsTest, EachSessionKeepsItsOwnSnapshotAndAStartBringsBackThoseOfEndedOnes) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const ByteVector theirs = MemoryNamed(u"もう一人の編集");
+    const pid_t other = OtherSession(dir, u"もう一人の編集", true, pipe[1]);
+    char said = 0;
+    ASSERT_EQ(::read(pipe[0], &said, 1), 1);
+    ASSERT_EQ(said, 'y');
+
+    // This session edits, keeps a discarded show, saves, quits: all it removes is its own.
+    const ByteVector mine = MemoryNamed(u"こちらの編集");
+    ASSERT_TRUE(WriteCurrentSnapshot(dir.string(), "mine.tov").ok());
+    ASSERT_TRUE(KeepUnsavedShow(dir.string(), "mine.tov", Noon).ok());
+    RemoveCurrentSnapshot(dir.string());
+    std::vector<VersionEntry> snapshots;
+    for (const VersionEntry& v : ListVersions(dir.string(), "unsaved"))
+        if (v.snapshot != SnapshotState::None) snapshots.push_back(v);
+    ASSERT_EQ(snapshots.size(), 1u);
+    EXPECT_EQ(snapshots[0].snapshot, SnapshotState::Running);
+    EXPECT_EQ(Bytes(dir / snapshots[0].path), theirs);
+    EXPECT_TRUE(RecoverSnapshots(dir.string()).empty()) << "a running session's edits were taken";
+
+    ::kill(other, SIGKILL);
+    ASSERT_EQ(::waitpid(other, nullptr, 0), other);
+    EXPECT_EQ(ListVersions(dir.string(), "unsaved").back().snapshot, SnapshotState::Gone);
+    const std::vector<Recovery> done = RecoverSnapshots(dir.string());
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_TRUE(done[0].result.ok()) << done[0].result.detail;
+    EXPECT_EQ(Bytes(Path(done[0].restored)), theirs);
+    EXPECT_FALSE(fs::exists(dir / snapshots[0].path));
+    EXPECT_EQ(VersionOrigin(dir.string(), ListVersions(dir.string(), "unsaved").back()), "mine.tov");
+    EXPECT_TRUE(RecoverSnapshots(dir.string()).empty()) << "restored twice";
+    for (const auto& e : fs::directory_iterator(dir / ".versions/unsaved"))
+        EXPECT_NE(e.path().extension(), ".lock") << "left behind: " << e.path();
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+}
+
+// A start on a full disk cannot restore the snapshot of a crashed session: it stays, whatever this
+// session does meanwhile, until a start can.
+TEST_F(VersionsTest, ASnapshotThatCannotBeRestoredStaysUntilItIs) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const ByteVector crashed = MemoryNamed(u"落ちた編集");
+    const pid_t other = OtherSession(dir, u"落ちた編集", false, pipe[1]);
+    char said = 0;
+    ASSERT_EQ(::read(pipe[0], &said, 1), 1);
+    ASSERT_EQ(::waitpid(other, nullptr, 0), other);
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+
+    const pid_t full = ::fork();
+    if (full == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1000, 1000}; // less than one show: the disk is full for this process
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::vector<Recovery> done = RecoverSnapshots(dir.string());
+        ::_exit(done.size() == 1 && done[0].result.error == FileError::DiskFull ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(full, &status, 0), full);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the full disk was not told";
+
+    // This session goes on: edits, discards, quits.
+    MemoryNamed(u"こちら");
+    ASSERT_TRUE(WriteCurrentSnapshot(dir.string(), "mine.tov").ok());
+    ASSERT_TRUE(KeepUnsavedShow(dir.string(), "mine.tov", Noon).ok());
+    RemoveCurrentSnapshot(dir.string());
+    const std::vector<Recovery> done = RecoverSnapshots(dir.string());
+    ASSERT_EQ(done.size(), 1u);
+    ASSERT_TRUE(done[0].result.ok()) << done[0].result.detail;
+    EXPECT_EQ(Bytes(Path(done[0].restored)), crashed);
+}
+
+// Saves with the clock set back (travel, the end of summer time, a clock set right): each version
+// is the newest all the same, and none is pruned at once; names of earlier programs, in local
+// time, count as older than all of them.
+TEST_F(VersionsTest, TheNewestVersionIsTheLastReplacedWhateverTheClockDoes) {
+    fs::create_directories(dir / ".versions/s");
+    WriteBytes(dir / ".versions/s/20261231-235959.tov", Show(200)); // an earlier program's, local time
+    WriteBytes(dir / ".versions/s/20261231-235959-2.tov", Show(201));
+    for (int i = 0; i < VersionsKept; ++i) {
+        WriteBytes(Path("s.tov"), Show(uint8_t(i)));
+        ASSERT_TRUE(KeepPreviousVersion(Path("s.tov"), Noon + 60 * i).ok()) << i;
+    }
+    setenv("TZ", "JST-9", 1); // and the time zone moves too
+    tzset();
+    for (int i = 0; i < 3; ++i) {
+        WriteBytes(Path("s.tov"), Show(uint8_t(100 + i)));
+        ASSERT_TRUE(KeepPreviousVersion(Path("s.tov"), Noon - 3600 - i).ok()); // an hour back, and on back
+        const std::vector<VersionEntry> list = ListVersions(dir.string(), "s");
+        ASSERT_EQ(list.size(), size_t(VersionsKept));
+        EXPECT_EQ(Bytes(dir / list.back().path), Show(uint8_t(100 + i))) << i;
+        EXPECT_EQ(list.back().when, Noon - 3600 - i);
+        EXPECT_TRUE(list.back().utc);
+    }
+    EXPECT_EQ(Names("s").back(), "20261220-091458Z-53.tov"); // UTC, whatever the zone
+    EXPECT_FALSE(fs::exists(dir / ".versions/s/20261231-235959.tov")) << "the oldest are the earlier names";
+    // Pruned from the oldest: the first saves' versions went, the later ones stay.
+    EXPECT_EQ(Bytes(dir / ListVersions(dir.string(), "s").front().path), Show(3));
+}
+
+// A show whose bytes are already kept, as its oldest version: the save that replaces them makes
+// that version the newest, so the save after it prunes something older.
+TEST_F(VersionsTest, PruningNeverTakesTheStateTheLastSaveReplaced) {
+    for (int i = 0; i < VersionsKept; ++i) {
+        WriteBytes(Path("s.tov"), Show(uint8_t(i)));
+        ASSERT_TRUE(KeepPreviousVersion(Path("s.tov"), Noon + 60 * i).ok()) << i;
+    }
+    WriteBytes(Path("s.tov"), Show(0)); // the bytes of the oldest version, restored and saved
+    ASSERT_TRUE(KeepPreviousVersion(Path("s.tov"), Noon + 6000).ok());
+    EXPECT_EQ(Bytes(dir / ListVersions(dir.string(), "s").back().path), Show(0));
+    WriteBytes(Path("s.tov"), Show(77));
+    ASSERT_TRUE(KeepPreviousVersion(Path("s.tov"), Noon + 6060).ok());
+    const std::vector<VersionEntry> list = ListVersions(dir.string(), "s");
+    ASSERT_EQ(list.size(), size_t(VersionsKept));
+    EXPECT_EQ(Bytes(dir / list.back().path), Show(77));
+    EXPECT_EQ(Bytes(dir / list[list.size() - 2].path), Show(0)) << "the state replaced one save ago is gone";
+    EXPECT_EQ(Bytes(dir / list.front().path), Show(2));
+}
+
+// Two programs save one show close together, the first one's writes slow (a USB stick): the
+// second waits for the first, so each save's replaced state is kept.
+TEST_F(VersionsTest, TwoProgramsSavingOneShowCloseTogetherEachKeepWhatTheyReplaced) {
+    const ByteVector first = Show(1);
+    WriteBytes(Path("s.tov"), first);
+    ByteVector saved[2];
+    pid_t children[2];
+    for (int k = 0; k < 2; ++k) {
+        saved[k] = MemoryNamed(k == 0 ? u"一つ目の保存" : u"二つ目の保存");
+        children[k] = ::fork();
+        if (children[k] == 0) {
+            BetweenKeepAndWrite = [] { ::usleep(400 * 1000); };
+            ::_exit(SaveShowKeepingVersion(Path("s.tov"), Noon + k).ok() ? 0 : 1);
+        }
+        ::usleep(100 * 1000); // the second starts while the first is still writing
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<ByteVector> states = {Bytes(Path("s.tov"))};
+    for (const VersionEntry& v : ListVersions(dir.string(), "s")) states.push_back(Bytes(dir / v.path));
+    for (const ByteVector& state : {first, saved[0], saved[1]})
+        EXPECT_EQ(std::count(states.begin(), states.end(), state), 1) << "a state that was replaced is lost";
+}
+
+// A show's name may be up to 251 bytes before ".tov": its versions are restored under a name that
+// fits, the base cut at a whole character.
+TEST_F(VersionsTest, ALongNameIsRestoredUnderAShortenedBase) {
+    std::string kanji; // 花 is three bytes in UTF-8
+    while (kanji.size() + 3 <= 249) kanji += "\xe8\x8a\xb1";
+    const struct {
+        const char* name;
+        std::string base;
+    } cases[] = {
+        {"236 bytes", std::string(236, 'a')},
+        {"251 bytes", std::string(251, 'b')},
+        {"three-byte characters", kanji},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Path(c.base + ".tov"), Show(9));
+        ASSERT_TRUE(KeepPreviousVersion(Path(c.base + ".tov"), Noon).ok());
+        const VersionEntry v = ListVersions(dir.string(), c.base).front();
+        for (int twice = 0; twice < 2; ++twice) {
+            std::string restored;
+            ASSERT_TRUE(RestoreVersion(dir.string(), v, restored).ok()) << restored;
+            EXPECT_LE(restored.size(), 255u);
+            EXPECT_EQ(Bytes(Path(restored)), Show(9));
+            const std::string base = restored.substr(0, restored.find("-20261220"));
+            EXPECT_EQ(c.base.compare(0, base.size(), base), 0) << restored;
+            EXPECT_EQ(base.size() % (c.base == kanji ? 3 : 1), 0u) << "a character cut in two";
+        }
+    }
+}
+
+// Any path that leads to a version is one (as a shell completes it: absolute, through ~, relative
+// from elsewhere, through a link); a folder name with a path in it is no version folder, and
+// listing it tidies nothing outside the versions.
+TEST_F(VersionsTest, AVersionIsFoundByAnyPathThatLeadsToItAndNoOtherFolderIsListed) {
+    WriteBytes(Path("mine.tov"), Show(4));
+    ASSERT_TRUE(KeepPreviousVersion(Path("mine.tov"), Noon).ok());
+    const std::string file = "20261220-101500Z-1.tov";
+    fs::create_symlink(dir, dir.string() + "-link");
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir / ".versions");
+    const struct {
+        const char* name;
+        std::string given;
+        bool found;
+    } cases[] = {
+        {"absolute", (dir / ".versions/mine" / file).string(), true},
+        {"relative from elsewhere", "mine/../mine/" + file, true},
+        {"through a link", dir.string() + "-link/.versions/mine/" + file, true},
+        {"the show itself", (dir / "mine.tov").string(), false},
+        {"another folder's file", "/etc/passwd", false},
+    };
+    for (const auto& c : cases) {
+        VersionEntry v;
+        const std::string given = c.given[0] == '/' ? c.given : (fs::current_path() / c.given).string();
+        EXPECT_EQ(FindVersion(dir.string(), given, v), c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(v.path, ".versions/mine/" + file) << c.name;
+        }
+    }
+    fs::current_path(cwd);
+    fs::remove(dir.string() + "-link");
+
+    WriteBytes(Path(".tmp-mine"), {'u', 's', 'e', 'r'});
+    const timespec old[2] = {{Noon, 0}, {Noon, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path(".tmp-mine").c_str(), old, 0), 0);
+    for (const char* folder : {"..", ".", "../mine", "mine/.."}) {
+        EXPECT_TRUE(ListVersions(dir.string(), folder).empty()) << folder;
+        VersionEntry v;
+        EXPECT_FALSE(FindVersion(dir.string(), std::string(folder) + "/mine.tov", v)) << folder;
+    }
+    EXPECT_TRUE(fs::exists(Path(".tmp-mine"))) << "a user's file outside the versions was removed";
 }
 
 TEST_F(VersionsTest, ReadAndWriteClearTheChangedFlag) {

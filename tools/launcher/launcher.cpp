@@ -119,6 +119,13 @@ int ReadCommandLine(int count, char** args, LaunchRequest& request) {
         }
         request.kind = LaunchKind::RestoreVersion;
         request.version = args[1];
+        // A path the shell completed from here still names its version once the tool runs in the
+        // show folder.
+        if (!request.version.empty() && request.version[0] != '/' && ::access(args[1], F_OK) == 0)
+            if (char* here = ::getcwd(nullptr, 0)) {
+                request.version = std::string(here) + "/" + request.version;
+                std::free(here);
+            }
     } else if (first[0] == '-') {
         Tell("unknown option %s (velmora --help tells more)", first.c_str());
         return 2;
@@ -145,11 +152,15 @@ Shows saved by the user (*.tov) are never overwritten. A SHOW.tov from elsewhere
 (%s bytes) is first copied into the show folder, under a free name.
 
 Before a save replaces a show, its old bytes are kept in the show folder's
-.versions/NAME/, and unsaved edits in .versions/unsaved/ before they are dropped.
-  --versions [NAME]  lists them: file, time, size, show title, the fireworks that
-                     differ from the show file now
-  --restore VERSION  copies one back as NAME-YYYYMMDD-HHMMSS.tov, never over a file
-Unsaved edits of a session that did not end normally are restored at the next start.
+.versions/NAME/ (named by the time, in UTC, and numbered in the order of the
+saves), and unsaved edits in .versions/unsaved/ before they are dropped.
+  --versions [NAME]  lists them: file, when replaced (local time), size, show
+                     title, the fireworks that differ from the show file now;
+                     NAME's versions and the unsaved edits made on NAME
+  --restore VERSION  copies one back as NAME-YYYYMMDD-HHMMSSZ.tov, never over
+                     a file; VERSION as listed, or any path to it
+Each session keeps its unsaved edits in a snapshot of its own; those of a
+session that did not end normally are restored at the next start.
 See velmora(1).
 )",
                 StandardShowFile, installation.share.c_str(), WithThousands(ShowFileBytes).c_str());
@@ -191,7 +202,8 @@ int CheckInstallation(const Installation& installation, const LaunchRequest& req
 }
 
 int CheckShowToImport(const std::string& given) {
-    const char* name = given.c_str();
+    const std::string shown = TerminalName(given); // a name may hold escape sequences
+    const char* name = shown.c_str();
     struct stat st {};
     if (::stat(name, &st) != 0) return Fail("%s: no such file", name);
     if (!S_ISREG(st.st_mode)) return Fail("%s is not a show file (not a regular file)", name);
@@ -218,15 +230,18 @@ int PrepareShowFolder(const Installation& installation, const std::string& showF
 
 void ImportGivenShow(const std::string& showFolder, const std::string& given) {
     const ShowImport done = ImportShow(showFolder, given);
-    const char* file = given.c_str();
-    const char* shows = showFolder.c_str();
-    const char* name = done.name.c_str();
+    // Names reach the terminal as text: escape sequences and line breaks in them are shown as '?'.
+    const std::string shownFile = TerminalName(given), shownFolder = TerminalName(showFolder),
+                      shownName = TerminalName(done.name), shownFirst = TerminalName(done.first);
+    const char* file = shownFile.c_str();
+    const char* shows = shownFolder.c_str();
+    const char* name = shownName.c_str();
     switch (done.outcome) {
     case ImportOutcome::Copied:
         if (done.name == done.first)
             Tell("copied %s into the show folder as %s", file, name);
         else
-            Tell("copied %s into the show folder as %s (%s is taken there)", file, name, done.first.c_str());
+            Tell("copied %s into the show folder as %s (%s is taken there)", file, name, shownFirst.c_str());
         return;
     case ImportOutcome::AlreadyThere:
         Tell("%s is already in the show folder", name);
@@ -252,15 +267,16 @@ int EnterShowFolder(const std::string& showFolder) {
 }
 
 void RecoverUnsavedEdits(const std::string& showFolder) {
-    std::string restored;
-    const FileResult r = RecoverCurrentSnapshot(".", restored);
-    if (!r.ok())
-        Tell("the unsaved edits of the last session are in %s/.versions/unsaved/%s, but cannot be restored: "
-             "%s",
-             showFolder.c_str(), CurrentSnapshot, r.detail.c_str());
-    else if (!restored.empty())
-        Tell("the last session did not end normally; its unsaved edits are restored as %s/%s",
-             showFolder.c_str(), ShownName(restored).c_str());
+    const std::string shows = TerminalName(showFolder);
+    for (const Recovery& r : RecoverSnapshots(".")) {
+        if (r.result.ok())
+            Tell("a session did not end normally; its unsaved edits are restored as %s/%s", shows.c_str(),
+                 TerminalName(r.restored).c_str());
+        else
+            Tell("the unsaved edits of a session that did not end normally are in %s/%s, but cannot be "
+                 "restored: %s (they stay there until a start can restore them)",
+                 shows.c_str(), TerminalName(r.snapshot).c_str(), TerminalText(r.result.detail).c_str());
+    }
 }
 
 int StartProgram(const Installation& installation) {

@@ -49,7 +49,8 @@ int PrepareShowFolder(const Installation& installation, const std::string& showF
 // Copies the show given into the show folder; a failure is told and the program still starts.
 void ImportGivenShow(const std::string& showFolder, const std::string& given);
 int EnterShowFolder(const std::string& showFolder);
-// Unsaved edits left by a session that did not end normally become a show file of their own.
+// The unsaved edits of every session that did not end normally become a show file of their own;
+// those of a session still running are left alone.
 void RecoverUnsavedEdits(const std::string& showFolder);
 // Replaces the launcher by the program, started with no arguments in the working directory.
 // Returns only when that fails.

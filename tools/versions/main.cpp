@@ -38,9 +38,7 @@ std::vector<uint8_t> ShowPrefix(const std::string& path) {
 std::string Trimmed(const std::u16string& field) {
     std::string text = Utf16ToUtf8(field);
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    for (char& c : text)
-        if (uint8_t(c) < 0x20) c = '?'; // a table row stays one row
-    return text;
+    return TerminalText(text); // a table row stays one row
 }
 
 // Names (or numbers) of the fireworks whose records differ between a version and the file now.
@@ -88,31 +86,62 @@ std::string Title(const std::vector<uint8_t>& bytes) {
     return Trimmed(h.Title.Text());
 }
 
-std::string Time(const std::string& stamp) {
+// When a version was replaced, in local time: "YYYY-MM-DD HH:MM:SS". Names of earlier versions of
+// the program are local times already.
+std::string Time(const VersionEntry& v) {
+    std::string stamp = v.stamp;
+    if (v.utc) {
+        std::tm local{};
+        localtime_r(&v.when, &local);
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900, local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        stamp = text;
+    }
     // "YYYYMMDD-HHMMSS" -> "YYYY-MM-DD HH:MM:SS"
-    return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " +
-           stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
+    std::string time = stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " +
+                       stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
+    if (v.snapshot == SnapshotState::Running) time += " (unsaved edits of a running session)";
+    if (v.snapshot == SnapshotState::Gone) time += " (unsaved edits of an ended session)";
+    return time;
+}
+
+// The versions of the show `name` (NAME or NAME.tov): its own, then the unsaved snapshots made on
+// it; all of them when `name` is empty. False when the name cannot be a show of the show folder.
+bool VersionsOf(const std::string& name, std::vector<VersionEntry>& list) {
+    const std::string folder = HasShowExtension(name) ? VersionFolderName(name) : name;
+    if (name.empty()) {
+        list = ListVersions(".", "");
+        return true;
+    }
+    // Only a plain name: ".." or a path would list (and tidy) a folder that holds no versions.
+    if (folder.empty() || folder[0] == '.' || folder.find('/') != std::string::npos) return false;
+    list = ListVersions(".", folder);
+    if (folder == UnsavedFolder) return true;
+    const std::string show = HasShowExtension(name) ? name : name + ".tov";
+    for (const VersionEntry& v : ListVersions(".", UnsavedFolder))
+        if (VersionOrigin(".", v) == show) list.push_back(v);
+    return true;
 }
 
 int List(const std::string& name) {
-    const std::string folder =
-        name.size() > 4 && name.compare(name.size() - 4, 4, ".tov") == 0 ? VersionFolderName(name) : name;
-    if (folder.find('/') != std::string::npos || (!name.empty() && folder.empty())) {
-        std::fprintf(stderr, "velmora: %s is not the name of a show file of the show folder\n", name.c_str());
+    std::vector<VersionEntry> list;
+    if (!VersionsOf(name, list)) {
+        std::fprintf(stderr, "velmora: %s is not the name of a show file of the show folder\n",
+                     TerminalName(name).c_str());
         return 2;
     }
-    const std::vector<VersionEntry> list = ListVersions(".", folder);
     if (list.empty()) {
         std::printf(name.empty() ? "No versions are kept yet.\n" : "No versions of %s are kept.\n",
-                    name.c_str());
+                    TerminalName(name).c_str());
         return 0;
     }
     std::vector<std::vector<std::string>> rows = {
-        {"FILE", "TIME", "BYTES", "TITLE", "AGAINST", "DIFFERENT FIREWORKS"}};
+        {"FILE", "REPLACED (LOCAL TIME)", "BYTES", "TITLE", "AGAINST", "DIFFERENT FIREWORKS"}};
     for (const VersionEntry& v : list) {
         const std::vector<uint8_t> bytes = ShowPrefix(v.path);
         const std::string origin = VersionOrigin(".", v);
-        std::string against = origin.empty() ? "-" : ShownName(origin), differ;
+        std::string against = origin.empty() ? "-" : TerminalName(origin), differ;
         if (!origin.empty()) {
             const std::vector<uint8_t> now = ShowPrefix(origin);
             if (now.empty() && ::access(origin.c_str(), F_OK) != 0)
@@ -120,9 +149,8 @@ int List(const std::string& name) {
             else
                 differ = Differences(bytes, now);
         }
-        std::string time = Time(v.stamp);
-        if (v.fileName == CurrentSnapshot) time += " (running or crashed session)";
-        rows.push_back({ShownName(v.path), time, std::to_string(v.size), Title(bytes), against, differ});
+        rows.push_back(
+            {TerminalName(v.path), Time(v), std::to_string(v.size), Title(bytes), against, differ});
     }
     std::vector<int> widths(rows[0].size(), 0);
     for (const auto& row : rows)
@@ -149,16 +177,23 @@ int Restore(const std::string& given) {
             found = true;
         }
     if (!found) {
-        std::fprintf(stderr, "velmora: no version %s (velmora --versions lists them)\n", given.c_str());
+        std::fprintf(stderr, "velmora: no version %s (velmora --versions lists them)\n",
+                     TerminalName(given).c_str());
         return 1;
+    }
+    if (const std::string copy = CopyInShowFolder(".", v); !copy.empty()) {
+        std::printf("%s is already in the show folder as %s (the same bytes); nothing copied\n",
+                    TerminalName(v.path).c_str(), TerminalName(copy).c_str());
+        return 0;
     }
     std::string restored;
     FileResult r = RestoreVersion(".", v, restored);
     if (!r.ok()) {
-        std::fprintf(stderr, "velmora: cannot restore %s: %s\n", v.path.c_str(), r.detail.c_str());
+        std::fprintf(stderr, "velmora: cannot restore %s: %s\n", TerminalName(v.path).c_str(),
+                     TerminalText(r.detail).c_str());
         return 1;
     }
-    std::printf("restored %s as %s\n", ShownName(v.path).c_str(), ShownName(restored).c_str());
+    std::printf("restored %s as %s\n", TerminalName(v.path).c_str(), TerminalName(restored).c_str());
     return 0;
 }
 
