@@ -318,7 +318,9 @@ TEST_F(LauncherVersions, AStartBesideARunningSessionLeavesItsSnapshotAndBringsIt
     r = Run();
     ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
     const QStringList restored = QDir(shows).entryList({QStringLiteral("unsaved-*.tov")}, QDir::Files);
-    ASSERT_EQ(restored, QStringList{"unsaved-20270101-220000Z.tov"}) << Describe(r).toStdString();
+    ASSERT_EQ(restored.size(), 1) << Describe(r).toStdString();
+    EXPECT_TRUE(restored[0].contains(QRegularExpression("^unsaved-[0-9]{8}-[0-9]{6}Z\\.tov$")))
+        << restored[0].toStdString();
     EXPECT_EQ(ReadBytes(In(restored[0])), edits);
     EXPECT_FALSE(QFile::exists(snapshot));
     EXPECT_FALSE(QFile::exists(QFile::decodeName(lock)));

@@ -205,9 +205,9 @@ int CheckShowToImport(const std::string& given) {
     const std::string shown = TerminalName(given); // a name may hold escape sequences
     const char* name = shown.c_str();
     struct stat st {};
-    if (::stat(name, &st) != 0) return Fail("%s: no such file", name);
+    if (::stat(given.c_str(), &st) != 0) return Fail("%s: no such file", name);
     if (!S_ISREG(st.st_mode)) return Fail("%s is not a show file (not a regular file)", name);
-    if (::access(name, R_OK) != 0) return Fail("cannot read %s", name);
+    if (::access(given.c_str(), R_OK) != 0) return Fail("cannot read %s", name);
     if (st.st_size != ShowFileBytes)
         return Fail("%s is not a show file: it has %lld bytes, a show file has %s", name,
                     (long long)st.st_size, WithThousands(ShowFileBytes).c_str());
