@@ -207,3 +207,39 @@ TEST_F(DebianPackage, LauncherFindsTheVersionsToolForVersionsAndForAShowGiven) {
                                 QStringLiteral(" into the show folder as from a friend.tov\n")))
         << output.toStdString();
 }
+
+// The packaged velmora-render alone shares a show: a site with the packaged web player and the
+// standard sounds, and a video of a show kept elsewhere with those sounds, without a warning.
+TEST_F(DebianPackage, RenderMakesASiteAndAVideoWithThePackagesPlayerAndSounds) {
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    const QString render = Root() + QStringLiteral("/usr/bin/velmora-render");
+    const QString share = Root() + QStringLiteral("/usr/share/velmora/");
+    const QString show = home.filePath(QStringLiteral("elsewhere.tov"));
+    ASSERT_TRUE(WriteBytes(show, ReadBytes(share + QStringLiteral("Zandrel.tov"))));
+
+    const QString site = home.filePath(QStringLiteral("site"));
+    RunResult made = RunCommand(render, {show, QStringLiteral("--site"), site}, env);
+    ASSERT_EQ(made.exitCode, 0) << Describe(made).toStdString();
+    EXPECT_TRUE(made.err.isEmpty()) << Describe(made).toStdString();
+    for (const char* name : {"velmora.js", "velmora.wasm"})
+        EXPECT_EQ(ReadBytes(site + QLatin1Char('/') + QLatin1String(name)),
+                  ReadBytes(share + QStringLiteral("web/") + QLatin1String(name)))
+            << name;
+    for (const char* name : {"bomb_1.wav", "ball10.wav", "Zandrel.tov"})
+        EXPECT_EQ(ReadBytes(site + QLatin1Char('/') + QLatin1String(name)),
+                  ReadBytes(share + QLatin1String(name)))
+            << name;
+    EXPECT_TRUE(ReadBytes(site + QStringLiteral("/index.html")).contains("data-show=\"elsewhere.tov\""));
+
+    RunResult video = RunCommand(render,
+                                 {show, QStringLiteral("-n"), QStringLiteral("7"), QStringLiteral("--size"),
+                                  QStringLiteral("200x150"), QStringLiteral("--video"),
+                                  home.filePath(QStringLiteral("seven.webm"))},
+                                 env);
+    EXPECT_EQ(video.exitCode, 0) << Describe(video).toStdString();
+    EXPECT_TRUE(video.err.isEmpty()) << "every sound found: " << Describe(video).toStdString();
+}
