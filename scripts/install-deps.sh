@@ -21,7 +21,7 @@ packages=(
   lintian appstream shared-mime-info libglib2.0-bin
   qt6-wayland
   weston xwayland dbus-daemon python3-pyatspi at-spi2-core
-  emscripten nodejs chromium python3
+  emscripten nodejs chromium firefox-esr python3
 )
 
 # What only the tests and the screenshot script use (dpkg-dev stays: cpack needs it to package;
@@ -31,7 +31,7 @@ test_only=(
   xvfb xdotool x11-utils imagemagick sox libx11-dev
   desktop-file-utils groff-base lintian appstream shared-mime-info libglib2.0-bin
   weston xwayland dbus-daemon python3-pyatspi at-spi2-core
-  chromium
+  chromium firefox-esr
 )
 run_only=false list_only=false
 for arg in "$@"; do

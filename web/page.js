@@ -310,17 +310,18 @@ var velmoraPage = (function () {
     started = true;
     startCover.hidden = true;
     var wanted = pageShow();
-    return Promise.all([loadSounds(), fetchBytes(StandardShow)]).then(function (got) {
+    // The page's own show is fetched with the standard one, so that the show on the sky from the
+    // first tick is the one the page names.
+    var fetches = [loadSounds(), fetchBytes(StandardShow), wanted ? fetchBytes(wanted) : null];
+    return Promise.all(fetches).then(function (got) {
       putFile('/' + StandardShow, got[1]);
       var size = skySize();
       Module._VelmoraStart(now(), size[0], size[1]);
       setPanel(0, 0, 20);
       setShowInfo(0);
+      if (wanted) openShow(wanted, got[2]);
       playing = true;
       runClock();
-      if (wanted) {
-        return fetchBytes(wanted).then(function (bytes) { openShow(wanted, bytes); });
-      }
     });
   }
 
