@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README pictures from the real program under its own Xvfb: the night sky at 800 x 600
-# during a burst (docs/sky.png) and edit mode with the editor, the sky and the list (docs/editor.png).
+# during a burst (docs/sky.png) and edit mode with the editor, the sky and the list (docs/editor.png),
+# in Japanese and again in English (docs/sky-en.png, docs/editor-en.png).
 # Usage: scripts/screenshots.sh [BUILD_DIR [OUT_DIR]]   (defaults: build, docs)
 # The program runs with a scratch show folder, so the user's own folder is never touched.
 set -euo pipefail
@@ -31,11 +32,6 @@ fail() {
     [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
     exit 1
 }
-
-mkdir -p "$work/home"
-HOME=$work/home XDG_DATA_HOME=$work/data LANG=C.UTF-8 SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb \
-    "$launcher" >"$work/app.log" 2>&1 &
-app_pid=$!
 
 # Waits are for something to happen; the deadline only ends a broken run (a working one needs a
 # second or two, more under the sanitizers on a busy machine).
@@ -85,33 +81,51 @@ brightest() {
     echo "$(basename "$target"): $best lit pixels"
 }
 
-sky=$(window_named 'Velmora　(400x300)dots' '^Velmora') || fail "the night sky did not open"
+# The pictures in one language: $1 the locale, $2 the file names' suffix, then the captions the
+# windows have in it (the sky at 400 x 300 and at 800 x 600, the editor, the list).
+shoot() {
+    local lang=$1 suffix=$2 sky_small=$3 sky_real=$4 editor_title=$5 list_title=$6
+    rm -rf "$work/home" "$work/data"
+    mkdir -p "$work/home"
+    HOME=$work/home XDG_DATA_HOME=$work/data LANG=$lang SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb \
+        "$launcher" >"$work/app.log" 2>&1 &
+    app_pid=$!
 
-# サイズ > リアル (800x600).
-keys alt Right Down Down Down Return
-window_named 'Velmora　(800x600)dots' '^Velmora' >/dev/null || fail "the size menu did not give 800 x 600"
-xdotool windowmove --sync "$sky" 0 0
-brightest "$work/sky.png" "$sky" "800x560+1+40"
-convert "$work/sky.png" -strip "$out/sky.png"
+    sky=$(window_named "$sky_small" '^Velmora') || fail "the night sky did not open"
 
-# サイズ > １／２ (400x300), then プレイモード > エディットモード(リピート再生).
-keys alt Right Down Down Return
-window_named 'Velmora　(400x300)dots' '^Velmora' >/dev/null || fail "the size menu did not give 400 x 300"
-keys alt Down Down Return
-editor=$(window_named '花火設定' '花火設定') || fail "edit mode did not open the editor"
-list=$(window_named '花火リスト' '花火リスト') || fail "edit mode did not open the list"
+    # サイズ > リアル (800x600).
+    keys alt Right Down Down Down Return
+    window_named "$sky_real" '^Velmora' >/dev/null || fail "the size menu did not give 800 x 600"
+    xdotool windowmove --sync "$sky" 0 0
+    brightest "$work/sky$suffix.png" "$sky" "800x560+1+40"
+    convert "$work/sky$suffix.png" -strip "$out/sky$suffix.png"
 
-# Side by side on a quiet desktop: the editor, the sky, the list, each shot on its own.
-x=0
-for id in "$editor" "$sky" "$list"; do
-    xdotool windowmove --sync "$id" "$x" 0
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    x=$((x + WIDTH + 12))
-done
-sleep 0.5
-import -window "$editor" "$work/editor.png"
-import -window "$list" "$work/list.png"
-brightest "$work/edit-sky.png" "$sky" "400x280+1+20"
-convert -background '#4b5563' -gravity north "$work/editor.png" "$work/edit-sky.png" "$work/list.png" \
-    +smush 12 -bordercolor '#4b5563' -border 12 -strip "$out/editor.png"
+    # サイズ > １／２ (400x300), then プレイモード > エディットモード(リピート再生).
+    keys alt Right Down Down Return
+    window_named "$sky_small" '^Velmora' >/dev/null || fail "the size menu did not give 400 x 300"
+    keys alt Down Down Return
+    editor=$(window_named "$editor_title" "$editor_title") || fail "edit mode did not open the editor"
+    list=$(window_named "$list_title" "$list_title") || fail "edit mode did not open the list"
+
+    # Side by side on a quiet desktop: the editor, the sky, the list, each shot on its own.
+    x=0
+    for id in "$editor" "$sky" "$list"; do
+        xdotool windowmove --sync "$id" "$x" 0
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        x=$((x + WIDTH + 12))
+    done
+    sleep 0.5
+    import -window "$editor" "$work/editor.png"
+    import -window "$list" "$work/list.png"
+    brightest "$work/edit-sky.png" "$sky" "400x280+1+20"
+    convert -background '#4b5563' -gravity north "$work/editor.png" "$work/edit-sky.png" "$work/list.png" \
+        +smush 12 -bordercolor '#4b5563' -border 12 -strip "$out/editor$suffix.png"
+
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+}
+
+shoot C.UTF-8 "" 'Velmora　(400x300)dots' 'Velmora　(800x600)dots' '花火設定' '花火リスト'
+shoot en_US.UTF-8 -en 'Velmora  (400x300 dots)' 'Velmora  (800x600 dots)' 'Firework settings' 'Firework list'
 echo "pictures written to $out/"

@@ -123,7 +123,9 @@ template <typename Condition> bool WaitFor(Condition condition, int limitMs = 90
     return true;
 }
 
-TEST_F(DebianPackage, ProgramStartsFromThePackagesLauncherAndShowsTheNightSky) {
+// Starts the packaged program through its launcher under the locale `lang` and expects the night
+// sky captioned `caption`; the program then ends on SIGTERM, as a session ending sends it.
+void ExpectPackagedProgramShowsTheSky(const QString& root, const QString& lang, const QString& caption) {
     // The X server is this binary's own, from scripts/with-xserver.sh (set up in CMake).
     const QString display = qEnvironmentVariable("DISPLAY");
     ASSERT_TRUE(!display.isEmpty() && display == qEnvironmentVariable("VELMORA_XSERVER"))
@@ -135,18 +137,17 @@ TEST_F(DebianPackage, ProgramStartsFromThePackagesLauncherAndShowsTheNightSky) {
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    env.insert(QStringLiteral("LANG"),
-               QStringLiteral("C.UTF-8")); // as a desktop session has; the caption is not ASCII
+    env.insert(QStringLiteral("LANG"), lang);
     QProcess velmora;
     velmora.setProcessEnvironment(env);
     velmora.setProcessChannelMode(QProcess::MergedChannels);
-    velmora.start(Root() + QStringLiteral("/usr/bin/velmora"), {});
+    velmora.start(root + QStringLiteral("/usr/bin/velmora"), {});
     ASSERT_TRUE(velmora.waitForStarted());
 
     QProcessEnvironment xenv = env;
-    const QString caption = QStringLiteral("Velmora　(400x300)dots");
-    const QString pattern =
-        QStringLiteral("^Velmora　\\(400x300\\)dots$"); // xdotool takes a regular expression
+    QString pattern = caption; // xdotool takes a regular expression
+    pattern.replace(QLatin1Char('('), QLatin1String("\\(")).replace(QLatin1Char(')'), QLatin1String("\\)"));
+    pattern = QLatin1Char('^') + pattern + QLatin1Char('$');
     RunResult found;
     bool shown = WaitFor([&] {
         if (velmora.state() == QProcess::NotRunning) return true;
@@ -164,8 +165,21 @@ TEST_F(DebianPackage, ProgramStartsFromThePackagesLauncherAndShowsTheNightSky) {
                                   << display.toStdString() << "; output:\n"
                                   << output.toStdString() << Describe(found).toStdString();
     EXPECT_TRUE(ended) << "the program outlived SIGTERM";
+    EXPECT_FALSE(output.contains(QLatin1String("translation"))) << output.toStdString();
     EXPECT_EQ(ReadBytes(home.filePath(QStringLiteral(".local/share/velmora/Zandrel.tov"))),
-              ReadBytes(Root() + QStringLiteral("/usr/share/velmora/Zandrel.tov")));
+              ReadBytes(root + QStringLiteral("/usr/share/velmora/Zandrel.tov")));
+}
+
+TEST_F(DebianPackage, ProgramStartsFromThePackagesLauncherAndShowsTheNightSky) {
+    // C.UTF-8 as a desktop session has; the caption is not ASCII.
+    ExpectPackagedProgramShowsTheSky(Root(), QStringLiteral("C.UTF-8"),
+                                     QStringLiteral("Velmora　(400x300)dots"));
+}
+
+// Under an English locale the packaged program finds its installed translation.
+TEST_F(DebianPackage, ProgramSpeaksEnglishUnderAnEnglishLocale) {
+    ExpectPackagedProgramShowsTheSky(Root(), QStringLiteral("en_US.UTF-8"),
+                                     QStringLiteral("Velmora  (400x300 dots)"));
 }
 
 } // namespace

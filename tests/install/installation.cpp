@@ -138,7 +138,7 @@ void ExpectManPages(const QString& prefix, const QString& installedAs) {
 }
 
 // Software centres list the program from its metainfo: valid to the letter, in English and
-// Japanese, with the README's pictures as screenshots.
+// Japanese, with the README's pictures as screenshots and the English translation named.
 void ExpectMetainfo(const QString& prefix) {
     const QString metainfo = prefix + QStringLiteral("/share/metainfo/org.example.velmora.metainfo.xml");
     RunResult validate = RunCommand(QStringLiteral("appstreamcli"),
@@ -184,12 +184,16 @@ void ExpectMetainfo(const QString& prefix) {
     EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/share/applications/velmora.desktop")).isFile());
     EXPECT_EQ(texts.value(QStringLiteral("mediatype")), QLatin1String("application/x-velmora-show"));
     // The pictures scripts/screenshots.sh makes, under their names in the source tree.
-    ASSERT_EQ(screenshots.size(), 2);
+    // The interface's English translation, where the metainfo says it is.
+    EXPECT_EQ(texts.value(QStringLiteral("translation")), QLatin1String("velmora"));
+    EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/share/velmora/translations/velmora_en.qm")).isFile());
+    ASSERT_EQ(screenshots.size(), 3);
     for (const QString& url : screenshots) {
         SCOPED_TRACE(url.toStdString());
         EXPECT_TRUE(url.startsWith(QLatin1String("https://")));
         const QString picture = url.section(QLatin1Char('/'), -2);
-        EXPECT_TRUE(picture == QLatin1String("docs/sky.png") || picture == QLatin1String("docs/editor.png"));
+        EXPECT_TRUE(picture == QLatin1String("docs/sky.png") || picture == QLatin1String("docs/editor.png") ||
+                    picture == QLatin1String("docs/editor-en.png"));
         EXPECT_FALSE(QImage(QStringLiteral(VELMORA_SOURCE_DIR "/") + picture).isNull());
     }
 }
