@@ -43,6 +43,9 @@ bool IsUndoOrRedoKey(const QKeyEvent* key) {
 }
 
 class HistoryInput : public QObject {
+  public:
+    using QObject::QObject;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
@@ -223,7 +226,7 @@ void Push(QUndoCommand* step) {
 
 QUndoStack* ShowHistory() {
     static QUndoStack* stack = [] {
-        qApp->installEventFilter(new HistoryInput); // lives as long as the program
+        qApp->installEventFilter(new HistoryInput(qApp));
         return new QUndoStack;
     }();
     return stack;

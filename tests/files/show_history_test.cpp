@@ -8,6 +8,7 @@
 #include "files/frm_tk.h"
 #include "files/show_history.h"
 #include "files/unsaved_edits.h"
+#include "platform/form_parts.h"
 #include "store/show_versions.h"
 #include "tests/files/show_folder_fixture.h"
 
@@ -326,6 +327,36 @@ TEST_F(HistoryTest, TypingBackToTheSavedNameLeavesNoStepAndNothingUnsaved) {
     EXPECT_EQ(MemoryBytes(), before);
     EXPECT_EQ(ShowHistory()->count(), 0);
     EXPECT_EQ(ShowChanged, 0);
+}
+
+TEST_F(HistoryTest, TheShowDataDialogTakesItsKeysForItsOwnTypingAndWhatCameBefore) {
+    KeyOn(editor->Hsc1[0], Qt::Key_Right); // a step before the dialog opens
+    const int moved = editor->Hsc1[0]->value();
+    const QString title = FixedTextString(ShowHeader.Title);
+    bool ran = false;
+    WhenModal<FrmTk>([&](FrmTk* d) {
+        ran = true;
+        Type(d->Text1, QStringLiteral("七夕"));
+        Type(d->Text2, QStringLiteral("織姫")); // the same opening: the same step
+        Press(d, CtrlZ);
+        EXPECT_EQ(d->Text1->text(), title);
+        EXPECT_EQ(FixedTextString(ShowHeader.Title), title);
+        EXPECT_EQ(d->Text2->text(), QStringLiteral("A author").leftJustified(20, u' '));
+        Press(d, CtrlZ); // on to the editor's step behind the dialog
+        EXPECT_EQ(editor->Hsc1[0]->value(), moved - 1);
+        Press(d, CtrlShiftZ);
+        Press(d, CtrlY);
+        EXPECT_EQ(d->Text1->text(), QStringLiteral("七夕").leftJustified(20, u' '));
+        EXPECT_EQ(editor->Hsc1[0]->value(), moved);
+        Click(d->Command1);
+    });
+    Click(list->Command5);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(list->Label5->text(), QStringLiteral("七夕").leftJustified(20, u' '));
+    EXPECT_EQ(ShowHistory()->count(), 2);
+    Press(list, CtrlZ);
+    EXPECT_EQ(list->Label5->text(), title);
+    EXPECT_EQ(FixedTextString(ShowHeader.Author), QStringLiteral("A author").leftJustified(20, u' '));
 }
 
 // ---- Across fireworks ----
