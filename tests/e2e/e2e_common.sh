@@ -31,3 +31,13 @@ wait_exit() {
     while kill -0 "$1" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.1; done
     ! kill -0 "$1" 2>/dev/null
 }
+
+# プレイモード on the main window $1, past a separator to エディットモード(リピート再生); sets $editor
+# and $list to the editor and the list window it opens.
+enter_edit_mode() { # sky
+    xdotool mousemove --window "$1" 20 8 click 1
+    sleep 0.5
+    xdotool key Down Down Return
+    editor=$(wait_window '花火設定') || return 1
+    list=$(wait_window '花火リスト') || return 1
+}

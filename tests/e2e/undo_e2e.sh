@@ -18,12 +18,7 @@ find "$share" -maxdepth 1 -type f -exec cp -t "$work" {} +
 app_pid=$!
 sky=$(wait_window 'Velmora　(400x300)dots') || fail "no main window"
 
-# プレイモード, past a separator to エディットモード(リピート再生).
-xdotool mousemove --window "$sky" 20 8 click 1
-sleep 0.5
-xdotool key Down Down Return
-editor=$(wait_window '花火設定') || fail "edit mode opened no editor"
-list=$(wait_window '花火リスト') || fail "edit mode opened no list"
+enter_edit_mode "$sky" || fail "edit mode opened no editor or no list"
 
 # What the screen shows of the list window (the names), or of the editor's first value box (横位置,
 # inside "★位置・速度など★"), into shot $2.

@@ -24,13 +24,9 @@ start() { # log name
     sky=$(wait_window 'Velmora　(400x300)dots') || fail "no main window ($1)"
 }
 
-# プレイモード, past a separator to エディットモード(リピート再生); then a new name for firework 0.
+# Edit mode, then a new name for firework 0.
 edit_name() { # name
-    xdotool mousemove --window "$sky" 20 8 click 1
-    sleep 0.5
-    xdotool key Down Down Return
-    editor=$(wait_window '花火設定') || fail "edit mode opened no editor"
-    wait_window '花火リスト' >/dev/null || fail "edit mode opened no list"
+    enter_edit_mode "$sky" || fail "edit mode opened no editor or no list"
     sleep 0.5
     xdotool windowfocus --sync "$editor"
     xdotool mousemove --window "$editor" 100 9 click 1
