@@ -57,6 +57,7 @@ int NextFireworkNo() {
 }
 
 void Timer1_Timer() {
+    RestWaveWhenQuiet();
     Turn = int16_t(Turn + 1);
 
     if (Turn == ForceOutTurn) {

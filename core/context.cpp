@@ -17,6 +17,8 @@ PlaybackContext Playback = {
     .Timer2 = {.Interval = ShellIntervalMs, .Tick = Timer2_Timer},
     .window = nullptr,
     .waveOutput = nullptr,
+    .waveTiming = {},
+    .waveRestDue = false,
     .useFake = false,
     .recordedWaves = {},
     .fakeWavePlaying = false,

@@ -6,6 +6,7 @@
 #include "core/sky_surface.h"
 #include "core/tick_timer.h"
 #include "core/wave_player.h"
+#include "core/wave_timing.h"
 
 #include <vector>
 
@@ -26,6 +27,8 @@ struct PlaybackContext {
 
     // ---- The wave player ----
     const WaveOutput* waveOutput; // null: every sound is silence
+    WaveTiming waveTiming;        // on the output's clock: when the sound playing ends
+    bool waveRestDue;             // the output has played since it last rested
     bool useFake;                 // the recording fake plays instead of the output
     std::vector<WavePlay> recordedWaves;
     bool fakeWavePlaying; // the fake pretends a sound is still playing while this is set
@@ -33,6 +36,7 @@ struct PlaybackContext {
 extern PlaybackContext Playback;
 
 // Puts the state back as the program starts: timers off, sky black (at the size its window gave
-// it), nothing recorded. What a window, page or test installed stays until it takes it away: the
-// timers' clocks, the sky window, the wave output and the choice of the fake.
+// it), nothing recorded, the fake quiet. What a window, page or test installed stays until it
+// takes it away: the timers' clocks, the sky window, the wave output and the choice of the fake;
+// so does the output's timing, which follows what its device really plays.
 void ResetPlayback();

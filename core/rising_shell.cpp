@@ -26,6 +26,7 @@ inline float TrailX(float posX, float y) {
 } // namespace
 
 void Timer2_Timer() {
+    RestWaveWhenQuiet();
     if (CurrentNo < 0 || CurrentNo >= FireworkCount) return;
     const FireworkData& f = Fireworks[CurrentNo];
 

@@ -1,4 +1,4 @@
-// The wave player's switch between the output the program set and the recording fake.
+// The wave player's rules over whichever output the program set, or the recording fake.
 // Standard C++ only: the SDL2 output (sdl_wave.cpp) and the web page's output plug in below it.
 #include "core/wave_player.h"
 
@@ -6,6 +6,8 @@
 
 void SetWaveOutput(const WaveOutput* newOutput) {
     Playback.waveOutput = newOutput;
+    Playback.waveTiming = {};
+    Playback.waveRestDue = false;
 }
 
 bool PlayWave(const std::string& fileName, unsigned flags) {
@@ -15,13 +17,21 @@ bool PlayWave(const std::string& fileName, unsigned flags) {
         RecordedWaves.push_back({fileName, flags, !refused});
         return !refused;
     }
+    const WaveOutput* out = Playback.waveOutput;
     if (refused) return false;
-    return Playback.waveOutput ? Playback.waveOutput->play(fileName, flags) : true;
+    if (!out) return true;
+    const int64_t length = out->start(fileName);
+    // The sound's end counts from when it was queued, after its file was read.
+    WaveStartedAt(Playback.waveTiming, out->now(), length);
+    Playback.waveRestDue = true;
+    if (length >= 0 && !(flags & WaveAsync)) out->hold(Playback.waveTiming.quietFrom);
+    return true;
 }
 
 bool WaveStillPlaying() {
     if (Playback.useFake) return FakeWavePlaying;
-    return Playback.waveOutput && Playback.waveOutput->stillPlaying();
+    const WaveOutput* out = Playback.waveOutput;
+    return out && WavePlaysAt(Playback.waveTiming, out->now());
 }
 
 void StopWave() {
@@ -29,11 +39,30 @@ void StopWave() {
         FakeWavePlaying = false;
         return;
     }
-    if (Playback.waveOutput) Playback.waveOutput->stop();
+    const WaveOutput* out = Playback.waveOutput;
+    if (!out) return;
+    out->stop();
+    WaveStoppedAt(Playback.waveTiming, out->now());
+    Playback.waveRestDue = true;
+}
+
+void RestWaveWhenQuiet() {
+    const WaveOutput* out = Playback.waveOutput;
+    if (!Playback.waveRestDue || Playback.useFake || !out) return;
+    if (!out->rest) {
+        Playback.waveRestDue = false;
+        return;
+    }
+    if (WavePlaysAt(Playback.waveTiming, out->now() - out->restAfter)) return;
+    Playback.waveRestDue = false;
+    out->rest();
 }
 
 void ShutDownWavePlayer() {
-    if (Playback.waveOutput) Playback.waveOutput->shutDown();
+    const WaveOutput* out = Playback.waveOutput;
+    if (out) out->shutDown();
+    Playback.waveTiming = {};
+    Playback.waveRestDue = false;
 }
 
 void UseRecordingWavePlayer(bool on) {

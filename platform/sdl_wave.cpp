@@ -1,13 +1,11 @@
-// SDL2 wave player: one output device, no mixer; a play clears the queue and queues the new sound.
-// "Still playing" is judged by the clock from the sound's length, so it does not depend on how
-// promptly a driver (dummy, disk, a real card) drains the queue. The device is open only while a
-// sound plays: SDL's audio thread wakes for every buffer even while paused, so between sounds the
-// device is closed, and opened again for the next one.
+// SDL2 output of the wave player: one output device, no mixer; a start clears the queue and queues
+// the new sound. The player judges "still playing" by the clock from the length given here, so it
+// does not depend on how promptly a driver (dummy, disk, a real card) drains the queue. The device
+// is open only while a sound plays: SDL's audio thread wakes for every buffer even while paused, so
+// between sounds the player lets the device rest (close), and the next sound opens it again.
 #include "platform/sdl_wave.h"
 #include "platform/wave_limits.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
@@ -23,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 // Silence played after a sound before the device closes, so a driver that drops what it still
 // holds on closing drops only silence (no click at the end).
-constexpr auto CloseAfter = std::chrono::milliseconds(150);
+constexpr int64_t CloseAfterNs = 150'000'000;
 
 // The device is opened in the format of the sound that opens it, so a sound is queued as read:
 // converting the program's own 22.05 kHz mono sounds to 44.1 kHz stereo cost SDL's resampler some 30
@@ -56,8 +54,6 @@ struct SdlWaveState {
     bool keepOpen = false;        // the disk driver starts its file afresh on each open, so it stays open
     SDL_AudioDeviceID device = 0; // 0: closed
     SDL_AudioSpec deviceFormat{}; // the format the cached sounds are converted to
-    Clock::time_point endsAt{};   // when the sound queued last has played out
-    unsigned closeGeneration = 0; // a pending close is void once a newer one is scheduled
     CachedSound cache[CacheSlots];
     int nextSlot = 0; // the cache slot the next decoded sound takes
 };
@@ -103,18 +99,6 @@ bool OpenDevice(const WaveHeader& first) {
     }
     Sdl.deviceFormat = got;
     return true;
-}
-
-// Closes the device once `endsAt` and the silence after it have passed; checked again by the
-// event loop's clock, so nothing wakes between sounds.
-void CloseWhenIdle() {
-    if (Sdl.keepOpen || Sdl.device == 0 || !QCoreApplication::instance()) return;
-    const unsigned generation = ++Sdl.closeGeneration;
-    const auto wait = std::max(Sdl.endsAt, Clock::now()) + CloseAfter - Clock::now();
-    const int ms = int(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
-    QTimer::singleShot(ms, Qt::CoarseTimer, QCoreApplication::instance(), [generation] {
-        if (generation == Sdl.closeGeneration && Clock::now() >= Sdl.endsAt) CloseDevice();
-    });
 }
 
 int DeviceFrameBytes() {
@@ -201,61 +185,54 @@ const std::vector<uint8_t>* Load(const std::string& name) {
     return &slot.data;
 }
 
-bool SdlPlaying() {
-    return Sdl.device != 0 && Clock::now() < Sdl.endsAt;
+int64_t SdlNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
-bool SdlPlayOrThrow(const std::string& name, unsigned flags) {
-    if (!OpenDevice(Sdl.device == 0 ? ReadWaveHeader(name) : WaveHeader{})) return true;
+int64_t SdlStartOrThrow(const std::string& name) {
+    if (!OpenDevice(Sdl.device == 0 ? ReadWaveHeader(name) : WaveHeader{})) return -1;
     const std::vector<uint8_t>* sound = Load(name);
-    if (!sound) {
-        CloseWhenIdle(); // opened for nothing, or still playing the last sound
-        return true;
-    }
+    if (!sound) return -1; // the device opened for nothing rests once the last sound has ended
 
     // Queued before the device runs, so its first buffer starts with the sound's first sample.
     SDL_ClearQueuedAudio(Sdl.device);
-    if (SDL_QueueAudio(Sdl.device, sound->data(), Uint32(sound->size())) != 0) {
-        // The device took none of it: silence, and nothing is left playing.
-        Sdl.endsAt = {};
-        CloseWhenIdle();
-        return true;
-    }
+    if (SDL_QueueAudio(Sdl.device, sound->data(), Uint32(sound->size())) != 0)
+        return 0; // the device took none of it: silence, and nothing is left playing
     SDL_PauseAudioDevice(Sdl.device, 0);
+    // Until the device's own buffer, which the queue does not count, has played out too.
     const double seconds = double(sound->size()) / DeviceFrameBytes() / Sdl.deviceFormat.freq +
                            double(Sdl.deviceFormat.samples) / Sdl.deviceFormat.freq;
-    Sdl.endsAt = Clock::now() + std::chrono::microseconds(int64_t(seconds * 1e6));
-    CloseWhenIdle();
-    if (!(flags & WaveAsync)) std::this_thread::sleep_until(Sdl.endsAt);
-    return true;
+    return int64_t(seconds * 1e9);
 }
 
 // Plays are made from timer ticks and event handlers: an allocation that fails is silence, never an
 // exception out of a handler.
-bool SdlPlay(const std::string& name, unsigned flags) {
+int64_t SdlStart(const std::string& name) {
     try {
-        return SdlPlayOrThrow(name, flags);
+        return SdlStartOrThrow(name);
     } catch (const std::bad_alloc&) {
-        if (Sdl.device != 0 && !SdlPlaying()) CloseDevice(); // nothing is left to play
-        return true;
+        return -1;
     }
+}
+
+void SdlHold(int64_t until) {
+    std::this_thread::sleep_until(Clock::time_point(std::chrono::nanoseconds(until)));
 }
 
 void SdlStop() {
     if (Sdl.device != 0) SDL_ClearQueuedAudio(Sdl.device);
-    Sdl.endsAt = {};
-    CloseWhenIdle();
+}
+
+void SdlRest() {
+    if (!Sdl.keepOpen) CloseDevice();
 }
 
 void SdlShutDown() {
     CloseDevice();
     if (Sdl.sdlTried) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    // A close still pending from before is void: the generation goes on counting.
-    const unsigned generation = Sdl.closeGeneration + 1;
     Sdl = SdlWaveState{};
-    Sdl.closeGeneration = generation;
 }
 
 } // namespace
 
-const WaveOutput SdlWaveOutput = {SdlPlay, SdlPlaying, SdlStop, SdlShutDown};
+const WaveOutput SdlWaveOutput = {SdlNow, SdlStart, SdlHold, SdlStop, SdlRest, CloseAfterNs, SdlShutDown};

@@ -44,7 +44,6 @@ const std::string StandardShowPath = std::string("/") + StandardShowFile;
 
 double nowMs = 0;       // the page's clock as of its last call
 double holdUntilMs = 0; // a synchronous sound holds the sky still until then
-double soundEndsMs = 0; // when the sound started last has played out
 
 // Choices of the page's panel, used by every start of a show.
 int panelOrder = 0;  // PlayMode: 0 in order, 1 at random
@@ -76,30 +75,23 @@ void ClockStart(TickTimer& timer) {
 void ClockStop(TickTimer&) {}
 const TickClock PageClock = {ClockStart, ClockStop};
 
-// ---- Sounds through Web Audio, with the wave player's rules ----
-bool StillPlaying() {
-    return nowMs < soundEndsMs;
+// ---- Sounds through Web Audio, on the page's clock ----
+int64_t Now() {
+    return ToNs(nowMs);
 }
 
-bool Play(const std::string& name, unsigned flags) {
+int64_t Start(const std::string& name) {
     const double seconds = PageStartSound(name.c_str());
-    if (!(seconds >= 0)) return true; // no such sound: silence, and nothing waits for it
-    soundEndsMs = nowMs + seconds * 1000;
-    // The desktop's thread sleeps through a synchronous sound; here the clock stands still.
-    if (!(flags & WaveAsync)) holdUntilMs = soundEndsMs;
-    return true;
+    if (!(seconds >= 0)) return -1; // no such sound: silence, and nothing waits for it
+    return int64_t(std::llround(seconds * 1e9));
 }
 
-void Stop() {
-    PageStopSound();
-    soundEndsMs = 0;
+// The desktop's thread sleeps through a synchronous sound; here the clock stands still.
+void Hold(int64_t until) {
+    holdUntilMs = double(until) / 1e6;
 }
 
-void ShutDown() {
-    Stop();
-}
-
-const WaveOutput PageSound = {Play, StillPlaying, Stop, ShutDown};
+const WaveOutput PageSound = {Now, Start, Hold, PageStopSound, nullptr, 0, PageStopSound};
 
 // ---- What the ticks ask of the window ----
 void ShowTitles() {

@@ -79,6 +79,15 @@ void RunEvents(int ms) {
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// `ms` milliseconds of the night sky's ticks, each of which lets the output rest when it may.
+void RunTicks(int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        RestWaveWhenQuiet();
+        QThread::msleep(55);
+    }
+}
+
 class SdlWavePlayerTest : public ::testing::Test {
   protected:
     QTemporaryDir dir;
@@ -200,7 +209,7 @@ TEST_F(SdlWavePlayerTest, NoAudioThreadRunsBetweenSounds) {
     ASSERT_TRUE(PlayWave("short.wav", WaveAsync));
     EXPECT_TRUE(WaveStillPlaying());
     EXPECT_EQ(AudioThreads(1), 1);
-    RunEvents(600);
+    RunTicks(600);
     EXPECT_FALSE(WaveStillPlaying());
     EXPECT_EQ(AudioThreads(), 0) << "the device stays open after its sound";
 
@@ -209,11 +218,11 @@ TEST_F(SdlWavePlayerTest, NoAudioThreadRunsBetweenSounds) {
     EXPECT_EQ(AudioThreads(1), 1);
     EXPECT_FALSE(PlayWave("short.wav", WaveAsync | WaveNoStop)); // still refused while it plays
     StopWave();
-    RunEvents(400);
+    RunTicks(400);
     EXPECT_EQ(AudioThreads(), 0) << "the device stays open after a stop";
 
     EXPECT_TRUE(PlayWave("missing.wav", WaveAsync));
-    RunEvents(400);
+    RunTicks(400);
     EXPECT_EQ(AudioThreads(), 0) << "a missing sound leaves the device open";
 }
 

@@ -74,14 +74,12 @@ void Start(VideoTimeline& t, const std::string& file) {
     const SoundClip* clip = SoundFor(*t.sounds, file);
     if (!clip) return; // silence, and the sound playing goes on, as in the program's player
     t.played.push_back({clip, t.tick});
-    t.soundEnd = SampleAtTick(t.tick) + clip->Samples();
+    WaveStartedAt(t.sound, SampleAtTick(t.tick), clip->Samples());
 }
 
 // Whole ticks from `t.tick` until the sound playing has ended.
 int64_t TicksUntilQuiet(const VideoTimeline& t) {
-    int64_t wait = 0;
-    while (SampleAtTick(t.tick + wait) < t.soundEnd) ++wait;
-    return wait;
+    return StepsUntilQuiet(t.sound, [&t](int64_t ticks) { return SampleAtTick(t.tick + ticks); });
 }
 
 bool Emit(VideoTimeline& t, const QImage& picture, int64_t ticks) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/tick_timer.h"
+#include "core/wave_timing.h"
 #include "tools/render/firework_frames.h"
 
 #include <QImage>
@@ -61,8 +62,8 @@ struct VideoTimeline {
     // Drawn over each picture as it is passed on (the title labels), when set.
     std::function<void(QImage&)> overlay;
 
-    int64_t tick = 0;     // where the next picture starts
-    int64_t soundEnd = 0; // the sample at which the sound playing now ends
+    int64_t tick = 0; // where the next picture starts
+    WaveTiming sound; // in samples: when the sound playing now ends
     std::vector<TimelineSound> played;
     std::vector<QImage> held; // the sky as each synchronous sound found it, oldest first
 
