@@ -11,9 +11,10 @@ cmake --preset default
 cmake --build --preset default -j"$jobs"
 ctest --preset default -j"$jobs"
 
-# ---- The web player: built by emscripten, played in headless chromium against velmora-render ----
+# ---- The web player: built by emscripten, played in headless chromium and Firefox against velmora-render ----
 bash scripts/web.sh --build-only
 python3 tests/web/web_page_test.py build-web/site build/tools/render/velmora-render
+python3 tests/web/web_page_test.py --browser firefox build-web/site build/tools/render/velmora-render
 
 # ---- Sanitizers ----
 cmake --preset sanitize

@@ -1,19 +1,21 @@
 # Headless chromium driven over the DevTools protocol, with nothing but Python's standard library:
-# a static server for a folder, the browser, and a minimal WebSocket client for one page.
+# a static server for a folder, the browser, and one page's session over a WebSocket.
 import base64
 import http.server
 import json
 import os
 import shutil
-import socket
 import socketserver
-import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import urllib.parse
 import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import websocket  # noqa: E402
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -120,23 +122,7 @@ class Page:
     """One page's DevTools session: commands, and the console and errors it reported."""
 
     def __init__(self, ws_url):
-        rest = ws_url.split('://', 1)[1]
-        hostport, path = rest.split('/', 1)
-        host, port = hostport.split(':')
-        self.sock = socket.create_connection((host, int(port)), timeout=60)
-        key = base64.b64encode(os.urandom(16)).decode()
-        self.sock.sendall(('GET /%s HTTP/1.1\r\nHost: %s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n'
-                           'Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n'
-                           % (path, hostport, key)).encode())
-        head = b''
-        while b'\r\n\r\n' not in head:
-            chunk = self.sock.recv(4096)
-            if not chunk:
-                raise RuntimeError('DevTools closed the connection')
-            head += chunk
-        head, self.buffer = head.split(b'\r\n\r\n', 1)
-        if b' 101 ' not in head.split(b'\r\n', 1)[0]:
-            raise RuntimeError('DevTools refused the WebSocket: ' + head.decode(errors='replace'))
+        self.ws = websocket.JsonSocket(ws_url)
         self.next_id = 0
         self.console = []  # (type, text) of every console call
         self.errors = []  # uncaught exceptions and error log entries
@@ -144,51 +130,6 @@ class Page:
         self.send('Runtime.enable')
         self.send('Log.enable')
         self.send('Page.enable')
-
-    # ---- WebSocket frames ----
-    def _read(self, n):
-        while len(self.buffer) < n:
-            chunk = self.sock.recv(1 << 20)
-            if not chunk:
-                raise RuntimeError('DevTools closed the connection')
-            self.buffer += chunk
-        out, self.buffer = self.buffer[:n], self.buffer[n:]
-        return out
-
-    def _frame(self):
-        b0, b1 = self._read(2)
-        length = b1 & 0x7F
-        if length == 126:
-            length = struct.unpack('>H', self._read(2))[0]
-        elif length == 127:
-            length = struct.unpack('>Q', self._read(8))[0]
-        return b0 & 0x80, b0 & 0x0F, self._read(length)
-
-    def _message(self):
-        data = b''
-        while True:
-            fin, opcode, payload = self._frame()
-            if opcode == 8:
-                raise RuntimeError('DevTools closed the WebSocket')
-            if opcode == 9:  # ping
-                self._send_frame(10, payload)
-                continue
-            data += payload
-            if fin:
-                return json.loads(data)
-
-    def _send_frame(self, opcode, payload):
-        mask = os.urandom(4)
-        n = len(payload)
-        head = bytes([0x80 | opcode])
-        if n < 126:
-            head += bytes([0x80 | n])
-        elif n < 65536:
-            head += bytes([0x80 | 126]) + struct.pack('>H', n)
-        else:
-            head += bytes([0x80 | 127]) + struct.pack('>Q', n)
-        masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
-        self.sock.sendall(head + mask + masked)
 
     # ---- Protocol ----
     def _note(self, msg):
@@ -211,9 +152,9 @@ class Page:
     def send(self, method, **params):
         self.next_id += 1
         my_id = self.next_id
-        self._send_frame(1, json.dumps({'id': my_id, 'method': method, 'params': params}).encode())
+        self.ws.send({'id': my_id, 'method': method, 'params': params})
         while True:
-            msg = self._message()
+            msg = self.ws.receive()
             if msg.get('id') == my_id:
                 if 'error' in msg:
                     raise RuntimeError('%s: %s' % (method, msg['error']))
@@ -254,8 +195,11 @@ class Page:
         with open(path, 'wb') as f:
             f.write(base64.b64decode(data))
 
+    def set_input_files(self, selector, paths):
+        """Files chosen in the file input `selector`, as a user picks them."""
+        doc = self.send('DOM.getDocument')['root']['nodeId']
+        node = self.send('DOM.querySelector', nodeId=doc, selector=selector)['nodeId']
+        self.send('DOM.setFileInputFiles', nodeId=node, files=list(paths))
+
     def close(self):
-        try:
-            self.sock.close()
-        except OSError:
-            pass
+        self.ws.close()

@@ -3,7 +3,7 @@
 # standard show, its frames are velmora-render's pixel for pixel, a file it cannot read gets the
 # program's message while the show goes on, and the panel's range and order take effect.
 #
-#   python3 tests/web/web_page_test.py [SITE_DIR [VELMORA_RENDER]]
+#   python3 tests/web/web_page_test.py [--browser chromium|firefox] [SITE_DIR [VELMORA_RENDER]]
 # (defaults: build-web/site and build/tools/render/velmora-render of this checkout)
 import hashlib
 import json
@@ -16,7 +16,10 @@ import unittest
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import bidi  # noqa: E402
 import cdp  # noqa: E402
+
+browsers = cdp  # chromium over DevTools; bidi for Firefox (--browser firefox)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 SITE = os.path.join(ROOT, 'build-web', 'site')
@@ -96,7 +99,7 @@ class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = cdp.Server({'': SITE})
-        cls.browser = cdp.Browser(1024, 800)
+        cls.browser = browsers.Browser(1024, 800)
 
     @classmethod
     def tearDownClass(cls):
@@ -248,9 +251,7 @@ class PageTest(unittest.TestCase):
                     self.page.evaluate('velmora.advanceBy(4000)')
                     before = self.page.evaluate('[velmora.launches.length, velmora.currentNo()]')
                     if how == 'file picker':
-                        doc = self.page.send('DOM.getDocument')['root']['nodeId']
-                        node = self.page.send('DOM.querySelector', nodeId=doc, selector='#file')['nodeId']
-                        self.page.send('DOM.setFileInputFiles', nodeId=node, files=[path])
+                        self.page.set_input_files('#file', [path])
                     elif how == 'drag and drop':
                         self.page.evaluate('''(() => { const t = new DataTransfer();
                             t.items.add(new File([new Uint8Array(%d)], "%s"));
@@ -348,7 +349,7 @@ class PageBeforeTheClick(unittest.TestCase):
     def test_the_range_title_and_author_of_the_show_it_will_start(self):
         thirty = show_with_header('三十発の夜', '花火師', '', 30)
         folder, server = serve_with({'thirty.tov': thirty})
-        browser = cdp.Browser(1024, 800)
+        browser = browsers.Browser(1024, 800)
         try:
             page = browser.page()
             cases = (('?show=thirty.tov', '30', '三十発の夜', '花火師'),
@@ -397,7 +398,7 @@ class SiteTest(unittest.TestCase):
                      [cls.show, second, '--site', os.path.join(root, 'many')]):
             subprocess.run([RENDER] + args, check=True, env=env)
         cls.server = cdp.Server({'': root})
-        cls.browser = cdp.Browser(1024, 800)
+        cls.browser = browsers.Browser(1024, 800)
 
     @classmethod
     def tearDownClass(cls):
@@ -497,6 +498,10 @@ class ReadmePicture(unittest.TestCase):
 
 
 if __name__ == '__main__':
+    if '--browser' in sys.argv:
+        at = sys.argv.index('--browser')
+        browsers = {'chromium': cdp, 'firefox': bidi}[sys.argv[at + 1]]
+        del sys.argv[at:at + 2]
     if len(sys.argv) > 1:
         SITE = os.path.abspath(sys.argv.pop(1))
     if len(sys.argv) > 1:
