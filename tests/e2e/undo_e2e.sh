@@ -2,16 +2,28 @@
 # Undo from the keyboard in the real program on an X server of its own: in edit mode a new name typed
 # into the editor and a click on a bar's arrow are two steps; Ctrl+Z takes them back one by one,
 # Ctrl+Shift+Z and Ctrl+Y make them again, all from real key events with the keyboard on the bar;
-# back at the show as read, quitting keeps no unsaved edits.
+# back at the show as read, quitting keeps no unsaved edits. On bare X, or under openbox when asked.
 set -euo pipefail
 source "$(dirname "$0")/e2e_common.sh"
-velmora=$1 send_close=$2 share=$3
+velmora=$1 send_close=$2 share=$3 manager=${4:-}
 
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
     exit 1
 }
+
+# With "openbox", the windows have a window manager's frames and focus.
+if [ "$manager" = openbox ]; then
+    XDG_CONFIG_HOME=$work/config openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
+    deadline=$((SECONDS + patience))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not start"
+        sleep 0.1
+    done
+fi
 
 find "$share" -maxdepth 1 -type f -exec cp -t "$work" {} +
 (cd "$work" && SDL_AUDIODRIVER=dummy exec "$velmora" >"$work/app.log" 2>&1) &
