@@ -2,6 +2,7 @@
 #include "files/file_list.h"
 
 #include "engine/cp932.h"
+#include "store/show_names.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,15 +22,6 @@ struct ShowFileEntry {
     std::string bytes;
     QString shown;
 };
-
-bool HasShowExtension(const std::string& name) {
-    if (name.size() <= 4) return false;
-    std::string ext = name.substr(name.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    // ".tov" cannot end a double-byte character: '.' is never a second byte in code page 932.
-    return ext == ".tov";
-}
 
 // Every *.tov of the folder that is not a folder, in any letter case, hidden files left out. A
 // FIFO or a device is listed too, so that choosing it says what it is.

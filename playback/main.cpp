@@ -1,5 +1,6 @@
 // Velmora's entry point: the application's font and texts, then the main window and its start-up.
 #include "store/file_replace.h"
+#include "store/temporary_files.h"
 #include "files/unsaved_edits.h"
 #include "platform/app_setup.h"
 #include "platform/sdl_wave.h"

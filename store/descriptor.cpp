@@ -1,8 +1,12 @@
 // Open descriptors that close themselves, and reading and writing through them.
 #include "store/descriptor.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void UniqueFd::Reset(int owned) {
@@ -51,4 +55,28 @@ std::vector<std::string> FolderNames(const std::string& dir) {
     }
     ::closedir(d);
     return names;
+}
+
+bool HoldsSameBytes(const std::string& path, int fd, const uint8_t* bytes, size_t size) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (fd >= 0) {
+        struct stat mine {};
+        if (::fstat(fd, &mine) != 0) return false;
+        size = size_t(mine.st_size);
+    }
+    if (st.st_size != off_t(size)) return false;
+    UniqueFd other(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!other.open()) return false;
+    constexpr size_t Chunk = 65536;
+    std::vector<uint8_t> a(fd >= 0 ? Chunk : 0), b(Chunk);
+    for (size_t at = 0; at < size; at += Chunk) {
+        const size_t want = std::min(Chunk, size - at);
+        if (fd >= 0 && ReadAt(fd, a.data(), want, off_t(at)) != ssize_t(want)) return false;
+        const uint8_t* mine = bytes ? bytes + at : a.data();
+        if (ReadAt(other.fd, b.data(), want, off_t(at)) != ssize_t(want) ||
+            std::memcmp(mine, b.data(), want) != 0)
+            return false;
+    }
+    return true;
 }

@@ -25,6 +25,7 @@ struct UniqueFd {
     ~UniqueFd() { Reset(); }
 
     bool open() const { return fd >= 0; }
+    operator int() const { return fd; } // for the system calls that take it
     // Closes the one held (ignoring how the close went) and holds `owned` instead.
     void Reset(int owned = -1);
     // Closes now: 0, or the errno of a failed close (an interrupted close has still closed).
@@ -39,3 +40,7 @@ int WriteAll(int fd, const void* bytes, size_t size);
 
 // The names in a folder, "." and ".." left out; empty when it cannot be read.
 std::vector<std::string> FolderNames(const std::string& dir);
+
+// True when the regular file `path` holds exactly the bytes of the open file `fd` (from its start),
+// or, when `fd` is -1, the `size` bytes at `bytes`.
+bool HoldsSameBytes(const std::string& path, int fd, const uint8_t* bytes, size_t size);

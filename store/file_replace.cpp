@@ -1,42 +1,17 @@
 // Whole-or-nothing replacement of files, for the show saves and the tools' outputs.
 #include "store/file_replace.h"
-#include "store/descriptor.h"
+#include "store/temporary_files.h"
 
-#include <algorithm>
-#include <atomic>
-#include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
-
-constexpr const char* TempPrefix = ".velmora-";
-constexpr const char* TempSuffix = ".tmp";
-constexpr int TempRandomDigits = 6;
-
-// ".velmora-1234-a3f9c0.tmp": 1 + 8 + up to 10 + 1 + 6 + 4 bytes, far below any name limit.
-std::string TempName(const std::string& dir) {
-    static std::atomic<unsigned> counter{0};
-    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    uint64_t mix =
-        uint64_t(now) * 0x9E3779B97F4A7C15ull + (++counter) * 0xBF58476D1CE4E5B9ull + uint64_t(::getpid());
-    mix ^= mix >> 29;
-    char name[64];
-    std::snprintf(name, sizeof name, "%s%ld-%06llx%s", TempPrefix, long(::getpid()),
-                  (unsigned long long)(mix & 0xFFFFFF), TempSuffix);
-    return dir + "/" + name;
-}
 
 // "/dev/stdout", "/dev/stderr", "/dev/fd/N", "/proc/self/fd/N": the descriptor N, or -1. Written
 // into as it is, the output goes where the descriptor goes, as a shell redirection sends it.
@@ -53,20 +28,11 @@ int DescriptorName(const std::string& path) {
     return -1;
 }
 
-// Gives an unnamed file the name `path`, never over a file; 0 or errno (EEXIST: the name is taken).
-int LinkAnonymous(int fd, const std::string& path) {
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-    int rc = ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
-    if (rc != 0 && errno == ENOENT) // no /proc: the descriptor itself (needs privilege)
-        rc = ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
-    return rc == 0 ? 0 : errno;
-}
-
 // Gives the unnamed temporary file a (short) name beside the target.
 FileResult NameAnonymous(ReplaceWriter& w) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = TempName(w.target.dir);
-        const int e = LinkAnonymous(w.fd, name);
+        const std::string name = OwnTemporaryPath(w.target.dir);
+        const int e = LinkUnnamedFile(w.fd, name);
         if (e == 0) {
             w.tmpPath = name;
             return {};
@@ -76,100 +42,15 @@ FileResult NameAnonymous(ReplaceWriter& w) {
     return FileFailure(FileError::Other, EEXIST);
 }
 
-// Copies `from` into `to`, a name made here and now (O_EXCL), and flushes it; 0 or errno. On
-// failure `to` is gone again.
-int CopyExclusive(const std::string& from, const std::string& to) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (in < 0) return errno;
-    struct stat st {};
-    if (::fstat(in, &st) != 0) {
-        const int e = errno;
-        ::close(in);
-        return e;
-    }
-    const int out =
-        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        return e;
-    }
-    int e = ::fchmod(out, st.st_mode & 07777) == 0 ? 0 : errno; // the umask took bits off
-    uint8_t buf[65536];
-    for (off_t at = 0; e == 0;) {
-        const ssize_t n = ::pread(in, buf, sizeof buf, at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) e = errno;
-        if (n <= 0) break;
-        e = WriteAll(out, buf, size_t(n));
-        at += n;
-    }
-    if (e == 0 && ::fsync(out) != 0) e = errno;
-    if (::close(out) != 0 && e == 0 && errno != EINTR) e = errno;
-    ::close(in);
-    if (e != 0) ::unlink(to.c_str());
-    return e;
-}
-
-// Moves `from` to `to` only if nothing is called `to`; 0 or errno (EEXIST: the name is taken).
-int MoveNoReplace(const std::string& from, const std::string& to) {
-#ifdef RENAME_NOREPLACE // Linux; the web build's C library has no such rename
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-#endif
-    // A file system without that rename: a hard link refuses an existing name just the same.
-    int e = ::link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-    // Without hard links either: the name is claimed exclusively, then written.
-    if (e == EPERM || e == EOPNOTSUPP || e == ENOSYS) e = CopyExclusive(from, to);
-    if (e == 0) ::unlink(from.c_str());
-    return e;
-}
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-std::string Lowered(std::string s) {
-    for (char& c : s) c = Lower(c);
-    return s;
-}
-
-// The names of a folder in lower case (A-Z only, as the file lists compare them).
-std::vector<std::string> LoweredNames(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d)) names.push_back(Lowered(e->d_name));
-        ::closedir(d);
-    }
-    return names;
-}
-
-// The loop both free-name commits share: `place` puts the file under a path, returning 0 or errno
-// (EEXIST when the name was taken meanwhile). `readFd` (or -1) holds the bytes for sameBytesDone.
-template <typename Place>
-int PlaceUnderFreeName(const std::string& dir, const FreeName& rule, int readFd, Place place,
-                       std::string& name, bool& sameBytes) {
-    const std::vector<std::string> lowered = rule.ignoreCase ? LoweredNames(dir) : std::vector<std::string>();
-    int e = EEXIST;
-    for (int n = 1; n <= rule.mostNames; ++n) {
-        name = FreeNameCandidate(rule, n);
-        const std::string path = dir + "/" + name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 ||
-            (rule.ignoreCase && std::find(lowered.begin(), lowered.end(), Lowered(name)) != lowered.end())) {
-            if (rule.sameBytesDone && readFd >= 0 && HoldsSameBytes(path, readFd, nullptr, 0)) {
-                sameBytes = true;
-                return 0;
-            }
-            continue;
-        }
-        e = place(path);
-        if (e != EEXIST) break;
-    }
-    return e;
-}
-
 } // namespace
+
+int LinkUnnamedFile(int fd, const std::string& path) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    int rc = ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    if (rc != 0 && errno == ENOENT) // no /proc: the descriptor itself (needs privilege)
+        rc = ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+    return rc == 0 ? 0 : errno;
+}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -251,12 +132,12 @@ FileResult ReplaceBegin(const ReplaceTarget& target, ReplaceWriter& writer) {
 
     if (target.stream) {
         if (target.streamFd >= 0) {
-            writer.fd = ::fcntl(target.streamFd, F_DUPFD_CLOEXEC, 3);
+            writer.fd.Reset(::fcntl(target.streamFd, F_DUPFD_CLOEXEC, 3));
         } else {
             // A FIFO waits here for its reader, as any program writing into one does.
-            writer.fd = ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            writer.fd.Reset(::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
         }
-        if (writer.fd < 0) return FileFailure(FileErrorFromErrno(errno, true), errno);
+        if (!writer.fd.open()) return FileFailure(FileErrorFromErrno(errno, true), errno);
         return {};
     }
 
@@ -264,9 +145,9 @@ FileResult ReplaceBegin(const ReplaceTarget& target, ReplaceWriter& writer) {
     // without either it could never be committed, so a named one is made from the start.
     static const bool canName = ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
     // Readable too, so that a commit under a free name can compare it with a file there.
-    writer.fd = canName ? ::open(target.dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1;
+    writer.fd.Reset(canName ? ::open(target.dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600) : -1);
     if (!canName) errno = EOPNOTSUPP;
-    if (writer.fd >= 0) {
+    if (writer.fd.open()) {
         writer.anonymous = true;
         return {};
     }
@@ -274,9 +155,9 @@ FileResult ReplaceBegin(const ReplaceTarget& target, ReplaceWriter& writer) {
     if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL)
         return FileFailure(FileErrorFromErrno(errno, true), errno);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = TempName(target.dir);
-        writer.fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (writer.fd >= 0) {
+        const std::string name = OwnTemporaryPath(target.dir);
+        writer.fd.Reset(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (writer.fd.open()) {
             writer.tmpPath = name;
             return {};
         }
@@ -286,22 +167,20 @@ FileResult ReplaceBegin(const ReplaceTarget& target, ReplaceWriter& writer) {
 }
 
 FileResult ReplaceWrite(ReplaceWriter& writer, const void* bytes, size_t size) {
-    if (writer.fd < 0) return FileFailure(FileError::Other, EBADF);
+    if (!writer.fd.open()) return FileFailure(FileError::Other, EBADF);
     if (const int e = WriteAll(writer.fd, bytes, size)) return FileFailure(FileErrorFromErrno(e, true), e);
     return {};
 }
 
 FileResult ReplaceCommit(ReplaceWriter& writer) {
-    if (writer.fd < 0) return FileFailure(FileError::Other, EBADF);
+    if (!writer.fd.open()) return FileFailure(FileError::Other, EBADF);
     auto fail = [&](int e) {
         const FileResult r = FileFailure(FileErrorFromErrno(e, true), e);
         ReplaceAbandon(writer);
         return r;
     };
     if (writer.target.stream) {
-        const int fd = writer.fd;
-        writer.fd = -1;
-        if (::close(fd) != 0 && errno != EINTR) return FileFailure(FileErrorFromErrno(errno, true), errno);
+        if (const int e = writer.fd.Close()) return FileFailure(FileErrorFromErrno(e, true), e);
         return {};
     }
     const ReplaceTarget& t = writer.target;
@@ -318,9 +197,7 @@ FileResult ReplaceCommit(ReplaceWriter& writer) {
             return r;
         }
     }
-    const int fd = writer.fd;
-    writer.fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) return fail(errno);
+    if (const int e = writer.fd.Close()) return fail(e);
     if (::rename(writer.tmpPath.c_str(), t.path.c_str()) != 0) return fail(errno);
     writer.tmpPath.clear();
     writer.named = true;
@@ -328,8 +205,7 @@ FileResult ReplaceCommit(ReplaceWriter& writer) {
 }
 
 void ReplaceAbandon(ReplaceWriter& writer) {
-    if (writer.fd >= 0) ::close(writer.fd);
-    writer.fd = -1;
+    writer.fd.Reset();
     if (!writer.tmpPath.empty()) ::unlink(writer.tmpPath.c_str());
     writer.tmpPath.clear();
 }
@@ -341,34 +217,6 @@ FileResult ReplaceFileWith(const ReplaceTarget& target, const void* bytes, size_
     if (r.ok()) return ReplaceCommit(writer);
     ReplaceAbandon(writer);
     return r;
-}
-
-bool HoldsSameBytes(const std::string& path, int fd, const uint8_t* bytes, size_t size) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (fd >= 0) {
-        struct stat mine {};
-        if (::fstat(fd, &mine) != 0) return false;
-        size = size_t(mine.st_size);
-    }
-    if (st.st_size != off_t(size)) return false;
-    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (other < 0) return false;
-    static uint8_t a[65536], b[65536];
-    bool same = true;
-    for (size_t at = 0; same && at < size; at += sizeof a) {
-        const size_t want = std::min(sizeof a, size - at);
-        const uint8_t* mine = bytes ? bytes + at : a;
-        if (fd >= 0 && ReadAt(fd, a, want, off_t(at)) != ssize_t(want)) same = false;
-        if (same && (ReadAt(other, b, want, off_t(at)) != ssize_t(want) || std::memcmp(mine, b, want) != 0))
-            same = false;
-    }
-    ::close(other);
-    return same;
-}
-
-std::string FreeNameCandidate(const FreeName& rule, int n) {
-    return n <= 1 ? rule.stem + rule.ext : rule.stem + "-" + std::to_string(n) + rule.ext;
 }
 
 mode_t CreationMode() {
@@ -384,60 +232,13 @@ ReplaceTarget NewFileIn(const std::string& dir, mode_t mode) {
     return target;
 }
 
-FileResult ReplaceCommitUnderFreeName(ReplaceWriter& writer, const FreeName& rule, std::string& name,
-                                      bool& sameBytes) {
-    name.clear();
-    sameBytes = false;
-    if (writer.fd < 0) return FileFailure(FileError::Other, EBADF);
-    auto fail = [&](int e) {
-        const FileResult r = FileFailure(FileErrorFromErrno(e, true), e);
-        ReplaceAbandon(writer);
-        return r;
-    };
-    if (writer.target.stream) return fail(EINVAL); // a stream has no name to choose
-    if (::fchmod(writer.fd, writer.target.mode) != 0) return fail(errno);
-    if (::fsync(writer.fd) != 0) return fail(errno);
-    writer.onDisk = true;
-    const int e = PlaceUnderFreeName(
-        writer.target.dir, rule, writer.fd,
-        [&](const std::string& path) {
-            return writer.anonymous ? LinkAnonymous(writer.fd, path) : MoveNoReplace(writer.tmpPath, path);
-        },
-        name, sameBytes);
-    if (e != 0) return fail(e);
-    if (sameBytes) { // nothing new: the temporary goes (a named one is still where it was made)
-        ReplaceAbandon(writer);
-        return {};
-    }
-    writer.tmpPath.clear();
-    writer.named = true;
-    const int fd = writer.fd;
-    writer.fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) return FileFailure(FileErrorFromErrno(errno, true), errno);
-    return FlushFolder(writer.target.dir);
-}
-
-FileResult MoveUnderFreeName(const std::string& from, const std::string& dir, const FreeName& rule,
-                             std::string& name) {
-    bool sameBytes = false; // never: a move compares no bytes
-    const int e = PlaceUnderFreeName(
-        dir, rule, -1, [&](const std::string& path) { return MoveNoReplace(from, path); }, name, sameBytes);
-    if (e != 0) {
-        name.clear();
-        return FileFailure(FileErrorFromErrno(e, true), e);
-    }
-    return FlushFolder(dir);
-}
-
 // A folder's entry is only durable once the folder itself is flushed. File systems that cannot
 // flush a folder say so with EINVAL; that is not a failure of the save.
 FileResult FlushFolder(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return {};
-    int rc = ::fsync(fd);
-    int e = errno;
-    ::close(fd);
-    if (rc != 0 && e != EINVAL && e != ENOTSUP && e != EROFS) return FileFailure(FileError::Other, e);
+    UniqueFd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.open() || ::fsync(folder) == 0) return {};
+    const int e = errno;
+    if (e != EINVAL && e != ENOTSUP && e != EROFS) return FileFailure(FileErrorFromErrno(e, true), e);
     return {};
 }
 
@@ -448,62 +249,4 @@ void IgnoreFileSizeLimitSignal() {
         return true;
     }();
     (void)done;
-}
-
-bool IsOwnTemporaryName(const std::string& name) {
-    const size_t prefix = std::strlen(TempPrefix), suffix = std::strlen(TempSuffix);
-    if (name.size() < prefix + 1 + 1 + TempRandomDigits + suffix) return false;
-    if (name.compare(0, prefix, TempPrefix) != 0) return false;
-    if (name.compare(name.size() - suffix, suffix, TempSuffix) != 0) return false;
-    const std::string middle = name.substr(prefix, name.size() - prefix - suffix); // "1234-a3f9c0"
-    const size_t dash = middle.find('-');
-    if (dash == 0 || dash == std::string::npos || middle.size() - dash - 1 != size_t(TempRandomDigits))
-        return false;
-    for (size_t i = 0; i < dash; ++i)
-        if (middle[i] < '0' || middle[i] > '9') return false;
-    for (size_t i = dash + 1; i < middle.size(); ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(middle[i]))) return false;
-    return true;
-}
-
-// Earlier versions of the program saved through ".NAME.tov.tmp-XXXXXX" and ".NAME.velmora-tov-PID";
-// such a file an hour old belongs to no save in progress.
-bool IsEarlierTemporaryName(const std::string& name) {
-    if (name.size() < 2 || name[0] != '.') return false;
-    const size_t tmp = name.rfind(".tmp-");
-    if (tmp != std::string::npos && name.size() - tmp == 5 + 6 && tmp >= 5) {
-        std::string ext = name.substr(tmp - 4, 4);
-        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-        return ext == ".tov";
-    }
-    const size_t tov = name.rfind(".velmora-tov-");
-    if (tov == std::string::npos || tov == 0 || name.size() == tov + 13) return false;
-    for (size_t i = tov + 13; i < name.size(); ++i)
-        if (name[i] < '0' || name[i] > '9') return false;
-    return true;
-}
-
-int RemoveStaleTemporaries(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return 0;
-    int removed = 0;
-    const time_t anHourAgo = ::time(nullptr) - 3600;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        const bool own = IsOwnTemporaryName(name);
-        if (!own && !IsEarlierTemporaryName(name)) continue;
-        if (own) {
-            // A temporary file of a process still running is a save in progress: its owner removes it.
-            const long pid = std::strtol(name.c_str() + std::strlen(TempPrefix), nullptr, 10);
-            if (pid == long(::getpid())) continue;
-            if (pid > 0 && pid <= INT_MAX && (::kill(pid_t(pid), 0) == 0 || errno == EPERM)) continue;
-        }
-        const std::string path = dir + "/" + name;
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (!own && st.st_mtime > anHourAgo) continue;
-        if (::unlink(path.c_str()) == 0) ++removed;
-    }
-    ::closedir(d);
-    return removed;
 }

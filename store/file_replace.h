@@ -2,6 +2,7 @@
 // so a full disk, a size limit, a kill or a power cut never leaves a file half-written.
 #pragma once
 
+#include "store/descriptor.h"
 #include "store/file_result.h"
 
 #include <cstddef>
@@ -39,7 +40,7 @@ FileResult FindReplaceTarget(const std::string& path, ReplaceTarget& target, boo
 // target at ReplaceCommit; a stream is written straight into.
 struct ReplaceWriter {
     ReplaceTarget target;
-    int fd = -1;
+    UniqueFd fd;
     bool anonymous = false; // made with O_TMPFILE: has no name until it is committed
     std::string tmpPath;    // the named temporary file, when it has one
     // How far a commit came, so that a failure can name what failed: the bytes, the new name or
@@ -59,37 +60,16 @@ void ReplaceAbandon(ReplaceWriter& writer);
 // The whole of `bytes` in one go: Begin, Write, Commit, and Abandon on any failure.
 FileResult ReplaceFileWith(const ReplaceTarget& target, const void* bytes, size_t size);
 
-// A new file that never replaces one: it gets the first of stem + ext, stem-2 + ext, stem-3 + ext
-// ... that no file of the folder has.
-struct FreeName {
-    std::string stem, ext;
-    int mostNames = 9999;       // names tried; past them the write fails with EEXIST
-    bool ignoreCase = false;    // a name that differs only in letter case (A-Z) counts as taken
-    bool sameBytesDone = false; // a taken name holding the very bytes written ends the write
-};
-// The n-th name of the rule, from 1.
-std::string FreeNameCandidate(const FreeName& rule, int n);
-
 // A target for a new file in `dir` with permissions `mode` exactly (no umask is applied: see
-// CreationMode); ReplaceCommitUnderFreeName decides its name. Set `path` to replace one file instead.
+// CreationMode); ReplaceCommitUnderFreeName (free_name.h) decides its name. Set `path` to replace one file
+// instead.
 ReplaceTarget NewFileIn(const std::string& dir, mode_t mode);
 // 0666 less the umask: what a new file gets.
 mode_t CreationMode();
 
-// Flushes the new file to the disk, links it under the first free name of `rule` in the target's
-// folder (never over a file, even one made meanwhile) and flushes the folder. `name` receives the
-// name used; `sameBytes` says the write ended at a file that already held its bytes (under `name`),
-// and then no file was made. On failure `name` is the name that could not be used, if any.
-FileResult ReplaceCommitUnderFreeName(ReplaceWriter& writer, const FreeName& rule, std::string& name,
-                                      bool& sameBytes);
-// Moves the file `from` into `dir` under the first free name of `rule`, never over a file
-// (sameBytesDone plays no part: a move compares no bytes), and flushes the folder. `name` receives
-// the new name and stays empty when the file was not moved.
-FileResult MoveUnderFreeName(const std::string& from, const std::string& dir, const FreeName& rule,
-                             std::string& name);
-// True when the regular file `path` holds exactly the bytes of the open file `fd` (from its start),
-// or, when `fd` is -1, the `size` bytes at `bytes`.
-bool HoldsSameBytes(const std::string& path, int fd, const uint8_t* bytes, size_t size);
+// Gives the unnamed file open at `fd` the name `path`, never over a file: 0, or errno (EEXIST: the
+// name is taken).
+int LinkUnnamedFile(int fd, const std::string& path);
 // Flushes a folder's entries to the disk; a file system that cannot is no failure.
 FileResult FlushFolder(const std::string& dir);
 
@@ -97,10 +77,3 @@ FileResult FlushFolder(const std::string& dir);
 // write fails with EFBIG and is reported like any other. Every save does this; programs call it at
 // start too, so that no library of theirs is killed while writing its own files.
 void IgnoreFileSizeLimitSignal();
-
-// True for names this program gives its temporary files. They are short whatever the target's
-// name, so a target of 255 bytes can still be saved.
-bool IsOwnTemporaryName(const std::string& name);
-// Removes temporary files of this program in `dir` that no running process of it is writing
-// (left by a kill or a power cut). Returns how many were removed.
-int RemoveStaleTemporaries(const std::string& dir);

@@ -8,6 +8,7 @@
 FileError FileErrorFromErrno(int e, bool writing) {
     switch (e) {
     case ENOENT:
+    case ENOTDIR: // a folder of the path is a file
         return writing ? FileError::NotWritable : FileError::Missing;
     case EISDIR:
         return FileError::IsDirectory;
@@ -18,7 +19,7 @@ FileError FileErrorFromErrno(int e, bool writing) {
     case ENOSPC:
     case EDQUOT:
         return FileError::DiskFull;
-    case EFBIG:
+    case EFBIG: // the file size limit or the file system's largest file: freeing space does not help
         return FileError::TooLarge;
     case ENXIO: // a FIFO with no reader, a device that is not there
         return FileError::Device;

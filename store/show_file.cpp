@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,21 +23,17 @@ FileResult ReadPrefix(const std::string& path, uint8_t* buf, size_t want, size_t
     got = 0;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileFailure(FileKindError(st.st_mode));
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return FileFailure(FileErrorFromErrno(errno, false), errno);
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.open()) return FileFailure(FileErrorFromErrno(errno, false), errno);
     // The name may have changed between the look and the open.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return FileFailure(S_ISDIR(st.st_mode) ? FileError::IsDirectory : FileError::NotRegular);
-    }
     const ssize_t n = ReadAt(fd, buf, want, 0);
     if (n < 0) {
-        int e = errno;
-        ::close(fd);
+        const int e = errno;
         return FileFailure(e == EISDIR ? FileError::IsDirectory : FileError::NotReadable, e);
     }
     got = size_t(n);
-    ::close(fd);
     if (got < want)
         return FileResult{FileError::TooShort, std::to_string(got) + " / " + std::to_string(want)};
     return {};
@@ -45,14 +42,14 @@ FileResult ReadPrefix(const std::string& path, uint8_t* buf, size_t want, size_t
 } // namespace
 
 FileResult ReadShowFile(const std::string& path) {
-    static uint8_t buf[ShowFileBytes];
+    std::vector<uint8_t> bytes(ShowFileBytes);
     size_t got;
-    FileResult r = ReadPrefix(path, buf, ShowFileBytes, got);
+    FileResult r = ReadPrefix(path, bytes.data(), bytes.size(), got);
     if (!r.ok()) return r;
     // Decode into scratch copies and commit only a complete show.
-    static ShowHeaderData header;
-    static FireworkData fireworks[FireworkCount];
-    DecodeShow(buf, header, fireworks);
+    ShowHeaderData header;
+    std::vector<FireworkData> fireworks(FireworkCount);
+    DecodeShow(bytes.data(), header, fireworks.data());
     ShowHeader = header;
     for (int n = 0; n < FireworkCount; ++n) Fireworks[n] = fireworks[n];
     ShowChanged = 0;
@@ -70,13 +67,13 @@ FileResult ReadShowHeader(const std::string& path) {
 
 FileResult WriteShowFile(const std::string& path) {
     ShowHeader.LastNo = ComputeLastNo(Fireworks);
-    static uint8_t buf[ShowFileBytes];
-    EncodeShow(ShowHeader, Fireworks, buf);
+    std::vector<uint8_t> bytes(ShowFileBytes);
+    EncodeShow(ShowHeader, Fireworks, bytes.data());
 
     ReplaceTarget target;
     if (FileResult r = FindReplaceTarget(path, target, false); !r.ok()) return r;
     // The file that was there stays whole until the new bytes are complete on disk.
-    FileResult r = ReplaceFileWith(target, buf, sizeof buf);
+    FileResult r = ReplaceFileWith(target, bytes.data(), bytes.size());
     if (r.ok()) ShowChanged = 0;
     return r;
 }

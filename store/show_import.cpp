@@ -1,11 +1,13 @@
 // Copying a show into the show folder through the whole-or-nothing writer.
 #include "store/show_import.h"
 #include "store/descriptor.h"
-#include "store/file_replace.h"
+#include "store/free_name.h"
+#include "store/show_names.h"
 
 #include "engine/firework.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,39 +18,25 @@ namespace {
 constexpr int MostImportNames = 999;  // NAME.tov, NAME-2.tov ... NAME-999.tov
 constexpr mode_t ImportedMode = 0644; // whatever the umask: the show is the user's to share
 
-bool EndsWithTov(const std::string& name) {
-    if (name.size() < 4) return false;
-    const char* tail = ".tov";
-    for (size_t i = 0; i < 4; ++i) {
-        char c = name[name.size() - 4 + i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != tail[i]) return false;
-    }
-    return true;
-}
-
 // The whole of a regular file when it is exactly one show long; false otherwise.
 bool ReadWholeShow(const std::string& path, std::vector<uint8_t>& bytes, FileResult& why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.open()) {
         why = FileFailure(FileErrorFromErrno(errno, false), errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         why = FileFailure(FileError::NotRegular);
-        ::close(fd);
         return false;
     }
     bytes.assign(size_t(ShowFileBytes) + 1, 0); // one byte more tells a longer file
     const ssize_t n = ReadAt(fd, bytes.data(), bytes.size(), 0);
     if (n < 0) {
         why = FileFailure(FileError::NotReadable, errno);
-        ::close(fd);
         return false;
     }
     const size_t got = size_t(n);
-    ::close(fd);
     if (got != size_t(ShowFileBytes)) {
         why = FileResult{FileError::TooShort, std::to_string(got) + " bytes"};
         return false;
@@ -61,9 +49,10 @@ bool ReadWholeShow(const std::string& path, std::vector<uint8_t>& bytes, FileRes
 
 void ImportedName(const std::string& fileName, std::string& stem, std::string& ext) {
     const std::string name = FileNameOf(fileName);
-    const bool tov = EndsWithTov(name);
-    stem = tov ? name.substr(0, name.size() - 4) : name;
-    ext = tov ? name.substr(name.size() - 4) : ".tov";
+    const size_t extBytes = std::strlen(ShowExtension);
+    const bool tov = HasShowExtension(name);
+    stem = tov ? name.substr(0, name.size() - extBytes) : name;
+    ext = tov ? name.substr(name.size() - extBytes) : ShowExtension;
     if (stem.empty() || stem[0] == '.') stem = "show" + stem; // the file lists leave out hidden files
 }
 

@@ -3,8 +3,10 @@
 // file), then the folder is synced. A version folder is locked while its versions are numbered, and
 // a show's while a save keeps its old bytes and replaces it.
 #include "store/show_versions.h"
-#include "store/file_replace.h"
+#include "store/free_name.h"
 #include "store/show_file.h"
+#include "store/show_names.h"
+#include "store/temporary_files.h"
 
 #include "engine/globals.h"
 #include "engine/show_layout.h"
@@ -15,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,27 +34,8 @@ const char* const SessionPrefix = "current-";
 constexpr int LongestFileName = 255;
 constexpr int MostNumberTries = 100; // names taken meanwhile by hand before a version gives up
 
-FileError FromErrno(int e) {
-    switch (e) {
-    case ENOENT:
-    case ENOTDIR:
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return FileError::NotWritable;
-    case EISDIR:
-        return FileError::IsDirectory;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return FileError::DiskFull;
-    default:
-        return FileError::Other;
-    }
-}
-
 FileResult Fail(int e, const std::string& where) {
-    return FileResult{FromErrno(e), where + ": " + std::strerror(e), e};
+    return FileResult{FileErrorFromErrno(e, true), where + ": " + std::strerror(e), e};
 }
 
 std::string Join(const std::string& dir, const std::string& name) {
@@ -64,15 +46,10 @@ std::string VersionDir(const std::string& showFolder, const std::string& folderN
     return Join(Join(showFolder, VersionsFolder), folderName);
 }
 
-bool EndsWith(const std::string& s, const char* tail, bool ignoreCase) {
-    const size_t n = std::strlen(tail);
-    if (s.size() < n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        char a = s[s.size() - n + i], b = tail[i];
-        if (ignoreCase && a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
+// The extension exactly as this program writes it (a show's name may carry it in any case).
+bool EndsWithOwnExtension(const std::string& s) {
+    const size_t n = std::strlen(ShowExtension);
+    return s.size() >= n && s.compare(s.size() - n, n, ShowExtension) == 0;
 }
 
 bool Digits(const std::string& s, size_t from, size_t n) {
@@ -117,7 +94,7 @@ bool IsStamp(const std::string& f) {
 
 // "YYYYMMDD-HHMMSSZ-N.tov" (the present names) or "YYYYMMDD-HHMMSS[-N].tov" (of earlier versions).
 bool ParseVersionFile(const std::string& f, VersionEntry& v) {
-    if (!IsStamp(f) || !EndsWith(f, ".tov", false)) return false;
+    if (!IsStamp(f) || !EndsWithOwnExtension(f)) return false;
     std::string rest = f.substr(15, f.size() - 19);
     v.stamp = f.substr(0, 15);
     v.utc = !rest.empty() && rest[0] == 'Z';
@@ -157,13 +134,9 @@ struct Source {
 FileResult WriteSource(ReplaceWriter& out, const Source& s) {
     if (s.fd < 0) return ReplaceWrite(out, s.bytes, s.size);
     std::vector<uint8_t> buf(65536);
-    off_t at = 0;
-    for (;;) {
-        ssize_t n = ::pread(s.fd, buf.data(), buf.size(), at);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return FileFailure(FileError::NotReadable, errno);
-        }
+    for (off_t at = 0;;) {
+        const ssize_t n = ReadAt(s.fd, buf.data(), buf.size(), at);
+        if (n < 0) return FileFailure(FileError::NotReadable, errno);
         if (n == 0) return {};
         if (FileResult r = ReplaceWrite(out, buf.data(), size_t(n)); !r.ok()) return r;
         at += n;
@@ -226,19 +199,11 @@ std::string LockFileOf(const std::string& snapshotFile) {
 
 bool IsSessionSnapshot(const std::string& f) {
     return f.rfind(SessionPrefix, 0) == 0 && f.size() > std::strlen(SessionPrefix) + 4 &&
-           EndsWith(f, ".tov", false);
+           EndsWithOwnExtension(f);
 }
 
-// An exclusive lock on a file or folder, let go when it goes out of scope.
-struct HeldLock {
-    int fd = -1;
-    HeldLock() = default;
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-    ~HeldLock() {
-        if (fd >= 0) ::close(fd);
-    }
-};
+// An exclusive lock on a file or folder, let go when its descriptor closes itself.
+using HeldLock = UniqueFd;
 
 // Waits for the lock of a version folder (its own descriptor), which every process of the program
 // takes before it numbers a version there or saves over the folder's show.
@@ -273,10 +238,7 @@ std::vector<VersionEntry> Scan(const std::string& showFolder, const std::string&
     std::vector<VersionEntry> list, snapshots;
     if (!PlainFolderName(folderName)) return list;
     const std::string dir = VersionDir(showFolder, folderName);
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return list;
-    while (dirent* e = ::readdir(d)) {
-        const std::string f = e->d_name;
+    for (const std::string& f : FolderNames(dir)) {
         struct stat st {};
         if (::stat(Join(dir, f).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         VersionEntry v;
@@ -298,7 +260,6 @@ std::vector<VersionEntry> Scan(const std::string& showFolder, const std::string&
             snapshots.push_back(v);
         }
     }
-    ::closedir(d);
     std::sort(list.begin(), list.end(), Before);
     std::sort(snapshots.begin(), snapshots.end(),
               [](const VersionEntry& a, const VersionEntry& b) { return a.when < b.when; });
@@ -494,9 +455,9 @@ std::string CutName(const std::string& name, size_t bytes) {
 
 std::string VersionFolderName(const std::string& showFile) {
     std::string name = FileNameOf(showFile);
-    if (EndsWith(name, ".tov", false)) {
+    if (EndsWithOwnExtension(name)) {
         std::string stem = name.substr(0, name.size() - 4);
-        if (stem != UnsavedFolder && !EndsWith(stem, ".tov", true)) name = stem;
+        if (stem != UnsavedFolder && !HasShowExtension(stem)) name = stem;
     }
     if (name.empty() || name[0] == '.') return std::string();
     return name;
@@ -504,7 +465,7 @@ std::string VersionFolderName(const std::string& showFile) {
 
 std::string RestoredName(const std::string& folderName, const std::string& versionFile) {
     std::string name = folderName;
-    if (EndsWith(name, ".tov", true)) name.resize(name.size() - 4);
+    if (HasShowExtension(name)) name.resize(name.size() - std::strlen(ShowExtension));
     std::string stem = versionFile.size() > 4 ? versionFile.substr(0, versionFile.size() - 4) : versionFile;
     VersionEntry v;
     if (ParseVersionFile(versionFile, v) && v.utc) stem = v.stamp + "Z"; // the number is no news to a user
@@ -589,15 +550,10 @@ std::vector<VersionEntry> ListVersions(const std::string& showFolder, const std:
     if (!folderName.empty()) return Scan(showFolder, folderName, true);
     std::vector<std::string> folders;
     const std::string versions = Join(showFolder, VersionsFolder);
-    if (DIR* d = ::opendir(versions.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            const std::string f = e->d_name;
-            struct stat st {};
-            if (!PlainFolderName(f) || ::stat(Join(versions, f).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-                continue;
+    for (const std::string& f : FolderNames(versions)) {
+        struct stat st {};
+        if (PlainFolderName(f) && ::stat(Join(versions, f).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             folders.push_back(f);
-        }
-        ::closedir(d);
     }
     std::sort(folders.begin(), folders.end());
     std::vector<VersionEntry> all;
@@ -610,13 +566,12 @@ std::vector<VersionEntry> ListVersions(const std::string& showFolder, const std:
 
 std::string VersionOrigin(const std::string& showFolder, const VersionEntry& v) {
     if (v.folderName != UnsavedFolder)
-        return EndsWith(v.folderName, ".tov", true) ? v.folderName : v.folderName + ".tov";
+        return HasShowExtension(v.folderName) ? v.folderName : v.folderName + ".tov";
     const std::string from = Join(VersionDir(showFolder, UnsavedFolder), FromFileOf(v.fileName));
-    int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::string();
+    const UniqueFd fd(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.open()) return std::string();
     uint8_t buf[512];
-    ssize_t n = ::pread(fd, buf, sizeof buf, 0); // one line of a small file: a short read is its end
-    ::close(fd);
+    const ssize_t n = ReadAt(fd, buf, sizeof buf, 0); // one line of a small file
     if (n <= 0) return std::string();
     std::string line(reinterpret_cast<const char*>(buf), size_t(n));
     line = line.substr(0, line.find('\n'));
@@ -628,8 +583,8 @@ std::string VersionOrigin(const std::string& showFolder, const VersionEntry& v) 
 FileResult RestoreVersion(const std::string& showFolder, const VersionEntry& v, std::string& restored) {
     restored.clear();
     const std::string source = Join(showFolder, v.path);
-    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    const UniqueFd fd(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.open()) {
         int e = errno;
         return FileResult{e == ENOENT ? FileError::Missing : FileError::NotReadable,
                           source + ": " + std::strerror(e), e};
@@ -641,23 +596,17 @@ FileResult RestoreVersion(const std::string& showFolder, const VersionEntry& v, 
     std::string written;
     FileResult r = WriteInto(showFolder, Source{nullptr, 0, fd}, name.substr(0, name.size() - 4), ".tov",
                              false, written);
-    ::close(fd);
     if (r.ok()) restored = written;
     return r;
 }
 
 std::string CopyInShowFolder(const std::string& showFolder, const VersionEntry& v) {
     const std::string source = Join(showFolder, v.path);
-    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::string();
+    const UniqueFd fd(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.open()) return std::string();
     std::vector<std::string> names;
-    if (DIR* d = ::opendir(showFolder.empty() ? "." : showFolder.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            const std::string f = e->d_name;
-            if (!f.empty() && f[0] != '.' && EndsWith(f, ".tov", true)) names.push_back(f);
-        }
-        ::closedir(d);
-    }
+    for (const std::string& f : FolderNames(showFolder.empty() ? "." : showFolder))
+        if (f[0] != '.' && HasShowExtension(f)) names.push_back(f);
     std::sort(names.begin(), names.end());
     std::string found;
     for (const std::string& f : names) {
@@ -669,7 +618,6 @@ std::string CopyInShowFolder(const std::string& showFolder, const VersionEntry& 
             break;
         }
     }
-    ::close(fd);
     return found;
 }
 
@@ -737,11 +685,11 @@ std::vector<Recovery> RecoverSnapshots(const std::string& showFolder) {
         }
         // Kept among the unsaved snapshots too, then it is no session's any more.
         const std::string path = Join(dir, v.fileName);
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         std::string kept;
-        FileResult k = fd >= 0 ? Keep(showFolder, UnsavedFolder, Source{nullptr, 0, fd}, v.size, v.when, kept)
-                               : Fail(errno, path);
-        if (fd >= 0) ::close(fd);
+        FileResult k = fd.open()
+                           ? Keep(showFolder, UnsavedFolder, Source{nullptr, 0, fd}, v.size, v.when, kept)
+                           : Fail(errno, path);
         if (k.ok()) {
             if (!kept.empty())
                 ::rename(Join(dir, FromFileOf(v.fileName)).c_str(), Join(dir, FromFileOf(kept)).c_str());

@@ -135,6 +135,9 @@ TEST_F(LauncherVersions, RestoresUnderAFreeNameAndNeverOverwrites) {
         {"OutsideTheFolder", {"--restore", "../mine/20261220-101500.tov"}, 1},
         {"NoVersionGiven", {"--restore"}, 2},
         {"TwoNames", {"--versions", "a", "b"}, 2},
+        // A hidden name is no show file's, whatever the letter case of its extension.
+        {"HiddenShowName", {"--versions", ".mine.tov"}, 2},
+        {"HiddenShowNameInCapitals", {"--versions", ".mine.TOV"}, 2},
     };
     const QStringList before = ShowFiles();
     for (const auto& c : refusals) {

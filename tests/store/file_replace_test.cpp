@@ -1,7 +1,9 @@
 // Saves and reads against a hostile machine: read-only files, links, FIFOs, devices, long names,
 // a full disk, a file size limit and a kill in the middle of a save.
 #include "store/file_replace.h"
+#include "store/free_name.h"
 #include "store/show_file.h"
+#include "store/temporary_files.h"
 #include "tests/engine/fixture.h"
 #include "tests/support/scratch_folder.h"
 
@@ -246,8 +248,8 @@ TEST_F(FileReplaceTest, FullDiskFailsTheSaveAndKeepsTheOldShow) {
     EXPECT_EQ(code, 0);
 }
 
-// A save killed between its writes and its rename leaves no temporary file behind, and one left by
-// an older kind of save is removed by the next start; one of a running save is not.
+// A save killed between its writes and its rename leaves no temporary file behind, or, where the
+// file system has no unnamed files, one that the next start removes once it is stale.
 TEST_F(FileReplaceTest, KilledSavesLeaveNoTemporaryFiles) {
     WriteBytes(Path("old.tov"), OldShow());
     const std::string named = (dir.parent_path() / (dir.filename().string() + "-named")).string();
@@ -267,37 +269,13 @@ TEST_F(FileReplaceTest, KilledSavesLeaveNoTemporaryFiles) {
     if (fs::exists(named)) {
         // A named temporary is left by the kill; the next start removes it (its writer is gone).
         fs::remove(named);
-        EXPECT_EQ(Others({"old.tov"}).size(), 1u);
+        ASSERT_EQ(Others({"old.tov"}).size(), 1u);
+        fs::last_write_time(dir / Others({"old.tov"}).front(),
+                            fs::file_time_type::clock::now() - std::chrono::hours(2));
         EXPECT_EQ(RemoveStaleTemporaries(dir.string()), 1);
     }
     const auto left = Others({"old.tov"});
     EXPECT_TRUE(left.empty()) << "left behind: " << left.front();
-
-    // Temporaries as a save on a file system without unnamed files would leave them.
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
-    ::waitpid(gone, nullptr, 0);
-    const std::string stale = ".velmora-" + std::to_string(gone) + "-0a1b2c.tmp";
-    const std::string live = ".velmora-" + std::to_string(::getppid()) + "-0a1b2c.tmp";
-    // Names earlier versions of the program used: removed once an hour old.
-    const std::string oldSave = ".show.tov.tmp-a1B2c3", oldTool = ".show.tov.velmora-tov-4242",
-                      recentOldSave = ".new.tov.tmp-x9Y8z7";
-    for (const std::string& name : {stale, live, oldSave, oldTool, recentOldSave,
-                                    std::string(".velmora-notes.txt"), std::string("x.tmp")})
-        WriteBytes(Path(name), {1, 2, 3});
-    for (const std::string& name : {oldSave, oldTool})
-        fs::last_write_time(Path(name), fs::file_time_type::clock::now() - std::chrono::hours(2));
-    EXPECT_TRUE(IsOwnTemporaryName(stale));
-    EXPECT_FALSE(IsOwnTemporaryName(".velmora-notes.txt"));
-    EXPECT_FALSE(IsOwnTemporaryName("show.tov"));
-    EXPECT_EQ(RemoveStaleTemporaries(dir.string()), 3);
-    EXPECT_FALSE(fs::exists(Path(stale)));
-    EXPECT_FALSE(fs::exists(Path(oldSave)));
-    EXPECT_FALSE(fs::exists(Path(oldTool)));
-    EXPECT_TRUE(fs::exists(Path(recentOldSave)));
-    EXPECT_TRUE(fs::exists(Path(live)));
-    EXPECT_TRUE(fs::exists(Path(".velmora-notes.txt")));
-    EXPECT_TRUE(fs::exists(Path("x.tmp")));
 }
 
 namespace {

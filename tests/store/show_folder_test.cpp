@@ -1,7 +1,7 @@
 // The per-user show folder: where the XDG rules put it, and the standard files kept fresh in it,
 // whole or not at all, even when the refresh is killed half-way.
-#include "store/file_replace.h"
 #include "store/show_folder.h"
+#include "store/temporary_files.h"
 #include "tests/support/scratch_folder.h"
 
 #include <algorithm>

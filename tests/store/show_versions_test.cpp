@@ -179,8 +179,9 @@ TEST_F(VersionsTest, AVersionThatCannotBeKeptStopsTheSaveAndLeavesTheFile) {
     }
 }
 
-// A full disk, as far as this process is concerned: a file size limit below one show.
-TEST_F(VersionsTest, AFullDiskStopsTheSaveAndLeavesNoPartVersion) {
+// A file size limit below one show stops the save as a full disk would, and is told as what it is:
+// the same error as when it stops the save itself.
+TEST_F(VersionsTest, AFileSizeLimitStopsTheSaveAndLeavesNoPartVersion) {
     const ByteVector old = Show(5);
     WriteBytes(Path("s.tov"), old);
     pid_t child = ::fork();
@@ -190,12 +191,12 @@ TEST_F(VersionsTest, AFullDiskStopsTheSaveAndLeavesNoPartVersion) {
         rlimit limit{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         FileResult r = KeepPreviousVersion(Path("s.tov"), Noon);
-        ::_exit(r.error == FileError::DiskFull ? 0 : 1);
+        ::_exit(r.error == FileError::TooLarge ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the full disk was not reported as such";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the file size limit was not reported as such";
     EXPECT_EQ(Bytes(Path("s.tov")), old);
     EXPECT_TRUE(Names("s").empty());
     for (const auto& e : fs::directory_iterator(dir / ".versions/s")) ADD_FAILURE() << e.path();
@@ -371,14 +372,15 @@ TEST_F(VersionsTest, ASnapshotThatCannotBeRestoredStaysUntilItIs) {
     const pid_t full = ::fork();
     if (full == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{1000, 1000}; // less than one show: the disk is full for this process
+        // Less than one show: no write fits, as on a full disk, and the limit is told as what it is.
+        rlimit limit{1000, 1000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const std::vector<Recovery> done = RecoverSnapshots(dir.string());
-        ::_exit(done.size() == 1 && done[0].result.error == FileError::DiskFull ? 0 : 1);
+        ::_exit(done.size() == 1 && done[0].result.error == FileError::TooLarge ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(full, &status, 0), full);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the full disk was not told";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failed restore was not told";
 
     // This session goes on: edits, discards, quits.
     MemoryNamed(u"こちら");

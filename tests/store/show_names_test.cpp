@@ -1,0 +1,24 @@
+// What makes a name a show file's name, as every part of the program must agree, and how a name
+// reads on a terminal.
+#include "store/show_names.h"
+
+#include <gtest/gtest.h>
+
+TEST(ShowNames, TheExtensionCountsInAnyLetterCase) {
+    const struct {
+        const char* name;
+        bool show;
+    } cases[] = {
+        {"Aki.tov", true},         {"Aki.TOV", true}, {"Aki.Tov", true}, {"x.tOv", true}, {".tov", true},
+        {"Aki.tov.txt", false},    {"Akitov", false}, {"Aki.to", false}, {"tov", false},  {"", false},
+        {"Aki.t\xD0\xBEv", false}, // a Cyrillic o
+        {"\x89\xD4.tov", true},    // a Shift_JIS name
+    };
+    for (const auto& c : cases) EXPECT_EQ(HasShowExtension(c.name), c.show) << c.name;
+}
+
+TEST(ShowNames, NamesFromOldWindowsDisksReadAsTheirCharacters) {
+    EXPECT_EQ(ShownName("夏の夜.tov"), "夏の夜.tov");         // UTF-8 as it is
+    EXPECT_EQ(ShownName("\x89\xD4\x89\xCE.tov"), "花火.tov"); // Shift_JIS decoded
+    EXPECT_EQ(ShownName("plain.tov"), "plain.tov");
+}
