@@ -11,6 +11,19 @@
 
 static_assert(LongestBurstTurns == MaxForceOutTurns);
 
+int64_t RunSkyTicksDue(int64_t nowNs) {
+    for (TickTimer* t : {&Timer2, &Timer1})
+        if (t->Enabled && TickFallsDue(*t, nowNs) && t->Tick) t->Tick(); // may switch either timer
+    return NextSkyTickDue();
+}
+
+int64_t NextSkyTickDue() {
+    int64_t next = -1;
+    for (const TickTimer* t : {&Timer2, &Timer1})
+        if (t->Enabled && (next < 0 || t->dueNs < next)) next = t->dueNs;
+    return next;
+}
+
 void BeginFireworkPlay(FireworkPlay& play) {
     play = FireworkPlay{};
     play.launches = LaunchCount;

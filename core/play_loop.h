@@ -35,6 +35,12 @@ struct PlayTick {
     bool last = false;  // the turn that ended the burst
 };
 
+// The program's and the page's clocks: the night sky's two timers on one time line (the clock's
+// nanoseconds). Runs each tick due at `nowNs`, the shell's before the burst's, and returns when the
+// next falls due, or -1 while neither timer runs.
+int64_t RunSkyTicksDue(int64_t nowNs);
+int64_t NextSkyTickDue();
+
 // Follows the firework just launched (by LaunchFirework, or by the last turn of the one before).
 void BeginFireworkPlay(FireworkPlay& play);
 PlayPhase NextPhase(const FireworkPlay& play);

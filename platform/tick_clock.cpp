@@ -1,5 +1,9 @@
-// The classic clock on Qt: a single-shot QTimer per TickTimer, armed for the next beat each time.
+// The classic clock on Qt: a single-shot QTimer armed for the next beat each time, one per TickTimer,
+// or one for the night sky's two timers.
 #include "platform/tick_clock.h"
+
+#include "core/play_loop.h"
+#include "core/sky_ticks.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -43,6 +47,30 @@ void Fire(TickTimer& timer) {
     if (due && timer.Tick) timer.Tick(); // may switch this very timer off or change its interval
 }
 
+// ---- The night sky's clock ----
+QTimer* skyClock = nullptr;
+
+void ArmSky() {
+    if (!skyClock) return;
+    const int64_t next = NextSkyTickDue();
+    if (next < 0) {
+        skyClock->stop();
+        return;
+    }
+    skyClock->start(int((std::max<int64_t>(0, next - NowNs()) + 999999) / 1000000));
+}
+
+void SkyStart(TickTimer& timer) {
+    StartOnTheBeat(timer, NowNs());
+    ArmSky();
+}
+
+void SkyStop(TickTimer&) {
+    ArmSky();
+}
+
+const TickClock QtSkyClock = {SkyStart, SkyStop};
+
 } // namespace
 
 void AttachClock(TickTimer& timer, QObject* owner) {
@@ -63,8 +91,41 @@ void AttachClock(TickTimer& timer, QObject* owner) {
 
 void DetachClock(TickTimer& timer) {
     if (!timer.clock) return;
+    if (timer.clock == &QtSkyClock) { // the sky's clock goes on for the other timer
+        timer.clock = nullptr;
+        return;
+    }
     QTimer* c = ClockOf(timer);
     timer.clock = nullptr;
     timer.clockData = nullptr;
+    delete c;
+}
+
+void AttachSkyClock(QObject* owner) {
+    DetachSkyClock();
+    skyClock = new QTimer(owner);
+    skyClock->setSingleShot(true);
+    skyClock->setTimerType(Qt::PreciseTimer);
+    QObject::connect(skyClock, &QTimer::timeout, skyClock, [] {
+        RunSkyTicksDue(NowNs()); // the ticks may switch either timer, which arms the clock anew
+        ArmSky();
+    });
+    QObject::connect(skyClock, &QObject::destroyed, [] {
+        skyClock = nullptr;
+        Timer1.clock = Timer2.clock = nullptr;
+    });
+    for (TickTimer* t : {&Timer1, &Timer2}) {
+        DetachClock(*t);
+        t->clock = &QtSkyClock;
+        if (t->Enabled) StartOnTheBeat(*t, NowNs());
+    }
+    ArmSky();
+}
+
+void DetachSkyClock() {
+    if (!skyClock) return;
+    QTimer* c = skyClock;
+    skyClock = nullptr;
+    Timer1.clock = Timer2.clock = nullptr;
     delete c;
 }

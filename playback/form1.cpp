@@ -177,15 +177,13 @@ Form1::Form1() : QWidget(nullptr) {
     InstallSkyTimers();
     static const SkyWindow window = {WindowShowShellTitles, WindowFlushSky, WindowRefreshSky};
     SetSkyWindow(&window);
-    AttachClock(Timer1, this);
-    AttachClock(Timer2, this);
+    AttachSkyClock(this);
 }
 
 Form1::~Form1() {
     SetTimerEnabled(Timer1, false);
     SetTimerEnabled(Timer2, false);
-    DetachClock(Timer1);
-    DetachClock(Timer2);
+    DetachSkyClock();
     SetBurstInterval = nullptr;
     EnableShellTimer = nullptr;
     UseNoSkyWindow();

@@ -171,18 +171,10 @@ EMSCRIPTEN_KEEPALIVE void VelmoraResize(double now, int width, int height) {
 EMSCRIPTEN_KEEPALIVE double VelmoraAdvance(double now) {
     nowMs = now;
     if (replaying) return -1;
-    for (TickTimer* t : {&Timer2, &Timer1}) {
-        if (nowMs < holdUntilMs) break;
-        if (t->Enabled && TickFallsDue(*t, ToNs(nowMs)) && t->Tick) t->Tick();
-    }
+    // A synchronous sound holds the sky: no tick runs until it has ended.
+    const int64_t next = nowMs < holdUntilMs ? NextSkyTickDue() : RunSkyTicksDue(ToNs(nowMs));
     if (nowMs < holdUntilMs) return holdUntilMs - nowMs;
-    double wait = -1;
-    for (TickTimer* t : {&Timer2, &Timer1}) {
-        if (!t->Enabled) continue;
-        const double due = std::max(0.0, double(t->dueNs) / 1e6 - nowMs);
-        wait = wait < 0 ? due : std::min(wait, due);
-    }
-    return wait;
+    return next < 0 ? -1 : std::max(0.0, double(next) / 1e6 - nowMs);
 }
 
 // The number of the firework on the sky.

@@ -1,7 +1,7 @@
 // The main window: start-up, caption and sky sizes, full screen, options, menus and quitting.
-#include "store/show_file.h"
 #include "playback/form1.h"
 #include "playback/night_sky.h"
+#include "store/show_file.h"
 #include "tests/core/sky_fixture.h"
 
 #include "platform/dialogs.h"
@@ -114,8 +114,7 @@ TEST_F(Form1Test, EachTickShowsTheSkyAtOnceAndTheTitlesStayOverIt) {
     StartWithShow([](FireworkData& f) { f.PosX = 150, f.PosY = 40; });
     // The ticks come from this loop alone: one of the window's own clock, run by a slow machine
     // inside processEvents, would leave its repaint under the titles pending at the comparison.
-    DetachClock(Timer1);
-    DetachClock(Timer2);
+    DetachSkyClock();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     ASSERT_TRUE(form->backingStore());
     const QRect labels = form->Label1->geometry() | form->LbTitle->geometry();
