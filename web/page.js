@@ -204,9 +204,14 @@ var velmoraPage = (function () {
     return name.split('/').map(encodeURIComponent).join('/');
   }
 
+  // The bytes of a file beside the page: null when there is none, Unreadable when it is there but
+  // its bytes cannot be had (the connection broke off, too large for the browser).
+  var Unreadable = {};
   function fetchBytes(name) {
     return fetch(fileUrl(name)).then(function (r) {
-      return r.ok ? r.arrayBuffer().then(function (b) { return new Uint8Array(b); }) : null;
+      if (!r.ok) return null;
+      return r.arrayBuffer().then(function (b) { return new Uint8Array(b); },
+        function () { return Unreadable; });
     }, function () { return null; });
   }
 
@@ -251,7 +256,7 @@ var velmoraPage = (function () {
   function peekShow() {
     var wanted = pageShow();
     return fetchBytes(wanted || StandardShow).then(function (bytes) {
-      if (started || !bytes) return;
+      if (started || !bytes || bytes === Unreadable) return;
       putFile('/peeked.tov', bytes);
       var last = Module._VelmoraPeekShow();
       putFile('/peeked.tov', null);
@@ -279,8 +284,20 @@ var velmoraPage = (function () {
     return range >= 0;
   }
 
+  // A file the browser cannot read (too large for it, gone or changed since it was chosen, no
+  // permission) gets the message of a show that cannot be read; the show goes on.
+  function cannotRead(displayName) {
+    var nameBytes = lengthBytesUTF8(displayName) + 1;
+    var namePtr = Module._malloc(nameBytes);
+    stringToUTF8(displayName, namePtr, nameBytes);
+    Module._VelmoraShowUnreadable(namePtr);
+    Module._free(namePtr);
+    return false;
+  }
+
   function openFile(file) {
-    return file.arrayBuffer().then(function (b) { return openShow(file.name, new Uint8Array(b)); });
+    return file.arrayBuffer().then(function (b) { return openShow(file.name, new Uint8Array(b)); },
+      function () { return cannotRead(file.name); });
   }
 
   // ---- The panel: what the show setup dialog offers ----
@@ -314,12 +331,13 @@ var velmoraPage = (function () {
     // first tick is the one the page names.
     var fetches = [loadSounds(), fetchBytes(StandardShow), wanted ? fetchBytes(wanted) : null];
     return Promise.all(fetches).then(function (got) {
-      putFile('/' + StandardShow, got[1]);
+      putFile('/' + StandardShow, got[1] === Unreadable ? null : got[1]);
       var size = skySize();
       Module._VelmoraStart(now(), size[0], size[1]);
       setPanel(0, 0, 20);
       setShowInfo(0);
-      if (wanted) openShow(wanted, got[2]);
+      if (wanted && got[2] === Unreadable) cannotRead(wanted);
+      else if (wanted) openShow(wanted, got[2]);
       playing = true;
       runClock();
     });

@@ -151,6 +151,13 @@ EMSCRIPTEN_KEEPALIVE int VelmoraOpenShow(double now, const char* displayName) {
     return panelRange;
 }
 
+// A file the browser could not read for the page (too large for it, gone since it was chosen): the
+// message of a show that cannot be read; the show, the mode and the sky stay as they were.
+EMSCRIPTEN_KEEPALIVE void VelmoraShowUnreadable(const char* displayName) {
+    PageMessage(ShowStartFailedTitle,
+                ShowStartFailedText(displayName, FileErrorText(FileError::NotReadable)).c_str());
+}
+
 // The panel: order 0/1, burst places 0/1, range 0..99; the show starts again with them.
 EMSCRIPTEN_KEEPALIVE void VelmoraSetPanel(double now, int order, int places, int range) {
     nowMs = now;

@@ -301,37 +301,40 @@ ByteVector MemoryNamed(const char16_t* name) {
     return bytes;
 }
 
-// A second program's session in a child process: it snapshots its edits, says so on `ready`, and
-// waits to be killed (a crash) or ends at once (`crash` false: a crash right after the snapshot).
-pid_t OtherSession(const fs::path& dir, const char16_t* edit, bool wait, int ready) {
+// A second program's session in a child process: it snapshots its edits and, once they are on the
+// disk, either waits to be killed (`wait`) or ends at once without removing them; both are crashes.
+pid_t OtherSession(const fs::path& dir, const char16_t* edit, bool wait) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
     const pid_t child = ::fork();
     if (child == 0) {
         MemoryNamed(edit);
-        const bool ok = WriteCurrentSnapshot(dir.string(), "mine.tov").ok();
-        const char said = ok ? 'y' : 'n';
-        if (::write(ready, &said, 1) != 1) ::_exit(2);
+        const char said = WriteCurrentSnapshot(dir.string(), "mine.tov").ok() ? 'y' : 'n';
+        if (::write(ready[1], &said, 1) != 1) ::_exit(2);
         while (wait) ::pause();
-        ::_exit(0); // without removing its snapshot, as a crash would
+        ::_exit(0);
     }
+    char said = 0;
+    const bool written = ::read(ready[0], &said, 1) == 1 && said == 'y';
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_TRUE(written) << "the other session could not write its snapshot";
     return child;
 }
 
 // Two programs in one show folder: neither removes the other's snapshot, a running session's is
 // never brought back, and once it is gone the next start restores it.
 TEST_F(VersionsTest, EachSessionKeepsItsOwnSnapshotAndAStartBringsBackThoseOfEndedOnes) {
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
     const ByteVector theirs = MemoryNamed(u"もう一人の編集");
-    const pid_t other = OtherSession(dir, u"もう一人の編集", true, pipe[1]);
-    char said = 0;
-    ASSERT_EQ(::read(pipe[0], &said, 1), 1);
-    ASSERT_EQ(said, 'y');
+    const pid_t other = OtherSession(dir, u"もう一人の編集", true);
+    ASSERT_GT(other, 0);
 
-    // This session edits, keeps a discarded show, saves, quits: all it removes is its own.
+    // This session edits, keeps the show it discards, quits: all it removes is its own.
     const ByteVector mine = MemoryNamed(u"こちらの編集");
     ASSERT_TRUE(WriteCurrentSnapshot(dir.string(), "mine.tov").ok());
     ASSERT_TRUE(KeepUnsavedShow(dir.string(), "mine.tov", Noon).ok());
     RemoveCurrentSnapshot(dir.string());
+    EXPECT_EQ(Bytes(dir / ListVersions(dir.string(), "unsaved").front().path), mine);
     std::vector<VersionEntry> snapshots;
     for (const VersionEntry& v : ListVersions(dir.string(), "unsaved"))
         if (v.snapshot != SnapshotState::None) snapshots.push_back(v);
@@ -352,22 +355,15 @@ TEST_F(VersionsTest, EachSessionKeepsItsOwnSnapshotAndAStartBringsBackThoseOfEnd
     EXPECT_TRUE(RecoverSnapshots(dir.string()).empty()) << "restored twice";
     for (const auto& e : fs::directory_iterator(dir / ".versions/unsaved"))
         EXPECT_NE(e.path().extension(), ".lock") << "left behind: " << e.path();
-    ::close(pipe[0]);
-    ::close(pipe[1]);
 }
 
 // A start on a full disk cannot restore the snapshot of a crashed session: it stays, whatever this
 // session does meanwhile, until a start can.
 TEST_F(VersionsTest, ASnapshotThatCannotBeRestoredStaysUntilItIs) {
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
     const ByteVector crashed = MemoryNamed(u"落ちた編集");
-    const pid_t other = OtherSession(dir, u"落ちた編集", false, pipe[1]);
-    char said = 0;
-    ASSERT_EQ(::read(pipe[0], &said, 1), 1);
+    const pid_t other = OtherSession(dir, u"落ちた編集", false);
+    ASSERT_GT(other, 0);
     ASSERT_EQ(::waitpid(other, nullptr, 0), other);
-    ::close(pipe[0]);
-    ::close(pipe[1]);
 
     const pid_t full = ::fork();
     if (full == 0) {

@@ -28,6 +28,7 @@ RENDER = os.path.join(ROOT, 'build', 'tools', 'render', 'velmora-render')
 SHOW_TITLE = 'ザンドレル花火大会'
 TOO_SHORT = 'ファイルが短すぎます（花火データファイルではないか、壊れています）。'
 MISSING = 'ファイルが見つかりません。'
+NOT_READABLE = 'ファイルを読み込めません。'
 NOTHING_CHANGED = '今のモードとデータはそのままです。'
 
 
@@ -236,10 +237,14 @@ class PageTest(unittest.TestCase):
     def test_a_file_it_cannot_read_gets_the_programs_message_and_the_show_goes_on(self):
         damaged = open(os.path.join(SITE, 'Zandrel.tov'), 'rb').read()[:5000]
         with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, 'broken.tov')
-            with open(path, 'wb') as f:
+            with open(os.path.join(folder, 'broken.tov'), 'wb') as f:
                 f.write(damaged)
+            os.mkdir(os.path.join(folder, 'folder.tov'))
+            # The browser cannot read a file gone since it was chosen, nor a folder (nor one too
+            # large for it): each is a file that cannot be read, as the program says of one.
             cases = [('file picker', 'broken.tov', TOO_SHORT),
+                     ('file picker, a file gone since it was chosen', 'gone.tov', NOT_READABLE),
+                     ('file picker, a folder', 'folder.tov', NOT_READABLE),
                      ('drag and drop', 'dropped.tov', TOO_SHORT),
                      ('?show= beside the page', 'nowhere.tov', MISSING)]
             for how, name, reason in cases:
@@ -250,8 +255,8 @@ class PageTest(unittest.TestCase):
                     self.click_start()
                     self.page.evaluate('velmora.advanceBy(4000)')
                     before = self.page.evaluate('[velmora.launches.length, velmora.currentNo()]')
-                    if how == 'file picker':
-                        self.page.set_input_files('#file', [path])
+                    if how.startswith('file picker'):
+                        self.page.set_input_files('#file', [os.path.join(folder, name)])
                     elif how == 'drag and drop':
                         self.page.evaluate('''(() => { const t = new DataTransfer();
                             t.items.add(new File([new Uint8Array(%d)], "%s"));
