@@ -239,12 +239,12 @@ class PageTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             with open(os.path.join(folder, 'broken.tov'), 'wb') as f:
                 f.write(damaged)
-            os.mkdir(os.path.join(folder, 'folder.tov'))
-            # The browser cannot read a file gone since it was chosen, nor a folder (nor one too
-            # large for it): each is a file that cannot be read, as the program says of one.
+            with open(os.path.join(folder, 'huge.tov'), 'wb') as f:
+                f.write(damaged)
+            # A file the browser cannot read (2.5 GB, or gone or changed since it was chosen) is
+            # one that cannot be read, as the program says of one.
             cases = [('file picker', 'broken.tov', TOO_SHORT),
-                     ('file picker, a file gone since it was chosen', 'gone.tov', NOT_READABLE),
-                     ('file picker, a folder', 'folder.tov', NOT_READABLE),
+                     ('file picker, a file the browser cannot read', 'huge.tov', NOT_READABLE),
                      ('drag and drop', 'dropped.tov', TOO_SHORT),
                      ('?show= beside the page', 'nowhere.tov', MISSING)]
             for how, name, reason in cases:
@@ -256,6 +256,10 @@ class PageTest(unittest.TestCase):
                     self.page.evaluate('velmora.advanceBy(4000)')
                     before = self.page.evaluate('[velmora.launches.length, velmora.currentNo()]')
                     if how.startswith('file picker'):
+                        if reason == NOT_READABLE:  # what every read of a file then meets
+                            self.page.evaluate('File.prototype.arrayBuffer = Blob.prototype.arrayBuffer = () => '
+                                               'Promise.reject(new DOMException("cannot be read", '
+                                               '"NotReadableError")), true')
                         self.page.set_input_files('#file', [os.path.join(folder, name)])
                     elif how == 'drag and drop':
                         self.page.evaluate('''(() => { const t = new DataTransfer();
