@@ -226,7 +226,7 @@ void Push(QUndoCommand* step) {
 
 QUndoStack* ShowHistory() {
     static QUndoStack* stack = [] {
-        qApp->installEventFilter(new HistoryInput(qApp));
+        if (qApp) qApp->installEventFilter(new HistoryInput(qApp)); // no application, no input
         return new QUndoStack;
     }();
     return stack;

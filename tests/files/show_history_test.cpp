@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QUndoStack>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -430,6 +431,63 @@ TEST_F(HistoryTest, AFractionFromAFileComesBackExactly) {
     EXPECT_EQ(editor->Hsc1[12]->value(), 12);
     EXPECT_EQ(editor->Label2[12]->text(), "12.5");
     EXPECT_EQ(LaunchCount - launches, 1);
+}
+
+// ---- A long run ----
+
+TEST_F(HistoryTest, ALongRunOfEditsUndoesAndRedoesThroughEveryStateOnTheWay) {
+    // Edits of every kind on fireworks picked at random, selections between them, saves, and undos
+    // and redos from the editor and the list; the show at every step of the history is kept, and
+    // every undo and redo must bring back exactly the one at its place.
+    std::mt19937 random(26);
+    auto pick = [&random](int n) { return int(random() % uint32_t(n)); };
+    std::vector<QByteArray> states{MemoryBytes()};
+    int moves = 0; // undos and redos that had a step to take
+    QButtonGroup* const groups[4] = {editor->Group1, editor->Group2, editor->Group3, editor->Group4};
+    const Qt::Key keys[4] = {Qt::Key_Right, Qt::Key_Left, Qt::Key_PageUp, Qt::Key_PageDown};
+    for (int turn = 0; turn < 300; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        const int action = pick(10);
+        const QByteArray before = MemoryBytes();
+        const int countBefore = ShowHistory()->count(), atBefore = ShowHistory()->index();
+        if (action <= 2) {
+            Press(action == 0 ? static_cast<QWidget*>(list) : editor, CtrlZ);
+        } else if (action == 3) {
+            Press(action == 3 && pick(2) ? static_cast<QWidget*>(list) : editor,
+                  pick(2) ? CtrlY : CtrlShiftZ);
+        } else if (action == 4) {
+            list->List1->setCurrentRow(pick(FireworkCount));
+            ASSERT_EQ(MemoryBytes(), before) << "making a firework current changed the show";
+            continue;
+        } else if (action == 5) {
+            KeyOn(editor->Hsc1[pick(BarCount)], keys[pick(4)]);
+        } else if (action == 6) {
+            QList<QAbstractButton*> buttons = groups[pick(4)]->buttons();
+            Click(buttons[pick(int(buttons.size()))]);
+        } else if (action == 7) {
+            Type(editor->TextNam, QStringLiteral("花火%1").arg(turn));
+        } else if (action == 8) {
+            Click(pick(2) ? list->Command6 : list->Command7);
+        } else {
+            list->File1->setCurrentRow(1); // b.tov
+            Click(list->Command2);
+        }
+        const int at = ShowHistory()->index(), count = ShowHistory()->count();
+        if (action <= 3) {
+            ASSERT_LT(at, int(states.size()));
+            ASSERT_EQ(MemoryBytes(), states[size_t(at)]);
+            moves += at != atBefore;
+        } else {
+            if (MemoryBytes() == before) {
+                ASSERT_EQ(count, countBefore) << "a step that changed nothing";
+            }
+            // A new step or a merge drops the steps that were undone; no change leaves them.
+            states.resize(size_t(count) + 1);
+            states[size_t(at)] = MemoryBytes();
+        }
+        ASSERT_EQ(ShowChanged, ShowHistory()->isClean() ? 0 : 1);
+    }
+    EXPECT_GT(moves, 50); // the run did go back and forth through a history
 }
 
 // ---- The saved step ----
