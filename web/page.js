@@ -4,15 +4,58 @@
 var velmoraPage = (function () {
   'use strict';
 
-  // ---- Texts of the page ----
-  var Text = {
-    clickToStart: 'クリックすると花火大会が始まります',
-    // The show data dialog's words for the three texts of a show.
-    title: '大会名',
-    author: '作者',
-    comment: 'ひとこと',
-    ok: 'OK',
+  // ---- Texts of the page, in its two languages ----
+  var Texts = {
+    ja: {
+      clickToStart: 'クリックすると花火大会が始まります',
+      // The show data dialog's words for the three texts of a show.
+      title: '大会名',
+      author: '作者',
+      comment: 'ひとこと',
+      ok: 'OK',
+      // The panel: the size menu's items and the show setup dialog's choices.
+      size: 'サイズ',
+      sizeSmall: '１／２　(400x300)',
+      sizeReal: 'リアル　(800x600)',
+      sizeFit: 'ウィンドウに合わせる',
+      order: '花火の進行',
+      inOrder: '順番に見る',
+      atRandom: 'ランダムに見る',
+      places: '起爆の位置',
+      asDesigned: 'データに従う',
+      randomPlaces: 'ランダム',
+      rangeFrom: '範囲：No.0 から No.',
+      rangeTo: 'まで',
+      open: '花火ファイルを開く…',
+      dropHint: '（夜空へのドロップでも開けます）',
+      language: '言語',
+    },
+    en: {
+      clickToStart: 'Click to start the fireworks show',
+      title: 'Title',
+      author: 'Author',
+      comment: 'Note',
+      ok: 'OK',
+      size: 'Size',
+      sizeSmall: '1/2  (400x300)',
+      sizeReal: 'Real  (800x600)',
+      sizeFit: 'Fit the window',
+      order: 'Order',
+      inOrder: 'In order',
+      atRandom: 'At random',
+      places: 'Burst position',
+      asDesigned: 'As designed',
+      randomPlaces: 'At random',
+      rangeFrom: 'Range: No.0 to No.',
+      rangeTo: '',
+      open: 'Open a show file…',
+      dropHint: '(or drop one on the sky)',
+      language: 'Language',
+    },
   };
+  var LanguageKey = 'velmora-language'; // the choice of the page's switch, kept by the browser
+  var Text = Texts.ja;
+  var language = 'ja';
   var SoundNames = ['bomb_1.wav'];
   for (var n = 1; n <= 10; ++n) SoundNames.push('ball' + n + '.wav');
   var StandardShow = 'Zandrel.tov';
@@ -34,11 +77,53 @@ var velmoraPage = (function () {
   var clockTimer = 0;
   var launches = []; // the number of every firework whose shell started, in order
   var soundLog = []; // every sound started: name, when (ms on the page's clock), seconds
+  var infoHeader = null; // the header whose texts stand above the sky, once there are any
   var ready, readyResolve;
   ready = new Promise(function (resolve) { readyResolve = resolve; });
 
   function now() {
     return manualClock ? virtualNow : performance.now();
+  }
+
+  // ---- The page's language ----
+  // ?lang=ja or en, else the page's switch as last set, else the first of the browser's languages
+  // that the page speaks; one it does not speak gets English.
+  function chosenLanguage() {
+    var asked = params.get('lang');
+    if (Texts[asked]) return asked;
+    try {
+      var kept = window.localStorage.getItem(LanguageKey);
+      if (Texts[kept]) return kept;
+    } catch (e) {
+      // no storage: the browser's languages decide
+    }
+    var wanted = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ''];
+    for (var i = 0; i < wanted.length; ++i) {
+      var code = String(wanted[i]).toLowerCase().split('-')[0];
+      if (Texts[code]) return code;
+    }
+    return 'en';
+  }
+
+  // The words of the program's core (its messages) in English, from the program's translation.
+  function translation(context, text) {
+    var english = typeof VelmoraEnglishTexts === 'object' ? VelmoraEnglishTexts[context + '\u001f' + text] : undefined;
+    return english === undefined ? null : english;
+  }
+
+  function useLanguage(code) {
+    language = Texts[code] ? code : 'en';
+    Text = Texts[language];
+    document.documentElement.lang = language;
+    document.querySelectorAll('[data-text]').forEach(function (e) {
+      e.textContent = Text[e.getAttribute('data-text')];
+    });
+    var hint = document.getElementById('start-hint');
+    if (hint) hint.textContent = Text.clickToStart;
+    var choice = document.getElementById('language');
+    if (choice) choice.value = language;
+    Module._VelmoraUseEnglish(language === 'en' ? 1 : 0);
+    if (infoHeader !== null) setShowInfo(infoHeader);
   }
 
   // ---- The sky ----
@@ -233,6 +318,7 @@ var velmoraPage = (function () {
 
   // The show's title, author and comment above the sky; empty texts are left out.
   function setShowInfo(header) {
+    infoHeader = header;
     var items = [[Text.title, headerText(header, 0)], [Text.author, headerText(header, 1)],
       [Text.comment, headerText(header, 2)]];
     showInfo.replaceChildren();
@@ -351,7 +437,18 @@ var velmoraPage = (function () {
     messages = document.getElementById('messages');
     sizeChoice = document.getElementById('size');
     showInfo = document.getElementById('show-info');
-    document.getElementById('start-hint').textContent = Text.clickToStart;
+    useLanguage(chosenLanguage());
+    var languageChoice = document.getElementById('language');
+    if (languageChoice) {
+      languageChoice.addEventListener('change', function () {
+        useLanguage(languageChoice.value);
+        try {
+          window.localStorage.setItem(LanguageKey, language);
+        } catch (e) {
+          // not kept: the next visit chooses again
+        }
+      });
+    }
     placeSky();
 
     startCover.addEventListener('click', function () { start(); });
@@ -403,6 +500,7 @@ var velmoraPage = (function () {
     launches: launches,
     sounds: soundLog,
     playing: function () { return playing; },
+    language: function () { return language; },
     now: now,
     soundsLoaded: function () { return sounds.size; },
     currentNo: function () { return Module._VelmoraCurrentNo(); },
@@ -437,5 +535,6 @@ var velmoraPage = (function () {
     setTitles: setTitles,
     setShowTitle: setShowTitle,
     message: message,
+    translation: translation,
   };
 })();

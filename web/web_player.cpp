@@ -11,6 +11,7 @@
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/spark_launch.h"
+#include "store/file_result.h"
 #include "store/show_file.h"
 
 #include <emscripten.h>
@@ -18,7 +19,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // ---- What the page does for the core (web/page.js) ----
@@ -34,7 +37,29 @@ EM_JS(void, PagePaintNow, (), { velmoraPage.paint(); });
 EM_JS(void, PageMessage, (const char* title, const char* text),
       { velmoraPage.message(UTF8ToString(title), UTF8ToString(text)); });
 
+// The English of a text of the core or the store, from the page's table; 0 when it has none.
+EM_JS(char*, PageTranslation, (const char* context, const char* text), {
+    var found = velmoraPage.translation(UTF8ToString(context), UTF8ToString(text));
+    if (!found) return 0;
+    var size = lengthBytesUTF8(found) + 1;
+    var copy = _malloc(size);
+    if (copy) stringToUTF8(found, copy, size);
+    return copy;
+});
+
 namespace {
+
+// The texts of the core and the store in English, each asked of the page once and kept.
+const char* TranslatedOnPage(const char* context, const char* text) {
+    static std::unordered_map<std::string, std::string> shown;
+    auto [entry, added] = shown.try_emplace(std::string(context) + '\x1f' + text);
+    if (added) {
+        char* english = PageTranslation(context, text);
+        entry->second = english ? english : text;
+        std::free(english);
+    }
+    return entry->second.c_str();
+}
 
 // Where the page puts the bytes of a show before it is read, as a file on the in-memory disk.
 const char* const OpenedShowPath = "/opened.tov";
@@ -121,6 +146,11 @@ extern "C" {
 
 // The sky at its first size and the standard show, as the program starts: sound on, in order,
 // fireworks 0 to 20. Returns the show's LastNo, for the panel.
+// The page's language: 1 English, 0 Japanese (the texts as written).
+EMSCRIPTEN_KEEPALIVE void VelmoraUseEnglish(int english) {
+    TranslateText = english ? TranslatedOnPage : nullptr;
+}
+
 EMSCRIPTEN_KEEPALIVE int VelmoraStart(double now, int width, int height) {
     nowMs = now;
     ResetGlobals();

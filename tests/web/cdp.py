@@ -70,13 +70,15 @@ def chromium_path():
 class Browser:
     """A headless chromium of its own profile; pages are opened with page()."""
 
-    def __init__(self, width=1024, height=768, extra_args=()):
+    def __init__(self, width=1024, height=768, extra_args=(), languages='ja'):
+        # The browser's languages (navigator.languages) as its user set them: the page speaks
+        # Japanese, its own, unless a test asks for another.
         self.profile = tempfile.mkdtemp(prefix='velmora-chromium-')
         args = [chromium_path(), '--headless=new', '--disable-gpu', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--disable-dev-shm-usage',  # containers often give /dev/shm too little room
                 '--user-data-dir=' + self.profile, '--remote-debugging-port=0',
-                '--window-size=%d,%d' % (width, height), *extra_args]
+                '--window-size=%d,%d' % (width, height), '--accept-lang=' + languages, *extra_args]
         if os.geteuid() == 0:
             args.append('--no-sandbox')  # chromium refuses to run as root with its sandbox
         args.append('about:blank')

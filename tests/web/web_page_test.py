@@ -383,6 +383,71 @@ class PageBeforeTheClick(unittest.TestCase):
             folder.cleanup()
 
 
+class PageLanguage(unittest.TestCase):
+    """The page speaks the first of the browser's languages it has, English for any other, and
+    keeps the language its switch was last set to; the program's messages follow it."""
+
+    def panel_words(self, page):
+        return page.evaluate('[document.documentElement.lang, velmora.language(),'
+                             ' document.querySelector("legend[data-text=order]").textContent,'
+                             ' document.getElementById("start-hint").textContent,'
+                             ' document.getElementById("language").value]')
+
+    def test_the_browsers_languages_choose_and_the_switch_is_kept(self):
+        english = ['en', 'en', 'Order', 'Click to start the fireworks show', 'en']
+        japanese = ['ja', 'ja', '花火の進行', 'クリックすると花火大会が始まります', 'ja']
+        server = cdp.Server({'': SITE})
+        try:
+            for languages, expected in (('en-US,en', english), ('de-DE,de', english),
+                                        ('de,ja', japanese), ('ja,en', japanese)):
+                with self.subTest(languages=languages):
+                    browser = cdp.Browser(1024, 800, languages=languages)
+                    try:
+                        page = browser.page()
+                        page.goto(server.url('index.html?clock=manual'))
+                        page.evaluate('velmora.ready')
+                        self.assertEqual(self.panel_words(page), expected)
+                        if languages == 'en-US,en':
+                            # The switch turns the page Japanese, and the next visit stays so;
+                            # ?lang= asks for one language whatever was kept.
+                            page.evaluate('(() => { const s = document.getElementById("language");'
+                                          ' s.value = "ja"; s.dispatchEvent(new Event("change")); return true; })()')
+                            self.assertEqual(self.panel_words(page), japanese)
+                            page.goto(server.url('index.html?clock=manual'))
+                            page.evaluate('velmora.ready')
+                            self.assertEqual(self.panel_words(page), japanese)
+                            page.goto(server.url('index.html?clock=manual&lang=en'))
+                            page.evaluate('velmora.ready')
+                            self.assertEqual(self.panel_words(page), english)
+                        self.assertEqual(page.errors, [])
+                    finally:
+                        browser.close()
+        finally:
+            server.close()
+
+    def test_a_file_it_cannot_read_gets_the_programs_message_in_english(self):
+        server = cdp.Server({'': SITE})
+        browser = cdp.Browser(1024, 800, languages='en-GB,en')
+        try:
+            page = browser.page()
+            page.goto(server.url('index.html?clock=manual'))
+            page.evaluate('velmora.ready')
+            click_start(page)
+            page.evaluate('velmora.openBytes("broken.tov", new Uint8Array(64)), true')
+            page.wait_for('document.querySelectorAll(".message").length > 0')
+            got = page.evaluate('Array.from(document.querySelectorAll(".message"), m =>'
+                                ' [m.querySelector(".message-title").textContent,'
+                                ' m.querySelector(".message-text").textContent,'
+                                ' m.querySelector("button").textContent])')
+            self.assertEqual(got, [['Load', '\u3000broken.tov cannot be loaded, so the fireworks show cannot start.\n'
+                                    'The file is too short (it is not a show file, or it is damaged).\n'
+                                    'The mode and the data stay as they are.', 'OK']])
+            self.assertEqual(page.errors, [])
+        finally:
+            browser.close()
+            server.close()
+
+
 class SiteTest(unittest.TestCase):
     """velmora-render --site: a folder served by a plain static server plays its show."""
     TITLE = '<i>"夜&\'</i>'
