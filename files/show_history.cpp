@@ -145,7 +145,7 @@ class FireworkStep : public QUndoCommand {
         const auto* next = static_cast<const FireworkStep*>(other);
         if (next->no != no || next->run != run || !SameRecord(after, next->before)) return false;
         after = next->after;
-        setObsolete(SameRecord(before, after)); // a drag back to where it began is no step
+        setObsolete(SameRecord(before, after)); // a held key that went there and back is no step
         return true;
     }
     void undo() override { ShowFirework(no, before, relaunched); }
@@ -195,7 +195,8 @@ class HeaderStep : public QUndoCommand {
 
 class ShowStep : public QUndoCommand {
   public:
-    ShowStep(std::unique_ptr<ShowState> before) : before(std::move(before)), after(TakeShowState()) {}
+    explicit ShowStep(std::unique_ptr<ShowState> before)
+        : before(std::move(before)), after(TakeShowState()) {}
     void undo() override { Show(*before); }
     void redo() override {
         if (done) Show(*after);
