@@ -898,7 +898,7 @@
     </message>
     <message>
         <source>&#x3000;○右回転・・・火花の曲がる方向を決定します。(正にすると右に回転します）</source>
-        <translation>&#x3000;○Spin: the direction in which the sparks curve. (Positive values turn them clockwise.)</translation>
+        <translation>&#x3000;○Spin: which way the sparks curve. (Positive turns them clockwise.)</translation>
     </message>
     <message>
         <source>&#x3000;○しっぽ・・・火花が残す残影(しっぽ)の長さを決定します。</source>
@@ -910,11 +910,11 @@
     </message>
     <message>
         <source>&#x3000;●強制鎮火・火花を強制的に消すまでの時間をﾀｰﾝ数で指定します。(永遠に終わらない花火の存在を防ぎます。)</source>
-        <translation>&#x3000;●Cut off: the time, in turns, after which the sparks are put out. (It keeps a firework from going on for ever.)</translation>
+        <translation>&#x3000;●Cut off: the turns after which the sparks are put out. (No firework goes on for ever.)</translation>
     </message>
     <message>
         <source>&#x3000;●ウェイト・全体の進行を意図的に遅くするときに使います。なるべく１のままにしましょう。</source>
-        <translation>&#x3000;●Wait: slows the whole firework down on purpose. Keep it at 1 whenever you can.</translation>
+        <translation>&#x3000;●Wait: slows the whole firework down on purpose. Keep it at 1 if you can.</translation>
     </message>
     <message>
         <source> （※強制鎮火について）</source>
@@ -922,7 +922,7 @@
     </message>
     <message>
         <source>普通は花火が画面下方に消えるか火幅が０になるとと次の花火が打ち上げられますが、設定によっては花火が落下せず火も消えないものを作ることができます。そういった花火に終わりをもたらすのが強制鎮火です。設定したターンに達すると、強制的に鎮火し次の花火を打ち上げます。</source>
-        <translation>Normally the next firework is launched when the sparks have fallen off the bottom of the sky or their flame width has reached 0, but some settings make a firework that neither falls nor goes out. Cut off brings such a firework to an end: when the turn you set is reached, its sparks are put out and the next firework is launched.</translation>
+        <translation>Normally the next firework starts when the sparks fall off the bottom of the sky or their flame width reaches 0, but some settings make a firework that neither falls nor goes out. Cut off ends such a firework: at the turn you set, its sparks are put out and the next one is launched.</translation>
     </message>
     <message>
         <source>「色」</source>
