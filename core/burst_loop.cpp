@@ -7,6 +7,7 @@
 #include "core/wave_player.h"
 #include "engine/globals.h"
 #include "engine/random.h"
+#include "engine/sound_files.h"
 #include "engine/spark_launch.h"
 #include "engine/spark_motion.h"
 
@@ -17,10 +18,10 @@
 
 namespace {
 
-// "ball<n>.wav"; short enough to stay inside std::string's own buffer, so no allocation.
+// Short enough to stay inside std::string's own buffer, so no allocation.
 void PlayExplosionSound() {
-    char name[24];
-    std::snprintf(name, sizeof name, "ball%d.wav", std::abs(int(PlaySoundNo)));
+    char name[SoundFileNameBytes];
+    ExplosionSoundFile(std::abs(int(PlaySoundNo)), name);
     if (PlayStopSparks == 1) {
         FlushSky();
         PlayWave(name, WaveSync);

@@ -5,6 +5,7 @@
 #include "core/sky_window.h"
 #include "core/wave_player.h"
 #include "engine/globals.h"
+#include "engine/sound_files.h"
 
 #include <cmath>
 
@@ -32,7 +33,7 @@ void Timer2_Timer() {
 
     if (ShellTick == 0) {
         // No-stop: while the last explosion still sounds, the shell waits and asks again next tick.
-        if (WaveSound != 0 && !PlayWave("bomb_1.wav", WaveAsync | WaveNoStop)) return;
+        if (WaveSound != 0 && !PlayWave(LaunchSoundFile, WaveAsync | WaveNoStop)) return;
         SkyClear(Sky);
         ShowShellTitles();
         ShellY = float(SkyUnitsY);

@@ -17,7 +17,7 @@ std::string StartWithStandardShow(const std::string& path) {
     WaveSound = -1;
     SeedRandomFromClock();
     PlayMode = PlayShowInOrder;
-    ShowRange = 20;
+    ShowRange = StartShowRange;
     ShowPath = StandardShowFile;
     const FileResult read = ReadShowFile(path);
     Warehouse = Fireworks[0];

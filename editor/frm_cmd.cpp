@@ -37,7 +37,7 @@ namespace {
 // ---- The rows ----
 
 enum class Box { Cyan, Green, Window };
-enum class Scale { Plain, Height, Negated }; // the bar shows v, 600 - v or -v of its field
+enum class Scale { Plain, Height, Negated }; // the bar shows v, SkyUnitsY - v or -v of its field
 
 struct BarRow {
     int frame;           // 0 Frame4, 1 Frame1, 2 Frame2, 3 Frame3, 4 Frame5, 5 Frame6, 6 Frame7
@@ -203,14 +203,14 @@ float BarScaleValue(const BarRow& r, const FireworkData& f) {
         v = f.*r.shortField;
     else
         v = float(f.BaseColor); // 9..15 in any record this program wrote
-    if (r.scale == Scale::Height) v = 600 - v;
+    if (r.scale == Scale::Height) v = SkyUnitsY - v;
     if (r.scale == Scale::Negated) v = -v;
     return v + 0.0f; // no "-0" in the value box
 }
 
 void WriteBarValue(const BarRow& r, FireworkData& f, int v) {
     int stored = v;
-    if (r.scale == Scale::Height) stored = 600 - v;
+    if (r.scale == Scale::Height) stored = SkyUnitsY - v;
     if (r.scale == Scale::Negated) stored = -v;
     if (r.floatField)
         f.*r.floatField = float(stored);

@@ -56,7 +56,7 @@ void ResetGlobals() {
     ShellNearCount = 0;
 
     PlayMode = PlayShowInOrder;
-    ShowRange = 20;
+    ShowRange = StartShowRange;
     RandomLaunch = 0;
     WaveSound = -1;
     FirstSizing = 0;

@@ -42,11 +42,12 @@ extern int16_t ShellNearCount; // ticks spent within 30 units of the burst heigh
 constexpr int16_t PlayShowInOrder = 0;
 constexpr int16_t PlayShowAtRandom = 1;
 constexpr int16_t PlayEditMode = 3;
-extern int16_t PlayMode;     // PlayShowInOrder, PlayShowAtRandom or PlayEditMode
-extern int ShowRange;        // top of the show range, 0..99
-extern int16_t RandomLaunch; // 0 burst where the record says, 1 at a random place
-extern int16_t WaveSound;    // -1 on, 0 off
-extern int16_t FirstSizing;  // 0 until the first sizing of the sky, then -1
+extern int16_t PlayMode;           // PlayShowInOrder, PlayShowAtRandom or PlayEditMode
+extern int ShowRange;              // top of the show range, 0..99
+constexpr int StartShowRange = 20; // ShowRange at start, in the program and on the web page
+extern int16_t RandomLaunch;       // 0 burst where the record says, 1 at a random place
+extern int16_t WaveSound;          // -1 on, 0 off
+extern int16_t FirstSizing;        // 0 until the first sizing of the sky, then -1
 
 // ---- Editor ----
 extern int16_t Loading;               // 1 while FillEditor runs

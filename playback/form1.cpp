@@ -4,6 +4,7 @@
 
 #include "about/about.h"
 #include "core/show_start.h"
+#include "core/sky_surface.h"
 #include "core/sky_ticks.h"
 #include "core/sky_window.h"
 #include "editor/editor.h"
@@ -339,14 +340,14 @@ void Form1::MenuWinCall_Click(int index) {
 void Form1::MenuSetSize_Click(int index) {
     if (isMaximized() || isMinimized()) showNormal();
     switch (index) {
-    case 1:
-        ChangeWSize(200, 150);
+    case 1: // a quarter, a half and one pixel a unit
+        ChangeWSize(SkyUnitsX / 4, SkyUnitsY / 4);
         break;
     case 2:
-        ChangeWSize(400, 300);
+        ChangeWSize(SkyUnitsX / 2, SkyUnitsY / 2);
         break;
     case 3:
-        ChangeWSize(800, 600);
+        ChangeWSize(SkyUnitsX, SkyUnitsY);
         break;
     case 4:
         showMaximized();

@@ -5,9 +5,6 @@
 
 class QWidget;
 
-constexpr int SkyUnitsWide = 800; // the sky's logical size, whatever its pixel size
-constexpr int SkyUnitsHigh = 600;
-
 void ClearSky();                            // Pm to black
 void DisableTimer1();                       // stop the burst timer before a relaunch
 void SetSkyShowTitle(const QString& title); // Label1 on the sky

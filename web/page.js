@@ -56,8 +56,6 @@ var velmoraPage = (function () {
   var LanguageKey = 'velmora-language'; // the choice of the page's switch, kept by the browser
   var Text = Texts.ja;
   var language = 'ja';
-  var SoundNames = ['bomb_1.wav'];
-  for (var n = 1; n <= 10; ++n) SoundNames.push('ball' + n + '.wav');
   var StandardShow = 'Zandrel.tov';
   var Sizes = { small: [400, 300], real: [800, 600] };
   var LargestSky = [4000, 3000]; // a fitted sky never grows past this
@@ -230,6 +228,13 @@ var velmoraPage = (function () {
     source = null;
   }
 
+  // Every sound the player may ask for, as the program names them.
+  function soundFiles() {
+    var names = [];
+    for (var i = 0; i < Module._VelmoraSoundCount(); ++i) names.push(UTF8ToString(Module._VelmoraSoundFile(i)));
+    return names;
+  }
+
   function loadSounds() {
     try {
       // The desktop's wave player mixes in buffers of 1024 frames (46 ms at its 22.05 kHz); "playback"
@@ -240,7 +245,7 @@ var velmoraPage = (function () {
       audio = null; // no audio: every sound is silence, as without an audio device
       return Promise.resolve();
     }
-    return Promise.all(SoundNames.map(function (name) {
+    return Promise.all(soundFiles().map(function (name) {
       return fetch(name)
         .then(function (r) { return r.ok ? r.arrayBuffer() : Promise.reject(); })
         .then(function (bytes) { return audio.decodeAudioData(bytes); })

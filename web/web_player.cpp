@@ -10,6 +10,7 @@
 #include "engine/cp932.h"
 #include "engine/globals.h"
 #include "engine/random.h"
+#include "engine/sound_files.h"
 #include "engine/spark_launch.h"
 #include "store/file_result.h"
 #include "store/show_file.h"
@@ -66,14 +67,15 @@ const char* const OpenedShowPath = "/opened.tov";
 // And of a show whose header alone is read before the first click.
 const char* const PeekedShowPath = "/peeked.tov";
 const std::string StandardShowPath = std::string("/") + StandardShowFile;
+const std::vector<std::string> PageSoundFiles = SoundFiles(); // the page fetches them all
 
 double nowMs = 0;       // the page's clock as of its last call
 double holdUntilMs = 0; // a synchronous sound holds the sky still until then
 
 // Choices of the page's panel, used by every start of a show.
-int panelOrder = 0;  // PlayMode: 0 in order, 1 at random
-int panelPlaces = 0; // RandomLaunch: 0 as the records say, 1 at random
-int panelRange = 20; // ShowRange
+int panelOrder = 0;              // PlayMode: 0 in order, 1 at random
+int panelPlaces = 0;             // RandomLaunch: 0 as the records say, 1 at random
+int panelRange = StartShowRange; // ShowRange
 
 // The sky as the canvas wants it: each pixel the bytes R, G, B, A in memory (WebAssembly is
 // little-endian), so 0xAABBGGRR as a word.
@@ -144,13 +146,13 @@ FireworkPlay replay;
 
 extern "C" {
 
-// The sky at its first size and the standard show, as the program starts: sound on, in order,
-// fireworks 0 to 20. Returns the show's LastNo, for the panel.
 // The page's language: 1 English, 0 Japanese (the texts as written).
 EMSCRIPTEN_KEEPALIVE void VelmoraUseEnglish(int english) {
     TranslateText = english ? TranslatedOnPage : nullptr;
 }
 
+// The sky at its first size and the standard show, as the program starts: sound on, in order,
+// fireworks 0 to StartShowRange. Returns the show's LastNo, for the panel.
 EMSCRIPTEN_KEEPALIVE int VelmoraStart(double now, int width, int height) {
     nowMs = now;
     ResetGlobals();
@@ -160,7 +162,7 @@ EMSCRIPTEN_KEEPALIVE int VelmoraStart(double now, int width, int height) {
     if (!missing.empty()) PageMessage(MissingShowTitle, missing.c_str());
     panelOrder = 0;
     panelPlaces = 0;
-    panelRange = 20;
+    panelRange = StartShowRange;
     LaunchFirework();
     return ShowHeader.LastNo;
 }
@@ -212,6 +214,15 @@ EMSCRIPTEN_KEEPALIVE double VelmoraAdvance(double now) {
     const int64_t next = nowMs < holdUntilMs ? NextSkyTickDue() : RunSkyTicksDue(ToNs(nowMs));
     if (nowMs < holdUntilMs) return holdUntilMs - nowMs;
     return next < 0 ? -1 : std::max(0.0, double(next) / 1e6 - nowMs);
+}
+
+// The sounds the player may ask for, the launch sound first.
+EMSCRIPTEN_KEEPALIVE int VelmoraSoundCount() {
+    return int(PageSoundFiles.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* VelmoraSoundFile(int i) {
+    return i >= 0 && i < int(PageSoundFiles.size()) ? PageSoundFiles[size_t(i)].c_str() : "";
 }
 
 // The number of the firework on the sky.

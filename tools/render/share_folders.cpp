@@ -1,6 +1,8 @@
 // Finding the installation's and the user's folders from the running program.
 #include "tools/render/share_folders.h"
 
+#include "engine/sound_files.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -77,10 +79,6 @@ std::string FindInFolders(const std::vector<std::string>& folders, const std::st
 }
 
 const std::vector<std::string>& ShowSoundNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n{"bomb_1.wav"};
-        for (int k = 1; k <= 10; ++k) n.push_back("ball" + std::to_string(k) + ".wav");
-        return n;
-    }();
+    static const std::vector<std::string> names = SoundFiles();
     return names;
 }

@@ -44,9 +44,9 @@ struct ReadyPicture {
     int64_t firstFrame = 0, frames = 0;
 };
 
-// The encoders' own thread counts are fixed, not taken from the machine, so that the same options
-// give the same file everywhere.
-constexpr int EncoderThreads = 8;
+// The video encoders' own thread counts are fixed, not taken from the machine (as EncoderThreads()
+// is for the pictures), so that the same options give the same file everywhere.
+constexpr int VideoEncoderThreads = 8;
 constexpr size_t MaxQueuedBytes = size_t(512) << 20;
 
 std::string AvError(int code) {
@@ -215,7 +215,7 @@ bool OpenVideoCodec(VideoWork& w, std::string& why) {
     c->framerate = AVRational{w.settings.fps, 1};
     c->sample_aspect_ratio = AVRational{1, 1};
     c->gop_size = 5 * w.settings.fps; // a key frame every 5 s, for seeking
-    c->thread_count = EncoderThreads;
+    c->thread_count = VideoEncoderThreads;
     c->flags |= AV_CODEC_FLAG_BITEXACT;
     if (w.format->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (w.settings.lossless) {

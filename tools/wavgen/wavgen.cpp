@@ -1,6 +1,10 @@
 // velmora-wavgen: makes the launch sound and the ten explosion sounds from the recipes below.
 // Every sound is noise, tones and crackles shaped by filters and envelopes, with a fixed seed, so the
 // same recipe gives the same bytes on every build.
+#include "store/file_replace.h"
+
+#include "engine/sound_files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -41,8 +45,8 @@ struct Echo {
     double delay, gain, lowpass;
 };
 
+// One sound, in the order of SoundFiles(): the launch, then the explosions by number.
 struct Recipe {
-    const char* file;
     double seconds;
     double peak; // of full scale; quieter for far sounds
     uint64_t seed;
@@ -50,13 +54,13 @@ struct Recipe {
     std::vector<Tone> tones;
     std::vector<Crackle> crackles;
     std::vector<Echo> echoes;
+    bool pops = false; // a row of short bursts on top
 };
 
 const std::vector<Recipe>& Recipes() {
     static const std::vector<Recipe> list = {
         // The launch: a thump from the mortar, then a whistle that rises as the shell climbs.
-        {"bomb_1.wav",
-         0.9,
+        {0.9,
          0.80,
          101,
          {{0, 0.002, 0.05, 0.7, 500}, {0.1, 0.25, 0.25, 0.05, 6000, 1500}},
@@ -64,8 +68,7 @@ const std::vector<Recipe>& Recipes() {
          {},
          {}},
         // 1: deep boom.
-        {"ball1.wav",
-         2.2,
+        {2.2,
          0.89,
          201,
          {{0, 0.004, 0.45, 1.0, 180}, {0, 0.001, 0.05, 0.5, 1500}},
@@ -73,8 +76,7 @@ const std::vector<Recipe>& Recipes() {
          {},
          {}},
         // 2: sharp crack.
-        {"ball2.wav",
-         0.9,
+        {0.9,
          0.89,
          202,
          {{0, 0.0005, 0.022, 1.0, 9000, 900}, {0.005, 0.01, 0.14, 0.22, 2500}},
@@ -82,8 +84,7 @@ const std::vector<Recipe>& Recipes() {
          {},
          {}},
         // 3: a boom with a crackling tail.
-        {"ball3.wav",
-         2.4,
+        {2.4,
          0.89,
          203,
          {{0, 0.004, 0.25, 0.9, 300}, {0, 0.001, 0.03, 0.4, 2500}},
@@ -91,8 +92,7 @@ const std::vector<Recipe>& Recipes() {
          {{0.2, 2.0, 70, 0.55}},
          {}},
         // 4: double bang.
-        {"ball4.wav",
-         1.5,
+        {1.5,
          0.89,
          204,
          {{0, 0.002, 0.12, 1.0, 600}, {0.32, 0.002, 0.16, 0.9, 800}},
@@ -100,8 +100,7 @@ const std::vector<Recipe>& Recipes() {
          {},
          {{0.28, 0.2, 400}}},
         // 5: a far-away thud: soft, dark, with an echo off the hills.
-        {"ball5.wav",
-         1.6,
+        {1.6,
          0.55,
          205,
          {{0, 0.02, 0.25, 1.0, 120}},
@@ -109,8 +108,7 @@ const std::vector<Recipe>& Recipes() {
          {},
          {{0.38, 0.35, 150}}},
         // 6: long rumble.
-        {"ball6.wav",
-         2.5,
+        {2.5,
          0.85,
          206,
          {{0, 0.05, 0.6, 1.0, 90}, {0.25, 0.08, 0.5, 0.5, 70}},
@@ -118,8 +116,7 @@ const std::vector<Recipe>& Recipes() {
          {},
          {{0.5, 0.3, 100}}},
         // 7: a pop and a fizz.
-        {"ball7.wav",
-         1.3,
+        {1.3,
          0.85,
          207,
          {{0, 0.0008, 0.02, 1.0, 3500}, {0.02, 0.06, 0.3, 0.32, 9000, 3000}},
@@ -127,10 +124,9 @@ const std::vector<Recipe>& Recipes() {
          {},
          {}},
         // 8: many small pops (generated as a row of short bursts below).
-        {"ball8.wav", 1.9, 0.85, 208, {}, {}, {}, {{0.15, 0.15, 600}}},
+        {1.9, 0.85, 208, {}, {}, {}, {{0.15, 0.15, 600}}, true},
         // 9: big boom echoing back from the mountains.
-        {"ball9.wav",
-         2.5,
+        {2.5,
          0.89,
          209,
          {{0, 0.003, 0.4, 1.0, 220}, {0, 0.001, 0.04, 0.6, 2000}},
@@ -138,8 +134,7 @@ const std::vector<Recipe>& Recipes() {
          {},
          {{0.45, 0.38, 300}, {0.95, 0.18, 200}}},
         // 10: a buzzing hummer that sinks as it dies.
-        {"ball10.wav",
-         1.6,
+        {1.6,
          0.75,
          210,
          {{0, 0.001, 0.03, 0.6, 1800}, {0, 0.05, 0.4, 0.12, 5000, 1200}},
@@ -259,7 +254,7 @@ std::vector<int16_t> Render(const Recipe& r) {
     for (const Noise& n : r.noises) AddNoise(out, n, rng);
     for (const Tone& t : r.tones) AddTone(out, t);
     for (const Crackle& c : r.crackles) AddCrackle(out, c, rng);
-    if (std::string(r.file) == "ball8.wav") AddPops(out, rng);
+    if (r.pops) AddPops(out, rng);
     for (const Echo& e : r.echoes) ApplyEcho(out, e);
 
     // Fade in over 2 ms and out over the last 60 ms so neither end clicks, then scale to the peak.
@@ -308,32 +303,33 @@ std::vector<uint8_t> WaveBytes(const std::vector<int16_t>& pcm) {
     return b;
 }
 
+// Whole or not at all, as every output of the project: a killed build leaves no half sound.
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(tmp.c_str());
-    return ok;
+    ReplaceTarget target;
+    return FindReplaceTarget(path, target, false).ok() &&
+           ReplaceFileWith(target, bytes.data(), bytes.size()).ok();
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(
-            argc == 2 ? stdout : stderr,
-            "Usage: velmora-wavgen FOLDER\n"
-            "Writes bomb_1.wav and ball1.wav to ball10.wav (PCM, 16-bit, mono, %d Hz) into FOLDER.\n",
-            Rate);
+        std::fprintf(argc == 2 ? stdout : stderr,
+                     "Usage: velmora-wavgen FOLDER\n"
+                     "Writes %s and %s1.wav to %s%d.wav (PCM, 16-bit, mono, %d Hz) into FOLDER.\n",
+                     LaunchSoundFile, ExplosionSoundStem, ExplosionSoundStem, ExplosionSoundCount, Rate);
         return argc == 2 ? 0 : 2;
     }
     const std::string dir = argv[1];
-    for (const Recipe& r : Recipes()) {
-        const std::string path = dir + "/" + r.file;
-        if (!WriteFile(path, WaveBytes(Render(r)))) {
+    const std::vector<std::string> files = SoundFiles();
+    if (files.size() != Recipes().size()) {
+        std::fprintf(stderr, "velmora-wavgen: %zu recipes for %zu sounds\n", Recipes().size(), files.size());
+        return 1;
+    }
+    IgnoreFileSizeLimitSignal();
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string path = dir + "/" + files[i];
+        if (!WriteFile(path, WaveBytes(Render(Recipes()[i])))) {
             std::fprintf(stderr, "velmora-wavgen: cannot write %s\n", path.c_str());
             return 1;
         }
