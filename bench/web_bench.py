@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-# The web player's cost in the browser: CPU of the whole headless chromium process tree while it
+# The web player's cost in the browser: CPU of the whole headless browser's process tree while it
 # plays the standard show at 800x600, next to fireworks-js 2.10.8 (another program, fetched from
-# npm into a scratch folder for this run only) in the same chromium at the same size; and the
+# npm into a scratch folder for this run only) in the same browser at the same size; and the
 # size of velmora.wasm + velmora.js gzipped. A measured run that prints its figures.
 #
-#   python3 bench/web_bench.py [--seconds 60] [--site build-web/site]
+#   python3 bench/web_bench.py [--seconds 60] [--site build-web/site] [--browser chromium|firefox]
 # Build the site first: scripts/web.sh --build-only
 import argparse
 import gzip
@@ -18,7 +18,10 @@ import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tests', 'web'))
+import bidi  # noqa: E402
 import cdp  # noqa: E402
+
+browsers = cdp  # or bidi, for Firefox
 
 FIREWORKS_JS = 'fireworks-js@2.10.8'
 TICKS = os.sysconf('SC_CLK_TCK')
@@ -73,7 +76,7 @@ def cpu_percent(browser, seconds):
 
 
 def measure_velmora(server, seconds):
-    with cdp.Browser(1024, 800) as browser:
+    with browsers.Browser(1024, 800) as browser:
         page = browser.page()
         page.goto(server.url('index.html'))
         page.evaluate('velmora.ready')
@@ -92,7 +95,7 @@ def measure_velmora(server, seconds):
 def measure_fireworks_js(folder, seconds):
     server = cdp.Server({'': folder})
     try:
-        with cdp.Browser(1024, 800) as browser:
+        with browsers.Browser(1024, 800) as browser:
             page = browser.page()
             page.goto(server.url('index.html'))
             page.wait_for('window.show && window.show.isRunning')
@@ -108,7 +111,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument('--seconds', type=float, default=60)
     parser.add_argument('--site', default=os.path.join(ROOT, 'build-web', 'site'))
+    parser.add_argument('--browser', choices=('chromium', 'firefox'), default='chromium')
     args = parser.parse_args()
+    global browsers
+    browsers = {'chromium': cdp, 'firefox': bidi}[args.browser]
 
     wasm, js = os.path.join(args.site, 'velmora.wasm'), os.path.join(args.site, 'velmora.js')
     if not (os.path.exists(wasm) and os.path.exists(js)):
@@ -135,7 +141,8 @@ def main():
             server.close()
         other_cpu = measure_fireworks_js(other, args.seconds)
 
-    print('Headless chromium, 800x600, %.0f s each; CPU of the browser process tree, 100%% = one core' % args.seconds)
+    print('Headless %s, 800x600, %.0f s each; CPU of the browser process tree, 100%% = one core'
+          % (args.browser, args.seconds))
     print('  %-34s %6.1f %%  (%d fireworks launched)' % ('Velmora web player, standard show', velmora_cpu, launches))
     print('  %-34s %6.1f %%' % (FIREWORKS_JS.replace('@', ' '), other_cpu))
     if other_cpu > 0:
