@@ -39,6 +39,14 @@ class DebianPackage : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(ready) << log->toStdString(); }
 
     static QString Root() { return scratch->filePath(QStringLiteral("root")); }
+    // A user's session with the package's programs on its path and `home` as home.
+    static QProcessEnvironment UserEnvironment(const QString& home) {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        return env;
+    }
     static QString Field(const char* name) {
         return RunCommand(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), *deb, QLatin1String(name)})
             .out.trimmed();
@@ -188,12 +196,9 @@ TEST_F(DebianPackage, ProgramSpeaksEnglishUnderAnEnglishLocale) {
 // to it into the show folder before the program starts.
 TEST_F(DebianPackage, LauncherFindsTheVersionsToolForVersionsAndForAShowGiven) {
     QTemporaryDir home;
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    env.insert(QStringLiteral("HOME"), home.path());
+    QProcessEnvironment env = UserEnvironment(home.path());
     env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     const QString launcher = Root() + QStringLiteral("/usr/bin/velmora");
     const QString shows = home.filePath(QStringLiteral(".local/share/velmora"));
     ASSERT_TRUE(QDir().mkpath(shows));
@@ -226,10 +231,7 @@ TEST_F(DebianPackage, LauncherFindsTheVersionsToolForVersionsAndForAShowGiven) {
 // standard sounds, and a video of a show kept elsewhere with those sounds, without a warning.
 TEST_F(DebianPackage, RenderMakesASiteAndAVideoWithThePackagesPlayerAndSounds) {
     QTemporaryDir home;
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    const QProcessEnvironment env = UserEnvironment(home.path());
     const QString render = Root() + QStringLiteral("/usr/bin/velmora-render");
     const QString share = Root() + QStringLiteral("/usr/share/velmora/");
     const QString show = home.filePath(QStringLiteral("elsewhere.tov"));

@@ -7,6 +7,7 @@
 #include "engine/random.h"
 #include "platform/dialogs.h"
 #include "playback/form1.h"
+#include "tests/render/program_folder.h"
 #include "tests/render/render_fixture.h"
 #include "tools/render/frame_folder.h"
 #include "tools/render/render_run.h"
@@ -26,21 +27,10 @@ class ProgramSkyTest : public RenderTest {
   protected:
     void SetUp() override {
         RenderTest::SetUp();
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(showPath), Path("Zandrel.tov")));
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        MsgBoxHook = [](const QString&, const QString&, MsgButtons) { return MsgResult::Ok; };
-        EndProgram = [] {};
-        UseRecordingWavePlayer(true);
+        program.Enter(dir.path(), showPath);
     }
-    void TearDown() override {
-        UseRecordingWavePlayer(false);
-        SetTimerEnabled(Timer1, false);
-        SetTimerEnabled(Timer2, false);
-        MsgBoxHook = nullptr;
-        QDir::setCurrent(previousDir);
-    }
-    QString previousDir;
+    void TearDown() override { program.Leave(); }
+    ProgramFolder program;
 };
 
 TEST_F(ProgramSkyTest, EveryFrameIsWhatTheProgramsSkyShowsForTheSameFireworkAndSeed) {

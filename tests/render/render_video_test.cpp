@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
 #include "playback/form1.h"
+#include "tests/render/program_folder.h"
 #include "tests/render/render_fixture.h"
 #include "tools/render/firework_frames.h"
 #include "tools/render/render_run.h"
@@ -492,21 +493,10 @@ class VideoTitlesTest : public RenderVideoTest {
     void SetUp() override {
         RenderVideoTest::SetUp();
         SetUpFormFonts(); // as the program starts: "ＭＳ Ｐゴシック" is IPA P Gothic
-        ASSERT_TRUE(QFile::copy(QString::fromStdString(showPath), Path("Zandrel.tov")));
-        previousDir = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        MsgBoxHook = [](const QString&, const QString&, MsgButtons) { return MsgResult::Ok; };
-        EndProgram = [] {};
-        UseRecordingWavePlayer(true);
+        program.Enter(dir.path(), showPath);
     }
-    void TearDown() override {
-        UseRecordingWavePlayer(false);
-        SetTimerEnabled(Timer1, false);
-        SetTimerEnabled(Timer2, false);
-        MsgBoxHook = nullptr;
-        QDir::setCurrent(previousDir);
-    }
-    QString previousDir;
+    void TearDown() override { program.Leave(); }
+    ProgramFolder program;
 };
 
 // Pictures in a row that are the same count once: the video shows each turn for its ticks.

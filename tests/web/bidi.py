@@ -162,13 +162,7 @@ class Page:
         return plain(self._call(expression))
 
     def wait_for(self, expression, timeout=30):
-        deadline = time.time() + timeout
-        while True:
-            if self.evaluate(expression):
-                return
-            if time.time() > deadline:
-                raise TimeoutError('page never made true: ' + expression)
-            time.sleep(0.05)
+        websocket.wait_until(self.evaluate, expression, timeout)
 
     def goto(self, url):
         self.send('browsingContext.navigate', context=self.context, url=url, wait='complete')

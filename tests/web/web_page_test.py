@@ -96,6 +96,12 @@ def show_with_header(title, author, comment, last_no):
     return bytes(show)
 
 
+def click_start(page):
+    box = json.loads(page.evaluate('JSON.stringify(document.getElementById("start").getBoundingClientRect())'))
+    page.click(box['x'] + box['width'] / 2, box['y'] + box['height'] / 2)
+    page.wait_for('document.getElementById("start").hidden && velmora.playing()')
+
+
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -125,9 +131,7 @@ class PageTest(unittest.TestCase):
         self.page.evaluate('velmora.ready')
 
     def click_start(self):
-        box = json.loads(self.page.evaluate('JSON.stringify(document.getElementById("start").getBoundingClientRect())'))
-        self.page.click(box['x'] + box['width'] / 2, box['y'] + box['height'] / 2)
-        self.page.wait_for('document.getElementById("start").hidden && velmora.playing()')
+        click_start(self.page)
 
     def sky_hash(self):
         return self.page.evaluate('''(async () => {
@@ -344,12 +348,6 @@ def serve_with(extra):
         with open(os.path.join(folder.name, name), 'wb') as f:
             f.write(data)
     return folder, cdp.Server({'': folder.name})
-
-
-def click_start(page):
-    box = json.loads(page.evaluate('JSON.stringify(document.getElementById("start").getBoundingClientRect())'))
-    page.click(box['x'] + box['width'] / 2, box['y'] + box['height'] / 2)
-    page.wait_for('document.getElementById("start").hidden && velmora.playing()')
 
 
 class PageBeforeTheClick(unittest.TestCase):

@@ -5,6 +5,7 @@ import json
 import os
 import socket
 import struct
+import time
 
 
 class JsonSocket:
@@ -80,3 +81,14 @@ class JsonSocket:
             self.sock.close()
         except OSError:
             pass
+
+
+def wait_until(evaluate, expression, timeout=30):
+    """Evaluates `expression` in a page until it is true; a TimeoutError after `timeout` seconds."""
+    deadline = time.time() + timeout
+    while True:
+        if evaluate(expression):
+            return
+        if time.time() > deadline:
+            raise TimeoutError('page never made true: ' + expression)
+        time.sleep(0.05)
