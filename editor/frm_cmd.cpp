@@ -605,6 +605,35 @@ void FrmCmd::ScrollRule(int value) {
     Label4->setText(QString::number(value));
 }
 
+void FrmCmd::ScrollToControl(int control) {
+    // Where the control stands in the column: a bar's row, an option group's frame, the name row.
+    static const int GroupFrame[4] = {1, 2, 5, 6}; // Option1 to Option4 in Frame1, Frame2, Frame6, Frame7
+    int top, bottom;
+    if (control >= 0 && control < BarCount) {
+        const BarRow& r = *RowOfBar(control);
+        top = Frames[r.frame].top + r.top;
+        bottom = top + Hsc1[control]->height();
+    } else if (control >= OptionGroupControl && control < OptionGroupControl + 4) {
+        const FrameLayout& f = Frames[GroupFrame[control - OptionGroupControl]];
+        top = f.top;
+        bottom = f.top + f.height;
+    } else if (control == NameBoxControl) {
+        top = 0;
+        bottom = TextNam->height();
+    } else {
+        return;
+    }
+    const int range = ColumnHeight - height();
+    if (!VScroll1->isEnabled() || range <= 0) return;
+    const double offset = VScroll1->value() * double(range) / 100.0;
+    int value = VScroll1->value();
+    if (top < offset)
+        value = int(std::floor(top * 100.0 / range));
+    else if (bottom > offset + height())
+        value = int(std::ceil((bottom - height()) * 100.0 / range));
+    VScroll1->setValue(std::clamp(value, VScroll1->minimum(), VScroll1->maximum()));
+}
+
 void FrmCmd::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FitFrame();
@@ -726,4 +755,8 @@ void CloseEditor() {
 
 bool IsEditorOpen() {
     return editorWindow && editorWindow->isVisible();
+}
+
+void ShowEditorControl(int control) {
+    if (IsEditorOpen()) editorWindow->ScrollToControl(control);
 }

@@ -71,6 +71,7 @@ class FrmCmd : public QWidget {
     void StartUp();                        // every opening, before the window is drawn
     void ResizeRule(int outerHeightTwips); // the outer height decides whether the bar is needed
     void ScrollRule(int value);            // slides the column for a value of VScroll1
+    void ScrollToControl(int control);     // the column as little moved as it takes to show it
     void FitFrame();                       // takes up a frame the window system has just reported
     HelpTopic FocusTopic() const;          // the topic of the frame that holds the keyboard focus
 

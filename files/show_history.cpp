@@ -104,11 +104,11 @@ bool SameHeaderTexts(const ShowHeaderData& a, const ShowHeaderData& b) {
     return a.Title == b.Title && a.Author == b.Author && a.Comment == b.Comment;
 }
 
-// Makes firework `no` current if it is not, with `state` in it, shown in the editor and the list,
-// and relaunched when the change did it or the current firework changed (as a click on the list
-// would). The editor writes rounded bar values back as it fills; the state is then put back whole,
-// so a value such as 12.5 from a file returns exactly.
-void ShowFirework(int no, const FireworkData& state, bool relaunched) {
+// Makes firework `no` current if it is not, with `state` in it, shown in the editor (with the
+// control that made the change in view) and the list, and relaunched when the change did it or the
+// current firework changed (as a click on the list would). The editor writes rounded bar values back
+// as it fills; the state is then put back whole, so a value such as 12.5 from a file returns exactly.
+void ShowFirework(int no, const FireworkData& state, bool relaunched, int control) {
     const bool switched = CurrentNo != no;
     CurrentNo = int16_t(no);
     Fireworks[no] = state;
@@ -118,6 +118,7 @@ void ShowFirework(int no, const FireworkData& state, bool relaunched) {
     FillEditor(); // an option group whose selection changes relaunches here, as on any fill
     const bool rounded = !SameRecord(Fireworks[no], state);
     Fireworks[no] = state;
+    ShowEditorControl(control);
     if ((relaunched || switched) && (LaunchCount == launches || rounded)) Relaunch();
 }
 
@@ -148,9 +149,9 @@ class FireworkStep : public QUndoCommand {
         setObsolete(SameRecord(before, after)); // a held key that went there and back is no step
         return true;
     }
-    void undo() override { ShowFirework(no, before, relaunched); }
+    void undo() override { ShowFirework(no, before, relaunched, control); }
     void redo() override {
-        if (done) ShowFirework(no, after, relaunched);
+        if (done) ShowFirework(no, after, relaunched, control);
         done = true; // pushed once the change was made: the first redo has nothing to do
     }
 
@@ -212,7 +213,7 @@ class ShowStep : public QUndoCommand {
         }
         ShowDataDialogFill();
         ListShowTitle();
-        ShowFirework(s.current, s.fireworks[s.current], true);
+        ShowFirework(s.current, s.fireworks[s.current], true, WholeRecordControl);
     }
     bool done = false;
     std::unique_ptr<ShowState> before, after;

@@ -433,6 +433,29 @@ TEST_F(HistoryTest, AFractionFromAFileComesBackExactly) {
     EXPECT_EQ(LaunchCount - launches, 1);
 }
 
+TEST_F(HistoryTest, AnUndoSlidesTheEditorsColumnToTheControlItChanges) {
+    editor->resize(editor->width(), 300); // too low for the whole column: the column bar slides it
+    ASSERT_TRUE(editor->VScroll1->isEnabled());
+    auto inView = [this](QWidget* w) {
+        const int top = w->mapTo(editor, QPoint(0, 0)).y();
+        return top >= 0 && top + w->height() <= editor->height();
+    };
+    editor->VScroll1->setValue(100);
+    KeyOn(editor->Hsc1[16], Qt::Key_Right);            // 距離, at the foot of the column
+    Type(editor->TextNam, QStringLiteral("遠い花火")); // the name, at its head
+    ASSERT_FALSE(inView(editor->TextNam));
+    Press(editor, CtrlZ);
+    EXPECT_TRUE(inView(editor->TextNam));
+    ASSERT_FALSE(inView(editor->Hsc1[16]));
+    Press(editor, CtrlZ);
+    EXPECT_TRUE(inView(editor->Hsc1[16]));
+    EXPECT_GT(editor->VScroll1->value(), 0);
+    // A control already in view leaves the column where it is.
+    const int value = editor->VScroll1->value();
+    Press(editor, CtrlY);
+    EXPECT_EQ(editor->VScroll1->value(), value);
+}
+
 // ---- A long run ----
 
 TEST_F(HistoryTest, ALongRunOfEditsUndoesAndRedoesThroughEveryStateOnTheWay) {
