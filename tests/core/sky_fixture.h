@@ -2,6 +2,7 @@
 // silent recorded sound, and helpers that drive the two ticks by hand.
 #pragma once
 
+#include "core/play_loop.h"
 #include "core/sky_ticks.h"
 #include "core/wave_player.h"
 #include "engine/globals.h"
@@ -27,26 +28,22 @@ class SkyTest : public ::testing::Test {
 
     FireworkData& F() { return Fireworks[CurrentNo]; }
 
-    // Launches the current firework and runs its shell to the hand-over; returns the shell's ticks.
+    // Launches the current firework and runs its shell to the hand-over, through the playback
+    // loop; returns the shell's ticks.
     int LaunchAndRise() {
         LaunchFirework();
-        int ticks = 0;
-        while (Timer2.Enabled && ticks < 1000) {
-            Timer2_Timer();
-            ++ticks;
-        }
-        return ticks;
+        FireworkPlay play;
+        BeginFireworkPlay(play);
+        while (NextPhase(play) == PlayPhase::Shell) StepFirework(play);
+        return play.shellTicks;
     }
 
     // Runs burst ticks until the firework ends (the next one is launched); returns the burst's ticks.
     int PlayBurst() {
-        const long launches = LaunchCount;
-        int ticks = 0;
-        while (Timer1.Enabled && LaunchCount == launches && ticks < 5000) {
-            Timer1_Timer();
-            ++ticks;
-        }
-        return ticks;
+        FireworkPlay play;
+        BeginFireworkPlay(play);
+        while (NextPhase(play) == PlayPhase::Burst) StepFirework(play);
+        return play.burstTurns;
     }
 
     static bool SkyIsBlack() {
