@@ -39,11 +39,14 @@ def firefox_path():
 class Browser:
     """A headless Firefox of its own profile, one BiDi session; pages (tabs) are opened with page()."""
 
-    def __init__(self, width=1024, height=768, extra_prefs=None):
+    def __init__(self, width=1024, height=768, extra_prefs=None, languages='ja'):
+        # The browser's languages (navigator.languages) as its user set them: the page speaks
+        # Japanese, its own, unless a test asks for another.
         self.width, self.height = width, height
         self.profile = tempfile.mkdtemp(prefix='velmora-firefox-')
+        prefs = {**PREFERENCES, 'intl.accept_languages': languages, **(extra_prefs or {})}
         with open(os.path.join(self.profile, 'user.js'), 'w') as f:
-            for name, value in {**PREFERENCES, **(extra_prefs or {})}.items():
+            for name, value in prefs.items():
                 f.write('user_pref(%s, %s);\n' % (json.dumps(name), json.dumps(value)))
         self.log_path = os.path.join(self.profile, 'firefox.log')
         with open(self.log_path, 'wb') as log:

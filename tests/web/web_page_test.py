@@ -399,7 +399,7 @@ class PageLanguage(unittest.TestCase):
             for languages, expected in (('en-US,en', english), ('de-DE,de', english),
                                         ('de,ja', japanese), ('ja,en', japanese)):
                 with self.subTest(languages=languages):
-                    browser = cdp.Browser(1024, 800, languages=languages)
+                    browser = browsers.Browser(1024, 800, languages=languages)
                     try:
                         page = browser.page()
                         page.goto(server.url('index.html?clock=manual'))
@@ -425,7 +425,7 @@ class PageLanguage(unittest.TestCase):
 
     def test_a_file_it_cannot_read_gets_the_programs_message_in_english(self):
         server = cdp.Server({'': SITE})
-        browser = cdp.Browser(1024, 800, languages='en-GB,en')
+        browser = browsers.Browser(1024, 800, languages='en-GB,en')
         try:
             page = browser.page()
             page.goto(server.url('index.html?clock=manual'))
