@@ -661,7 +661,7 @@
     </message>
     <message>
         <source>作った花火データ(.tov)は自由に配布して、<byte value="xd"/>みんなの夜空で打ち上げてください。</source>
-        <translation>Share your fireworks (.tov) freely:<byte value="xd"/>light up everyone's night sky.</translation>
+        <translation>Share your fireworks (.tov) freely:<byte value="xd"/>light up everyone&apos;s night sky.</translation>
     </message>
     <message>
         <source>詳細</source>
@@ -680,11 +680,11 @@
     </message>
     <message>
         <source>&#x3000;花火大会を開催します。ロードするデータを選んで下さい。エディット中のデータは失われますのでご注意ください。</source>
-        <translation>　A fireworks show starts. Choose the data to load. Mind that the data being edited will be lost.</translation>
+        <translation>&#x3000;A fireworks show starts. Choose the data to load. Mind that the data being edited will be lost.</translation>
     </message>
     <message>
         <source>&#x3000;花火ファイル(*.tov)が見つかりません。<byte value="xd"/>花火大会を開催するには花火ファイルが必要です。</source>
-        <translation>　No show file (*.tov) was found.<byte value="xd"/>A fireworks show needs a show file.</translation>
+        <translation>&#x3000;No show file (*.tov) was found.<byte value="xd"/>A fireworks show needs a show file.</translation>
     </message>
     <message>
         <source>今のモードとデータはそのままです。</source>
@@ -692,7 +692,7 @@
     </message>
     <message>
         <source>&#x3000;%1 をロードできないので花火大会を開催できません。<byte value="xd"/>%2<byte value="xd"/>%3</source>
-        <translation>　%1 cannot be loaded, so the fireworks show cannot start.<byte value="xd"/>%2<byte value="xd"/>%3</translation>
+        <translation>&#x3000;%1 cannot be loaded, so the fireworks show cannot start.<byte value="xd"/>%2<byte value="xd"/>%3</translation>
     </message>
     <message>
         <source>読み込めません：</source>
@@ -1117,11 +1117,11 @@
     <name>ModeSwitch</name>
     <message>
         <source>&#x3000;エディット中です。<byte value="xd"/>花火大会を開催すると、セーブしていないデータは失われます。<byte value="xd"/>必要ならばセーブを行ってから開催しましょう。</source>
-        <translation>　You are editing.<byte value="xd"/>Starting a fireworks show loses the data you have not saved.<byte value="xd"/>Save first if you need to.</translation>
+        <translation>&#x3000;You are editing.<byte value="xd"/>Starting a fireworks show loses the data you have not saved.<byte value="xd"/>Save first if you need to.</translation>
     </message>
     <message>
         <source>&#x3000;%1 を読み直せませんでした。<byte value="xd"/>%2<byte value="xd"/>メモリ上のデータのままエディットモードに入ります。</source>
-        <translation>　%1 could not be read again.<byte value="xd"/>%2<byte value="xd"/>Edit mode starts with the data in memory.</translation>
+        <translation>&#x3000;%1 could not be read again.<byte value="xd"/>%2<byte value="xd"/>Edit mode starts with the data in memory.</translation>
     </message>
 </context>
 <context>
