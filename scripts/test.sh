@@ -27,6 +27,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:detect_stack_use_after_return=1
 ASAN_OPTIONS=detect_leaks=1 build-asan/tests/engine_tests --gtest_brief=1
 ASAN_OPTIONS=detect_leaks=1 build-asan/tests/store_tests --gtest_brief=1
+ASAN_OPTIONS=detect_leaks=1 build-asan/tests/core/core_tests --gtest_brief=1
 ASAN_OPTIONS=detect_leaks=1 build-asan/tests/fuzz/fuzz_replay_tests --gtest_brief=1
 
 # ---- A short fuzz run: every show file the fuzzer makes up in about a minute ----
