@@ -102,6 +102,58 @@ TEST_P(LauncherFolder, MakesTheShowFolderFillsItAndStartsTheProgramThereWithoutA
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherFolder, ::testing::ValuesIn(FolderCases),
                          [](const ::testing::TestParamInfo<FolderCase>& info) { return info.param.name; });
 
+// The window system the program is started on. Wayland lets no program place its windows, so on a
+// Wayland session the program goes through XWayland where there is one; a user's own choice holds.
+struct WindowSystemCase {
+    const char* name;
+    const char* qpaPlatform; // nullptr: unset, as are the other three
+    const char* waylandDisplay;
+    const char* sessionType;
+    const char* display;
+    const char* chosen; // QT_QPA_PLATFORM as the program gets it; "unset" for none
+};
+
+const WindowSystemCase WindowSystemCases[] = {
+    {"X11Session", nullptr, nullptr, "x11", ":5", "unset"},
+    {"XWithoutSessionType", nullptr, nullptr, nullptr, ":5", "unset"},
+    {"WaylandWithXWayland", nullptr, "wayland-0", "wayland", ":5", "xcb;wayland"},
+    {"WaylandDisplayAloneWithXWayland", nullptr, "wayland-1", nullptr, ":5", "xcb;wayland"},
+    {"WaylandSessionTypeAloneWithXWayland", nullptr, nullptr, "wayland", ":0", "xcb;wayland"},
+    {"WaylandWithoutXWayland", nullptr, "wayland-0", "wayland", nullptr, "wayland"},
+    {"WaylandWithEmptyDisplay", nullptr, "wayland-0", nullptr, "", "wayland"},
+    {"UsersNativeChoiceHolds", "wayland", "wayland-0", "wayland", ":5", "wayland"},
+    {"UsersOtherChoiceHolds", "offscreen", "wayland-0", nullptr, ":5", "offscreen"},
+    {"UsersChoiceHoldsOffWayland", "xcb", nullptr, nullptr, ":5", "xcb"},
+    {"EmptyChoiceIsNoChoice", "", "wayland-0", nullptr, ":5", "xcb;wayland"},
+    {"NoWindowSystemAtAll", nullptr, nullptr, nullptr, nullptr, "unset"},
+};
+
+void PrintTo(const WindowSystemCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LauncherWindowSystem : public Launcher, public ::testing::WithParamInterface<WindowSystemCase> {};
+
+TEST_P(LauncherWindowSystem, StartsTheProgramThroughXWaylandOnAWaylandSessionUnlessTheUserChose) {
+    const WindowSystemCase& c = GetParam();
+    ASSERT_TRUE(WriteBytes(prefix + QStringLiteral("/libexec/velmora/velmora"),
+                           "#!/bin/sh\necho \"${QT_QPA_PLATFORM-unset}\" > '" + record.toUtf8() + "'\n"));
+    const std::pair<const char*, const char*> given[] = {{"QT_QPA_PLATFORM", c.qpaPlatform},
+                                                         {"WAYLAND_DISPLAY", c.waylandDisplay},
+                                                         {"XDG_SESSION_TYPE", c.sessionType},
+                                                         {"DISPLAY", c.display}};
+    for (const auto& [variable, value] : given)
+        if (value) env.insert(QLatin1String(variable), QString::fromUtf8(value));
+    RunResult r = Start();
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    EXPECT_EQ(Started(), QStringList({QString::fromUtf8(c.chosen)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherWindowSystem, ::testing::ValuesIn(WindowSystemCases),
+                         [](const ::testing::TestParamInfo<WindowSystemCase>& info) {
+                             return info.param.name;
+                         });
+
 TEST_F(Launcher, RefreshesTheStandardFilesAndNeverTouchesTheUsersShows) {
     const QString shows = DefaultShows();
     ASSERT_TRUE(QDir().mkpath(shows));

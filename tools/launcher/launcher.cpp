@@ -279,6 +279,23 @@ void RecoverUnsavedEdits(const std::string& showFolder) {
     }
 }
 
+std::string WindowSystemFor(const char* qpaPlatform, const char* waylandDisplay, const char* sessionType,
+                            const char* display) {
+    auto given = [](const char* value) { return value && *value; }; // empty is unset, as Qt reads it
+    if (given(qpaPlatform)) return {};
+    const bool wayland = given(waylandDisplay) || (sessionType && std::strcmp(sessionType, "wayland") == 0);
+    if (!wayland) return {};
+    return given(display) ? "xcb;wayland" : "wayland";
+}
+
+void ChooseWindowSystem() {
+    const std::string platform =
+        WindowSystemFor(std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"),
+                        std::getenv("XDG_SESSION_TYPE"), std::getenv("DISPLAY"));
+    if (!platform.empty() && ::setenv("QT_QPA_PLATFORM", platform.c_str(), 1) != 0)
+        Tell("cannot choose the window system (%s); Qt chooses it", std::strerror(errno));
+}
+
 int StartProgram(const Installation& installation) {
     return Exec(installation.program, {});
 }

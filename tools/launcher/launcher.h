@@ -1,7 +1,8 @@
 // The steps of the `velmora` command, one function each, in the order main() takes them: read the
 // command line, find the show folder, check the installation and the show given, prepare the show
-// folder, copy the show in, enter the folder, bring back the edits of a crashed session, start the
-// program. Every step tells the user what went wrong itself ("velmora: ..." on standard error).
+// folder, copy the show in, enter the folder, bring back the edits of a crashed session, choose the
+// window system, start the program. Every step tells the user what went wrong itself ("velmora: ..." on
+// standard error).
 #pragma once
 
 #include <string>
@@ -52,6 +53,16 @@ int EnterShowFolder(const std::string& showFolder);
 // The unsaved edits of every session that did not end normally become a show file of their own;
 // those of a session still running are left alone.
 void RecoverUnsavedEdits(const std::string& showFolder);
+// The Qt platform for the program on a Wayland session (WAYLAND_DISPLAY, or XDG_SESSION_TYPE
+// "wayland"): through XWayland where there is an X server (DISPLAY), since the sky, the editor and
+// the list are placed beside each other and Wayland lets no program place its windows; natively
+// otherwise. Qt tries the platforms of a list in order, so a DISPLAY whose server has gone still runs
+// natively. Empty: leave the choice to Qt (not a Wayland session, or the user's own QT_QPA_PLATFORM).
+// The arguments are the environment's values, nullptr for unset.
+std::string WindowSystemFor(const char* qpaPlatform, const char* waylandDisplay, const char* sessionType,
+                            const char* display);
+// Sets QT_QPA_PLATFORM for the program as WindowSystemFor chooses from this environment.
+void ChooseWindowSystem();
 // Replaces the launcher by the program, started with no arguments in the working directory.
 // Returns only when that fails.
 int StartProgram(const Installation& installation);

@@ -35,5 +35,6 @@ int main(int argc, char** argv) {
     if (!request.showToImport.empty()) ImportGivenShow(showFolder, request.showToImport);
     if (int status = EnterShowFolder(showFolder); status != Continue) return status;
     RecoverUnsavedEdits(showFolder);
+    ChooseWindowSystem();
     return StartProgram(installation);
 }
