@@ -3,6 +3,8 @@
 // output and the video's time line all keep time through these, so none re-derives the rules.
 #pragma once
 
+#include "core/wave_player.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -32,4 +34,25 @@ template <typename TimeAtStep> int64_t StepsUntilQuiet(const WaveTiming& t, Time
     int64_t steps = 0;
     while (WavePlaysAt(t, timeAtStep(steps))) ++steps;
     return steps;
+}
+
+// A play the recording fake kept, laid on a time line of whole steps as the live player plays it:
+// a launch that may not cut off a sound (WaveNoStop) is refused and asked again every step until
+// the line is quiet; the sound then cuts in (a missing one changes nothing); a synchronous one
+// holds its caller until it has played out. `timeAtStep(k)` is the time k steps after the play.
+struct WaveOnLine {
+    int64_t waitSteps = 0; // before the play starts
+    bool started = false;  // its sound was there to start
+    int64_t holdSteps = 0; // from its start, while a synchronous play holds its caller
+};
+template <typename TimeAtStep>
+WaveOnLine PlayOnLine(WaveTiming& t, unsigned flags, int64_t length, TimeAtStep timeAtStep) {
+    WaveOnLine on;
+    if (flags & WaveNoStop) on.waitSteps = StepsUntilQuiet(t, timeAtStep);
+    if (length < 0) return on;
+    WaveStartedAt(t, timeAtStep(on.waitSteps), length);
+    on.started = true;
+    if (!(flags & WaveAsync))
+        on.holdSteps = StepsUntilQuiet(t, [&](int64_t k) { return timeAtStep(on.waitSteps + k); });
+    return on;
 }

@@ -114,4 +114,33 @@ TEST(WaveTimingSteps, AWaitCountsTheWholeStepsUntilTheLineIsQuiet) {
             << "from " << c.from << " by " << c.step;
 }
 
+// A recorded play on a time line of steps of 30 after a sound that plays until 100.
+TEST(WaveTimingSteps, RecordedPlaysLieOnTheLineAsTheLivePlayerPlaysThem) {
+    const struct {
+        const char* what;
+        unsigned flags;
+        int64_t length; // negative: no such sound
+        int64_t waitSteps;
+        bool started;
+        int64_t holdSteps, quietFrom;
+    } cases[] = {
+        {"a launch waits for the sound playing, then cuts in", WaveAsync | WaveNoStop, 50, 4, true, 0, 170},
+        {"a missing launch sound waits all the same", WaveAsync | WaveNoStop, -1, 4, false, 0, 100},
+        {"an explosion cuts in at once", WaveAsync, 50, 0, true, 0, 50},
+        {"a missing explosion leaves the sound playing", WaveAsync, -1, 0, false, 0, 100},
+        {"a synchronous one holds until it has played out", WaveSync, 70, 0, true, 3, 70},
+        {"a missing synchronous one holds nothing", WaveSync, -1, 0, false, 0, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WaveTiming t;
+        WaveStartedAt(t, 0, 100);
+        const WaveOnLine on = PlayOnLine(t, c.flags, c.length, [](int64_t k) { return 30 * k; });
+        EXPECT_EQ(on.waitSteps, c.waitSteps);
+        EXPECT_EQ(on.started, c.started);
+        EXPECT_EQ(on.holdSteps, c.holdSteps);
+        EXPECT_EQ(t.quietFrom, c.quietFrom);
+    }
+}
+
 } // namespace

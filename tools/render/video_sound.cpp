@@ -70,13 +70,6 @@ bool Resample(const std::vector<float>& stereo, int rate, SoundClip& clip, std::
     return true;
 }
 
-void Start(VideoTimeline& t, const std::string& file) {
-    const SoundClip* clip = SoundFor(*t.sounds, file);
-    if (!clip) return; // silence, and the sound playing goes on, as in the program's player
-    t.played.push_back({clip, t.tick});
-    WaveStartedAt(t.sound, SampleAtTick(t.tick), clip->Samples());
-}
-
 // Whole ticks from `t.tick` until the sound playing has ended.
 int64_t TicksUntilQuiet(const VideoTimeline& t) {
     return StepsUntilQuiet(t.sound, [&t](int64_t ticks) { return SampleAtTick(t.tick + ticks); });
@@ -216,21 +209,21 @@ void TimelineCatchFlushes(VideoTimeline* timeline) {
 
 bool TimelineTick(VideoTimeline& t, const QImage& sky, const FrameInfo& info) {
     for (const WavePlay& play : RecordedWaves) {
-        if (play.flags & WaveNoStop) {
-            // The launch sound: the shell waits, tick by tick, while a sound still plays.
-            if (!t.withShell) continue;
-            Hold(t, TicksUntilQuiet(t));
-            Start(t, play.file);
-        } else if (play.flags & WaveAsync) {
-            Start(t, play.file);
-        } else {
-            // Synchronous: the sky stands as the flush left it for as long as the sound lasts.
-            QImage stood = t.held.empty() ? QImage() : t.held.front();
-            if (!t.held.empty()) t.held.erase(t.held.begin());
-            const size_t before = t.played.size();
-            Start(t, play.file);
-            if (t.played.size() != before) Emit(t, stood, TicksUntilQuiet(t));
-        }
+        // The launch sound and the shell's wait for it are on the time line only with the shell.
+        if ((play.flags & WaveNoStop) && !t.withShell) continue;
+        // A synchronous play: the sky stands as the flush before it left it.
+        const bool sync = !(play.flags & (WaveNoStop | WaveAsync));
+        QImage stood = sync && !t.held.empty() ? t.held.front() : QImage();
+        if (sync && !t.held.empty()) t.held.erase(t.held.begin());
+
+        const SoundClip* clip = SoundFor(*t.sounds, play.file);
+        const int64_t at = t.tick;
+        const WaveOnLine on = PlayOnLine(t.sound, play.flags, clip ? clip->Samples() : -1,
+                                         [at](int64_t ticks) { return SampleAtTick(at + ticks); });
+        Hold(t, on.waitSteps); // the shell waits, tick by tick, while a sound still plays
+        if (!on.started) continue;
+        t.played.push_back({clip, t.tick});
+        if (sync) Emit(t, stood, on.holdSteps);
     }
     RecordedWaves.clear();
     t.held.clear();
