@@ -344,13 +344,13 @@ void WriteFromLine(const std::string& dir, const std::string& fromName, const st
 }
 
 // The file `path` as a source to keep, when there is a regular file to keep; `fd` is then open.
-FileResult OpenToKeep(const std::string& path, int& fd, long long& size) {
-    fd = -1;
+FileResult OpenToKeep(const std::string& path, UniqueFd& fd, long long& size) {
+    fd.Reset();
     // What the writer refuses (a folder, a dangling link, a read-only file) is not replaced either.
     ReplaceTarget target;
     if (!FindReplaceTarget(path, target, false).ok() || !target.exists) return {};
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.open()) {
         // Nothing there to lose; a name the writer cannot use is the writer's to report.
         if (errno == ENOENT || errno == ENOTDIR || errno == EISDIR || errno == ENXIO) return {};
         int e = errno;
@@ -358,14 +358,12 @@ FileResult OpenToKeep(const std::string& path, int& fd, long long& size) {
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        fd = -1;
+        fd.Reset();
         return {};
     }
     size = st.st_size;
     if (VersionFolderName(path).empty()) {
-        ::close(fd);
-        fd = -1;
+        fd.Reset();
         return FileResult{FileError::Other, path + ": no version folder for this name"};
     }
     return {};
@@ -374,15 +372,13 @@ FileResult OpenToKeep(const std::string& path, int& fd, long long& size) {
 // Keeps the present bytes of `path`, the show's version folder `locked` by the caller or else by
 // this call.
 FileResult KeepPrevious(const std::string& path, std::time_t now, bool locked) {
-    int fd = -1;
+    UniqueFd fd;
     long long size = 0;
-    if (FileResult r = OpenToKeep(path, fd, size); !r.ok() || fd < 0) return r;
+    if (FileResult r = OpenToKeep(path, fd, size); !r.ok() || !fd.open()) return r;
     std::string name;
     const Source source{nullptr, 0, fd};
-    FileResult r = locked ? KeepLocked(FolderOf(path), VersionFolderName(path), source, size, now, name)
-                          : Keep(FolderOf(path), VersionFolderName(path), source, size, now, name);
-    ::close(fd);
-    return r;
+    return locked ? KeepLocked(FolderOf(path), VersionFolderName(path), source, size, now, name)
+                  : Keep(FolderOf(path), VersionFolderName(path), source, size, now, name);
 }
 
 // This session's snapshot: its name, and the lock it holds once it has written one.

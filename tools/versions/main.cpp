@@ -1,5 +1,6 @@
 // velmora-versions: what `velmora --versions` and `velmora --restore` run in the show folder (the
 // working directory): the table of kept versions, and copying one back.
+#include "store/descriptor.h"
 #include "store/file_result.h"
 #include "store/show_names.h"
 #include "store/show_versions.h"
@@ -21,17 +22,9 @@ constexpr int MostNamesShown = 6; // then "+N more", so a row stays readable
 // Up to a whole show's bytes from the start of a file; fewer when it is shorter or unreadable.
 std::vector<uint8_t> ShowPrefix(const std::string& path) {
     std::vector<uint8_t> bytes(ShowFileBytes);
-    size_t got = 0;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd >= 0) {
-        while (got < bytes.size()) {
-            ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n <= 0) break;
-            got += size_t(n);
-        }
-        ::close(fd);
-    }
-    bytes.resize(got);
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const ssize_t got = fd.open() ? ReadAt(fd, bytes.data(), bytes.size(), 0) : 0;
+    bytes.resize(got > 0 ? size_t(got) : 0);
     return bytes;
 }
 
