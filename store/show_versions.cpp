@@ -389,6 +389,7 @@ struct Session {
     int lockFd = -1;
 };
 Session session;
+UniqueFd HeldShowFolder; // the running session's shared lock on its show folder, for the whole run
 
 const Session& ThisSession() {
     if (session.pid != ::getpid()) {
@@ -535,11 +536,8 @@ std::string CurrentSnapshotName() {
 }
 
 bool HoldShowFolder(const std::string& folder) {
-    static int held = -1;
-    if (held >= 0) ::close(held);
-    held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (held < 0) return false;
-    return ::flock(held, LOCK_SH | LOCK_NB) == 0;
+    HeldShowFolder.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return HeldShowFolder.open() && ::flock(HeldShowFolder, LOCK_SH | LOCK_NB) == 0;
 }
 
 std::vector<VersionEntry> ListVersions(const std::string& showFolder, const std::string& folderName) {
