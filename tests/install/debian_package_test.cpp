@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -131,9 +133,12 @@ template <typename Condition> bool WaitFor(Condition condition, int limitMs = 90
     return true;
 }
 
-// Starts the packaged program through its launcher under the locale `lang` and expects the night
-// sky captioned `caption`; the program then ends on SIGTERM, as a session ending sends it.
-void ExpectPackagedProgramShowsTheSky(const QString& root, const QString& lang, const QString& caption) {
+// Starts the packaged program through its launcher with the locale's variables `locale` and
+// expects the night sky captioned `caption`; the program then ends on SIGTERM, as a session ending
+// sends it.
+void ExpectPackagedProgramShowsTheSky(const QString& root,
+                                      std::initializer_list<std::pair<const char*, const char*>> locale,
+                                      const QString& caption) {
     // The X server is this binary's own, from scripts/with-xserver.sh (set up in CMake).
     const QString display = qEnvironmentVariable("DISPLAY");
     ASSERT_TRUE(!display.isEmpty() && display == qEnvironmentVariable("VELMORA_XSERVER"))
@@ -145,7 +150,7 @@ void ExpectPackagedProgramShowsTheSky(const QString& root, const QString& lang, 
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-    env.insert(QStringLiteral("LANG"), lang);
+    for (const auto& [name, value] : locale) env.insert(QLatin1String(name), QLatin1String(value));
     QProcess velmora;
     velmora.setProcessEnvironment(env);
     velmora.setProcessChannelMode(QProcess::MergedChannels);
@@ -153,6 +158,8 @@ void ExpectPackagedProgramShowsTheSky(const QString& root, const QString& lang, 
     ASSERT_TRUE(velmora.waitForStarted());
 
     QProcessEnvironment xenv = env;
+    // xdotool compares the caption in its own locale: one that reads UTF-8 whatever the program's.
+    xenv.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     QString pattern = caption; // xdotool takes a regular expression
     pattern.replace(QLatin1Char('('), QLatin1String("\\(")).replace(QLatin1Char(')'), QLatin1String("\\)"));
     pattern = QLatin1Char('^') + pattern + QLatin1Char('$');
@@ -180,13 +187,16 @@ void ExpectPackagedProgramShowsTheSky(const QString& root, const QString& lang, 
 
 TEST_F(DebianPackage, ProgramStartsFromThePackagesLauncherAndShowsTheNightSky) {
     // C.UTF-8 as a desktop session has; the caption is not ASCII.
-    ExpectPackagedProgramShowsTheSky(Root(), QStringLiteral("C.UTF-8"),
-                                     QStringLiteral("Velmora　(400x300)dots"));
+    ExpectPackagedProgramShowsTheSky(Root(), {{"LANG", "C.UTF-8"}}, QStringLiteral("Velmora　(400x300)dots"));
 }
 
-// Under an English locale the packaged program finds its installed translation.
+// Under an English locale, or with English first in LANGUAGE, the packaged program finds its
+// installed translation. (A Japanese locale is not installed on every test machine, and without
+// it the window's legacy name is not UTF-8, so the Japanese side is checked through C.UTF-8.)
 TEST_F(DebianPackage, ProgramSpeaksEnglishUnderAnEnglishLocale) {
-    ExpectPackagedProgramShowsTheSky(Root(), QStringLiteral("en_US.UTF-8"),
+    ExpectPackagedProgramShowsTheSky(Root(), {{"LANG", "en_US.UTF-8"}},
+                                     QStringLiteral("Velmora  (400x300 dots)"));
+    ExpectPackagedProgramShowsTheSky(Root(), {{"LANG", "C.UTF-8"}, {"LANGUAGE", "en"}},
                                      QStringLiteral("Velmora  (400x300 dots)"));
 }
 
