@@ -10,8 +10,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..'))
 sys.path.insert(0, os.path.join(ROOT, 'tests', 'web'))
 import cdp  # noqa: E402
 
-LIT = '''(() => { const c = document.getElementById("sky");
-  const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+LIT = '''(() => { const d = velmora.skyPixels();
   let lit = 0; for (let i = 0; i < d.length; i += 4) lit += (d[i] | d[i + 1] | d[i + 2]) !== 0;
   return lit; })()'''
 

@@ -135,8 +135,7 @@ class PageTest(unittest.TestCase):
 
     def sky_hash(self):
         return self.page.evaluate('''(async () => {
-            const c = document.getElementById("sky");
-            const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+            const d = velmora.skyPixels();
             const h = new Uint8Array(await crypto.subtle.digest("SHA-256", d));
             return Array.from(h, b => b.toString(16).padStart(2, "0")).join(""); })()''')
 
@@ -164,8 +163,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.page.evaluate('document.getElementById("show-title").textContent.trim()'), SHOW_TITLE)
         self.assertEqual(self.page.evaluate('velmora.launches[0]'), 0)
         self.assertEqual(self.page.evaluate('document.getElementById("range").value'), '20')
-        self.page.wait_for('(() => { const c = document.getElementById("sky");'
-                           ' const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;'
+        self.page.wait_for('(() => { const d = velmora.skyPixels();'
                            ' for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;'
                            ' return false; })()', timeout=20)
         self.assertEqual(self.page.evaluate('getComputedStyle(document.getElementById("sky")).imageRendering'),
