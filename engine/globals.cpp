@@ -10,6 +10,7 @@ FireworkData Warehouse;
 std::string ShowPath;
 ShowHeaderData PreviewHeader;
 int16_t ShowChanged;
+std::string OpenedShow;
 
 Spark Sparks[SparkSets][SparkCapacity];
 int16_t SparkMax[SparkSets];
@@ -42,6 +43,7 @@ void ResetGlobals() {
     ShowPath = StandardShowFile;
     PreviewHeader = ShowHeaderData{};
     ShowChanged = 0;
+    OpenedShow.clear();
 
     for (auto& set : Sparks)
         for (Spark& s : set) s = Spark{};

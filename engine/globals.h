@@ -15,6 +15,7 @@ extern FireworkData Warehouse;       // one firework kept aside for copying
 extern std::string ShowPath;         // plain file name of the show being edited (UTF-8)
 extern ShowHeaderData PreviewHeader; // header of the file chosen in the show setup dialog
 extern int16_t ShowChanged;          // 1 once the user changed the show since it was last read or written
+extern std::string OpenedShow;       // show file opened from outside (a double-click, a second start)
 
 // ---- Sparks and the burst that is playing ----
 extern Spark Sparks[SparkSets][SparkCapacity];

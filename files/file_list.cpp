@@ -2,6 +2,7 @@
 #include "files/file_list.h"
 
 #include "engine/cp932.h"
+#include "engine/globals.h"
 #include "store/show_names.h"
 
 #include <QCoreApplication>
@@ -118,6 +119,13 @@ void FollowShowFolder(QListWidget* list, std::function<void()> selectionMoved) {
         list->blockSignals(false);
         if (moved && selectionMoved) selectionMoved();
     });
+}
+
+int FirstShowFileRow(const QListWidget* list) {
+    if (!OpenedShow.empty() && OpenedShow == ShowPath)
+        for (int row = 0; row < list->count(); ++row)
+            if (ShowFileOnDisk(list->item(row)) == OpenedShow) return row;
+    return list->count() > 0 ? 0 : -1;
 }
 
 std::string ShowFileOnDisk(const QListWidgetItem* item) {

@@ -35,6 +35,9 @@ void FillShowFileList(QListWidget* list);
 // there; when it went (or the list was empty), the first file is selected, if any, and
 // `selectionMoved` runs.
 void FollowShowFolder(QListWidget* list, std::function<void()> selectionMoved);
+// The entry a file list selects when it opens: the show opened from outside while it is the show
+// in memory (OpenedShow), else the first; -1 for an empty list.
+int FirstShowFileRow(const QListWidget* list);
 // The bytes of the file name an entry of such a list stands for.
 std::string ShowFileOnDisk(const QListWidgetItem* item);
 // What a command on the chosen file says when no file of such a list is selected.

@@ -175,7 +175,7 @@ void FrmList::Form_Load() {
 
 void FrmList::File1_Refresh() {
     FillShowFileList(File1);
-    if (File1->count() > 0) File1->setCurrentRow(0);
+    if (File1->count() > 0) File1->setCurrentRow(FirstShowFileRow(File1));
 }
 
 QString FrmList::SelectedFile() const {

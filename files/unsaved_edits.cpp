@@ -3,14 +3,18 @@
 #include "files/unsaved_edits.h"
 
 #include "engine/globals.h"
+#include "files/file_list.h"
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
+#include "store/show_names.h"
 #include "store/show_versions.h"
 
 #include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -21,6 +25,18 @@ const char* const ShowFolder = ".";
 const char* const NotKept =
     QT_TRANSLATE_NOOP("UnsavedEdits", "　保存していない変更を .versions/unsaved に残せませんでした。\r%1\r"
                                       "このまま続けると、その変更はなくなります。よろしいですか？");
+
+// %1 the restored show file.
+const QString Recovered =
+    QStringLiteral("　前回の Velmora は正しく終了しなかったので、セーブしていなかったデータを\r"
+                   "[%1] として復元しました。\r"
+                   "エディットモードの花火リストウィンドウで [%1] を選んで｢読込｣を押すと、"
+                   "続きをエディットできます。");
+// %1 why, %2 where the edits are.
+const QString NotRecovered =
+    QStringLiteral("　前回の Velmora は正しく終了しなかったので、セーブしていなかったデータを"
+                   "復元しようとしましたが、できませんでした。\r%1\r"
+                   "データはショーフォルダの %2 に残っていて、次の起動でもう一度復元を試みます。");
 
 QTimer* SnapshotTimer() {
     static QTimer* timer = [] {
@@ -73,4 +89,29 @@ void ShowSaved() {
 
 void HoldShowFolderForSession() {
     HoldShowFolder(ShowFolder);
+}
+
+void RecoverLastSession() {
+    char* here = ::realpath(ShowFolder, nullptr);
+    const std::string shows = TerminalName(here ? here : ShowFolder);
+    std::free(here);
+    QStringList restored, told;
+    for (const Recovery& r : RecoverSnapshots(ShowFolder)) {
+        if (r.result.ok()) {
+            std::fprintf(stderr,
+                         "velmora: a session did not end normally; its unsaved edits are restored as %s/%s\n",
+                         shows.c_str(), TerminalName(r.restored).c_str());
+            restored << ShownFileName(r.restored);
+        } else {
+            std::fprintf(
+                stderr,
+                "velmora: the unsaved edits of a session that did not end normally are in %s/%s, but "
+                "cannot be restored: %s\n",
+                shows.c_str(), TerminalName(r.snapshot).c_str(), TerminalText(r.result.detail).c_str());
+            told << NotRecovered.arg(Reason(r.result), ShownFileName(r.snapshot));
+        }
+    }
+    if (!restored.isEmpty()) told.prepend(Recovered.arg(restored.join(QStringLiteral("] ["))));
+    if (!told.isEmpty())
+        QTimer::singleShot(0, [told] { MsgBox(told.join(QStringLiteral("\r")), QStringLiteral("Caution")); });
 }

@@ -12,6 +12,10 @@ void ShowEdited();
 bool KeepUnsavedEdits(const QString& title);
 // The show in memory was just written to a file: nothing of it is unsaved any more.
 void ShowSaved();
+// At start-up, before the folder is held: the unsaved edits a session that did not end normally
+// left in current.tov become a show file of their own, and once the window is up a message box
+// tells what was brought back, under which name and how to open it (or why it could not be).
+void RecoverLastSession();
 // At start-up: marks the show folder as in use, so a start beside this one leaves its edits alone.
 void HoldShowFolderForSession();
 // The edits kept so far are written to this session's snapshot now (what the 30-second timer does).

@@ -484,6 +484,18 @@ void ClearSky() {
     RefreshSky();
 }
 
+void BringSkyForward() {
+    if (!theForm) return;
+    if (theForm->isMinimized()) theForm->setWindowState(theForm->windowState() & ~Qt::WindowMinimized);
+    theForm->show();
+    theForm->raise();
+    theForm->activateWindow();
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
 QWidget* SkyOwner() {
     return theForm;
 }

@@ -1,13 +1,34 @@
-// Velmora's entry point: the application's font and texts, then the main window and its start-up.
-#include "store/file_replace.h"
-#include "store/temporary_files.h"
+// Velmora's entry point: the application's font and texts, one program per show folder, then the
+// main window and its start-up, with a show file given to it playing.
 #include "files/unsaved_edits.h"
 #include "platform/app_setup.h"
+#include "platform/dialogs.h"
+#include "platform/hand_over.h"
 #include "platform/sdl_wave.h"
 #include "playback/form1.h"
+#include "show/mode_switch.h"
+#include "store/file_replace.h"
+#include "store/temporary_files.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* const Usage =
+    "Usage: velmora [SHOW.tov]\n"
+    "Runs in the show folder (the working directory); a SHOW.tov given is played at once.\n"
+    "The velmora command (velmora --help) prepares the show folder and starts this.\n";
+
+// %1 what went wrong.
+const QString NoAnswer =
+    QStringLiteral("　このショーフォルダでは、もう Velmora が動いていますが、応答がありません。\r%1\r"
+                   "動いている Velmora を終了してから、もう一度起動してください。");
+
+} // namespace
 
 int main(int argc, char** argv) {
     IgnoreFileSizeLimitSignal();
@@ -15,14 +36,41 @@ int main(int argc, char** argv) {
     // first waits for the server to release the image (a round trip and one more wake-up a tick);
     // sent plainly, those few pixels cost less. A user's own setting is kept.
     setenv("QT_XCB_NO_MITSHM", "1", 0);
-    VelmoraApplication app(argc, argv);
+    VelmoraApplication app(argc, argv); // takes Qt's own options out of argv
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        const bool help = argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"));
+        std::fputs(Usage, help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
+    const std::string opened = argc == 2 ? argv[1] : "";
     SetUpApplication(app);
+
+    // A second program on this show folder hands its show over and ends; it never writes there.
+    std::string why;
+    switch (HandOverOrReceive(".", opened, SecondStart, why)) {
+    case HandOverResult::HandedOver:
+        return 0;
+    case HandOverResult::NoAnswer:
+        std::fprintf(stderr, "velmora: Velmora runs on this show folder already but does not answer: %s\n",
+                     why.c_str());
+        MsgBox(NoAnswer.arg(QString::fromStdString(why)), QStringLiteral("Caution"));
+        return 1;
+    case HandOverResult::NoChannel:
+        if (!why.empty())
+            std::fprintf(stderr, "velmora: a second start cannot hand over to this one: %s\n", why.c_str());
+        break;
+    case HandOverResult::Receiving:
+        break;
+    }
+
     SetWaveOutput(&SdlWaveOutput);
     // A save killed before its rename may have left a temporary file in the show folder.
     RemoveStaleTemporaries(".");
+    RecoverLastSession();
     HoldShowFolderForSession();
     Form1* form = CreateForm1();
     form->show();
+    if (!opened.empty()) OpenShow(opened);
     int result = app.exec();
     delete form;
     ShutDownWavePlayer();

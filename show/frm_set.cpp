@@ -15,6 +15,7 @@
 #include "platform/texture.h"
 #include "platform/wheel.h"
 #include "playback/night_sky.h"
+#include "show/mode_switch.h"
 #include "store/show_file.h"
 
 #include <QButtonGroup>
@@ -143,10 +144,11 @@ void FrmSet::Form_Load() {
     // Filled silently, then the first file is previewed once, as a click on it would.
     File1->blockSignals(true);
     FillShowFileList(File1);
-    if (File1->count() > 0) File1->setCurrentRow(0);
+    const int first = FirstShowFileRow(File1);
+    if (first >= 0) File1->setCurrentRow(first);
     File1->blockSignals(false);
-    if (File1->count() > 0)
-        File1_Click(0);
+    if (first >= 0)
+        File1_Click(first);
     else
         Label10->setText(tr(Text::NoFiles));
 }
@@ -216,11 +218,7 @@ void FrmSet::Command1_Click() {
                QString::fromUtf8(ShowStartFailedTitle));
         return;
     }
-    StartNewHistory();
-    SetSkyShowTitle(FixedTextString(ShowHeader.Title));
-    SetEditModeMenus(false);
-    CloseEditor();
-    CloseList();
+    PrepareShowMode();
     accept();
     StartShow({OrderChoice, PositionChoice, Label1->text().toInt()});
 }

@@ -3,17 +3,26 @@
 #include "show/mode_switch.h"
 #include "show/frm_set.h"
 
+#include "core/show_start.h"
+#include "core/sky_ticks.h"
 #include "editor/editor.h"
 #include "engine/globals.h"
 #include "files/file_list.h"
 #include "files/show_history.h"
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"
+#include "platform/form_parts.h"
 #include "playback/night_sky.h"
+#include "store/file_replace.h"
 #include "store/show_file.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -47,7 +56,84 @@ void EnterEditMode() {
     Relaunch();
 }
 
+// A path into the show folder becomes the plain name the file lists show; any other stays a path.
+// Compared by bytes: a name copied from an old Windows disk is no UTF-8.
+std::string NameInShowFolder(const std::string& file) {
+    if (file.find('/') == std::string::npos) return file;
+    char* folder = ::realpath(FolderOf(file).c_str(), nullptr);
+    char* here = ::realpath(".", nullptr);
+    const bool inFolder = folder && here && std::strcmp(folder, here) == 0;
+    std::free(folder);
+    std::free(here);
+    const std::string name = FileNameOf(file);
+    return inFolder && !name.empty() ? name : file;
+}
+
 } // namespace
+
+void PrepareShowMode() {
+    StartNewHistory();
+    SetSkyShowTitle(FixedTextString(ShowHeader.Title));
+    SetEditModeMenus(false);
+    CloseEditor();
+    CloseList();
+}
+
+bool OpenShow(const std::string& file) {
+    const std::string show = NameInShowFolder(file);
+    // Only the header first: the range is the file's own, and a file that cannot be read is told
+    // before any unsaved edits are put aside.
+    const ShowHeaderData preview = PreviewHeader;
+    FileResult r = ReadShowHeader(show);
+    const int lastNo = std::clamp<int>(PreviewHeader.LastNo, 0, FireworkCount - 1);
+    PreviewHeader = preview;
+    if (r.ok()) {
+        if (!KeepUnsavedEdits(QStringLiteral("Caution"))) return false;
+        r = ReadShowToStart(show, show);
+    }
+    if (!r.ok()) {
+        MsgBox(QString::fromStdString(
+                   ShowStartFailedText(ShownFileName(show).toStdString(), Reason(r).toStdString())),
+               QString::fromUtf8(ShowStartFailedTitle));
+        return false;
+    }
+    PrepareShowMode();
+    OpenedShow = show;
+    StartShow({PlayShowInOrder, 0, lastNo});
+    return true;
+}
+
+namespace {
+
+std::string handedOver; // the latest file handed over and not yet opened
+
+void OpenHandedOver() {
+    static bool waiting = false;
+    // Never under a dialog the user is answering: the setup dialog, the show data dialog or a
+    // message box each act on the show in memory when they close.
+    if (QApplication::activeModalWidget()) {
+        if (!waiting) {
+            waiting = true;
+            QTimer::singleShot(200, [] {
+                waiting = false;
+                OpenHandedOver();
+            });
+        }
+        return;
+    }
+    const std::string file = std::move(handedOver);
+    handedOver.clear();
+    if (!file.empty()) OpenShow(file);
+}
+
+} // namespace
+
+void SecondStart(const std::string& file) {
+    BringSkyForward();
+    if (file.empty()) return;
+    handedOver = file;
+    OpenHandedOver();
+}
 
 void menuplay_Click(int index) {
     if (index != 0 && index != PlayEditMode) return; // the separators

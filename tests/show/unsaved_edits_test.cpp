@@ -1,6 +1,6 @@
 // Unsaved edits and versions through the program's own windows: every way a show is discarded keeps
-// a snapshot exactly when the user changed it, the session's snapshot follows the edits and goes on saving, and a
-// version that cannot be kept stops the save with the file left byte for byte.
+// a snapshot exactly when the user changed it, the session's snapshot follows the edits and goes on saving,
+// and a version that cannot be kept stops the save with the file left byte for byte.
 #include "core/wave_player.h"
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
@@ -18,7 +18,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -233,6 +236,48 @@ TEST_F(UnsavedTest, EditsThatCannotBeKeptAreDiscardedOnlyAfterAsking) {
     answers = {MsgResult::Ok, MsgResult::Ok};
     Load(*this);
     EXPECT_EQ(ShowPath, "b.tov");
+}
+
+// A session that did not end normally: the next start brings its edits back as a show file of
+// their own and says so in the window, with the name and the way to open it.
+class RecoveryTest : public ShowFolderTest {};
+
+TEST_F(RecoveryTest, TheNextStartSaysInTheWindowWhatWasBroughtBackAndHowToOpenIt) {
+    // What a session that did not end normally left behind (as an earlier program names it).
+    Fireworks[3].Name.Assign(u"途中の花火");
+    const QByteArray snapshot = MemoryBytes();
+    ASSERT_TRUE(QDir().mkpath(".versions/unsaved"));
+    WriteBytes(".versions/unsaved/current.tov", snapshot);
+    WriteBytes(".versions/unsaved/current.from", "mine.tov\n");
+    RecoverLastSession();
+    EXPECT_TRUE(boxes.empty()) << "told once the window is up, not before";
+    QCoreApplication::processEvents();
+    const QStringList restored = QDir().entryList({"unsaved-*.tov"}, QDir::Files);
+    ASSERT_EQ(restored.size(), 1);
+    EXPECT_EQ(FileBytes(restored[0]), snapshot);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Caution");
+    for (const QString& said :
+         {restored[0], QStringLiteral("花火リストウィンドウ"), QStringLiteral("｢読込｣")})
+        EXPECT_TRUE(boxes[0].text.contains(said))
+            << said.toStdString() << " in " << boxes[0].text.toStdString();
+
+    // Nothing left to bring back: nothing said.
+    RecoverLastSession();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.size(), 1u);
+
+    // A session still running here holds the folder: what it left is its own.
+    WriteBytes(".versions/unsaved/current.tov", snapshot);
+    const int held = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+    RecoverLastSession();
+    QCoreApplication::processEvents();
+    ::close(held);
+    EXPECT_TRUE(QFile::exists(".versions/unsaved/current.tov"));
+    EXPECT_EQ(QDir().entryList({"unsaved-*.tov"}, QDir::Files).size(), 1);
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 } // namespace
