@@ -9,6 +9,7 @@
 #include "files/file_list.h"
 #include "files/show_history.h"
 #include "files/unsaved_edits.h"
+#include "platform/form_parts.h"
 #include "platform/text_fields.h"
 #include "platform/wheel.h"
 #include "playback/night_sky.h"
@@ -254,7 +255,7 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     MakeOptionGroups();
     MakeColumnBar();
 
-    Command1 = new QPushButton(tr("再打上げ"), this);
+    Command1 = new QPushButton(tr("再打上げ"), NeverShownHolder(this));
     Command1->hide();
     connect(Command1, &QPushButton::clicked, this, [] { Relaunch(); });
     AddUndoKeys(this);

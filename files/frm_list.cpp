@@ -102,6 +102,12 @@ QString Printable(const QString& name) {
     return out;
 }
 
+// An entry shows the name with its filling spaces; a screen reader reads it without them.
+void SetEntryText(QListWidgetItem* item, const QString& text) {
+    item->setText(text);
+    item->setData(Qt::AccessibleTextRole, text.trimmed());
+}
+
 } // namespace
 
 FrmList::FrmList() : QWidget(SkyOwner()) {
@@ -169,8 +175,8 @@ void FrmList::Form_Load() {
     File1_Refresh();
     Label2->setText(ShownFileName(ShowPath));
     ListRefresh();
-    Label4->setText(FixedTextString(Warehouse.Name));
-    Label5->setText(FixedTextString(ShowHeader.Title));
+    SetFieldLabel(Label4, FixedTextString(Warehouse.Name));
+    SetFieldLabel(Label5, FixedTextString(ShowHeader.Title));
 }
 
 void FrmList::File1_Refresh() {
@@ -194,7 +200,7 @@ void FrmList::ListRefresh() {
     // Built silently, then entry 0 is selected once: exactly one selection, one relaunch.
     List1->blockSignals(true);
     List1->clear();
-    for (int n = 0; n < FireworkCount; ++n) List1->addItem(ListEntryText(n));
+    for (int n = 0; n < FireworkCount; ++n) SetEntryText(new QListWidgetItem(List1), ListEntryText(n));
     List1->setCurrentRow(0);
     List1->blockSignals(false);
     List1_Click(0);
@@ -302,7 +308,7 @@ void FrmList::Command5_Click() {
 
 void FrmList::Command6_Click() {
     Warehouse = Fireworks[CurrentNo];
-    Label4->setText(FixedTextString(Warehouse.Name));
+    SetFieldLabel(Label4, FixedTextString(Warehouse.Name));
 }
 
 void FrmList::Command7_Click() {
@@ -380,7 +386,7 @@ void ListRefresh() {
 
 void ListReplaceEntry(int n, const QString& text) {
     if (!listWindow || n < 0 || n >= listWindow->List1->count()) return;
-    listWindow->List1->item(n)->setText(text);
+    SetEntryText(listWindow->List1->item(n), text);
 }
 
 void ListSelectEntry(int n) {
@@ -425,7 +431,7 @@ bool IsListOpen() {
 }
 
 void ListShowTitle() {
-    if (listWindow) listWindow->Label5->setText(FixedTextString(ShowHeader.Title));
+    if (listWindow) SetFieldLabel(listWindow->Label5, FixedTextString(ShowHeader.Title));
 }
 
 bool IsStandardShowName(const QString& fileName) {

@@ -27,16 +27,16 @@ const char* const NotKept =
                                       "このまま続けると、その変更はなくなります。よろしいですか？");
 
 // %1 the restored show file.
-const QString Recovered =
-    QStringLiteral("　前回の Velmora は正しく終了しなかったので、セーブしていなかったデータを\r"
-                   "[%1] として復元しました。\r"
-                   "エディットモードの花火リストウィンドウで [%1] を選んで｢読込｣を押すと、"
-                   "続きをエディットできます。");
+const char* const Recovered = QT_TRANSLATE_NOOP(
+    "UnsavedEdits", "　前回の Velmora は正しく終了しなかったので、セーブしていなかったデータを\r"
+                    "[%1] として復元しました。\r"
+                    "エディットモードの花火リストウィンドウで [%1] を選んで｢読込｣を押すと、"
+                    "続きをエディットできます。");
 // %1 why, %2 where the edits are.
-const QString NotRecovered =
-    QStringLiteral("　前回の Velmora は正しく終了しなかったので、セーブしていなかったデータを"
-                   "復元しようとしましたが、できませんでした。\r%1\r"
-                   "データはショーフォルダの %2 に残っていて、次の起動でもう一度復元を試みます。");
+const char* const NotRecovered = QT_TRANSLATE_NOOP(
+    "UnsavedEdits", "　前回の Velmora は正しく終了しなかったので、セーブしていなかったデータを"
+                    "復元しようとしましたが、できませんでした。\r%1\r"
+                    "データはショーフォルダの %2 に残っていて、次の起動でもう一度復元を試みます。");
 
 QTimer* SnapshotTimer() {
     static QTimer* timer = [] {
@@ -108,10 +108,19 @@ void RecoverLastSession() {
                 "velmora: the unsaved edits of a session that did not end normally are in %s/%s, but "
                 "cannot be restored: %s\n",
                 shows.c_str(), TerminalName(r.snapshot).c_str(), TerminalText(r.result.detail).c_str());
-            told << NotRecovered.arg(Reason(r.result), ShownFileName(r.snapshot));
+            told << QCoreApplication::translate("UnsavedEdits", NotRecovered)
+                        .arg(Reason(r.result), ShownFileName(r.snapshot));
         }
     }
-    if (!restored.isEmpty()) told.prepend(Recovered.arg(restored.join(QStringLiteral("] ["))));
+    // What the launcher brought back before the program started (one name a line).
+    if (const char* given = std::getenv("VELMORA_RESTORED")) {
+        for (const QByteArray& name : QByteArray(given).split('\n'))
+            if (!name.isEmpty()) restored << ShownFileName(name.toStdString());
+        ::unsetenv("VELMORA_RESTORED");
+    }
+    if (!restored.isEmpty())
+        told.prepend(
+            QCoreApplication::translate("UnsavedEdits", Recovered).arg(restored.join(QStringLiteral("] ["))));
     if (!told.isEmpty())
         QTimer::singleShot(0, [told] { MsgBox(told.join(QStringLiteral("\r")), QStringLiteral("Caution")); });
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QObject>
 #include <QPalette>
 #include <QPushButton>
 
@@ -29,6 +30,17 @@ void MakeLabels(QWidget* parent, QLabel** labels, std::initializer_list<LabelPla
     for (const LabelPlace& row : rows)
         labels[row.index] =
             MakeLabel(parent, QCoreApplication::translate(context, row.caption), row.place, align);
+}
+
+void SetFieldLabel(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setAccessibleName(text.trimmed());
+}
+
+QWidget* NeverShownHolder(QWidget* form) {
+    auto* holder = new QWidget;
+    QObject::connect(form, &QObject::destroyed, [holder] { delete holder; });
+    return holder;
 }
 
 QLabel* MakeWhite(QLabel* label) {

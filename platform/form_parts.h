@@ -50,6 +50,12 @@ struct LabelPlace {
 void MakeLabels(QWidget* parent, QLabel** labels, std::initializer_list<LabelPlace> rows, Qt::Alignment align,
                 const char* context);
 
+// A label showing a fixed-width field: shown with its filling spaces, read (its accessible name)
+// without them.
+void SetFieldLabel(QLabel* label, const QString& text);
+// A holder for the controls a form has but never shows: outside the window, so that neither the
+// window nor what a screen reader reads of it holds them. It goes when `form` goes.
+QWidget* NeverShownHolder(QWidget* form);
 // A label on white, as the forms show a value; returns the label.
 QLabel* MakeWhite(QLabel* label);
 // A button at its place that never makes itself a dialog's default button.

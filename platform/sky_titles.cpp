@@ -1,6 +1,8 @@
 // The sky's title labels.
 #include "platform/sky_titles.h"
 
+#include "platform/form_parts.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QPainter>
@@ -28,8 +30,8 @@ QLabel* NewFireworkNameLabel(QWidget* sky) {
 }
 
 void SetSkyTitles(QLabel* showTitle, QLabel* fireworkName, const QString& title, const QString& name) {
-    fireworkName->setText(name);
-    showTitle->setText(title);
+    SetFieldLabel(fireworkName, name); // read without the fields' filling spaces
+    SetFieldLabel(showTitle, title);
     showTitle->adjustSize();
 }
 

@@ -8,11 +8,13 @@
 #include "core/sky_ticks.h"
 #include "core/sky_window.h"
 #include "editor/editor.h"
+#include "editor/frm_cmd.h"
 #include "editor/help.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/spark_launch.h"
 #include "files/file_list.h"
+#include "files/frm_list.h"
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -155,6 +158,7 @@ Form1::Form1() : QWidget(nullptr) {
     LbTitle = NewFireworkNameLabel(Pm);
 
     // The pen bars: built as the form has them, never shown, so the pen stays 1 pixel, solid, copy.
+    penBarHolder = NeverShownHolder(this);
     struct PenBar {
         const char* label;
         int min, max, value;
@@ -162,11 +166,11 @@ Form1::Form1() : QWidget(nullptr) {
     static const PenBar penBars[3] = {{"Mode", 1, 16, 13}, {"Style", 0, 6, 0}, {"Width", 1, 6, 1}};
     QScrollBar** bars[3] = {&HScroll1, &HScroll2, &HScroll3};
     for (int i = 0; i < 3; ++i) {
-        *bars[i] = new QScrollBar(Qt::Horizontal, client);
+        *bars[i] = new QScrollBar(Qt::Horizontal, penBarHolder);
         (*bars[i])->setRange(penBars[i].min, penBars[i].max);
         (*bars[i])->setValue(penBars[i].value);
         (*bars[i])->hide();
-        HScrollLabel[i] = new QLabel(QString::fromUtf8(penBars[i].label), client);
+        HScrollLabel[i] = new QLabel(QString::fromUtf8(penBars[i].label), penBarHolder);
         HScrollLabel[i]->hide();
     }
 
@@ -203,11 +207,15 @@ void Form1::BuildMenus() {
             continue;
         }
         menuplay[i] = Menu3->addAction(tr8(MenuPlayCaptions[i]));
-        connect(menuplay[i], &QAction::triggered, this, [this, i] { menuplay_Click(i); });
+        // Queued: the modes open modal dialogs, and the item's action (a screen reader's, say) must
+        // come back before they are answered.
+        connect(
+            menuplay[i], &QAction::triggered, this, [this, i] { menuplay_Click(i); }, Qt::QueuedConnection);
     }
     menuplay[3]->setCheckable(true);
     menuquit = Menu3->addAction(tr8(MenuQuitCaption));
-    connect(menuquit, &QAction::triggered, this, [this] { menuquit_Click(); });
+    connect(
+        menuquit, &QAction::triggered, this, [this] { menuquit_Click(); }, Qt::QueuedConnection);
 
     Menu1 = menuBar->addMenu(tr8(Menu1Caption));
     for (int i = 0; i < MenuWinCallCount; ++i) {
@@ -331,10 +339,19 @@ void Form1::menuplay_Click(int index) {
 }
 
 void Form1::MenuWinCall_Click(int index) {
-    if (index == 0)
+    // The window called takes the keyboard, whether it opens now or was open behind the sky.
+    QWidget* window = nullptr;
+    if (index == 0) {
         ShowEditor();
-    else
+        window = EditorWindow();
+    } else {
         ShowList();
+        window = ListWindow();
+    }
+    if (window) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 void Form1::MenuSetSize_Click(int index) {
@@ -388,6 +405,22 @@ void Form1::MenuAbout_Click() {
 
 void Form1::menuquit_Click() {
     close();
+}
+
+// Full screen hides the menus: Esc and F11 bring the window back as a click on the sky does, and F11
+// goes to full screen as "フルスクリーン" does. Keys of the sky itself only: its tool windows keep theirs.
+void Form1::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Escape || key == Qt::Key_F11) && event->modifiers() == Qt::NoModifier) {
+        if (isMaximized())
+            Pm_Click();
+        else if (key == Qt::Key_F11)
+            MenuSetSize_Click(4);
+        else
+            QWidget::keyPressEvent(event);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -506,7 +539,7 @@ void DisableTimer1() {
 
 void SetSkyShowTitle(const QString& title) {
     if (!theForm) return;
-    theForm->Label1->setText(title);
+    SetFieldLabel(theForm->Label1, title);
     theForm->Label1->adjustSize();
 }
 

@@ -63,6 +63,7 @@ class Form1 : public QWidget {
     QScrollBar* HScroll2;
     QScrollBar* HScroll3;
     QLabel* HScrollLabel[3];
+    QWidget* penBarHolder; // never shown: holds the pen bars and their labels
 
     QMenu* Menu3; // "プレイモード"
     static constexpr int MenuPlayCount = 5;
@@ -85,6 +86,7 @@ class Form1 : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 

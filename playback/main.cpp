@@ -3,6 +3,7 @@
 #include "files/unsaved_edits.h"
 #include "platform/app_setup.h"
 #include "platform/dialogs.h"
+#include "platform/focus_ring.h"
 #include "platform/hand_over.h"
 #include "platform/sdl_wave.h"
 #include "playback/form1.h"
@@ -24,8 +25,8 @@ const char* const Usage =
     "The velmora command (velmora --help) prepares the show folder and starts this.\n";
 
 // %1 what went wrong.
-const QString NoAnswer =
-    QStringLiteral("　このショーフォルダでは、もう Velmora が動いていますが、応答がありません。\r%1\r"
+const char* const NoAnswer = QT_TRANSLATE_NOOP(
+    "SecondStart", "　このショーフォルダでは、もう Velmora が動いていますが、応答がありません。\r%1\r"
                    "動いている Velmora を終了してから、もう一度起動してください。");
 
 } // namespace
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     }
     const std::string opened = argc == 2 ? argv[1] : "";
     SetUpApplication(app);
+    ShowFocusRing(app);
 
     // A second program on this show folder hands its show over and ends; it never writes there.
     std::string why;
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
     case HandOverResult::NoAnswer:
         std::fprintf(stderr, "velmora: Velmora runs on this show folder already but does not answer: %s\n",
                      why.c_str());
-        MsgBox(NoAnswer.arg(QString::fromStdString(why)), QStringLiteral("Caution"));
+        MsgBox(QCoreApplication::translate("SecondStart", NoAnswer).arg(QString::fromStdString(why)),
+               QStringLiteral("Caution"));
         return 1;
     case HandOverResult::NoChannel:
         if (!why.empty())

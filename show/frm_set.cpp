@@ -180,9 +180,9 @@ void FrmSet::File1_Click(int row) {
         Label10->setText(tr(Text::PreviewFailed) + Reason(r));
         return;
     }
-    Label5->setText(FixedTextString(PreviewHeader.Title));
-    Label8->setText(FixedTextString(PreviewHeader.Author));
-    Label10->setText(FixedTextString(PreviewHeader.Comment));
+    SetFieldLabel(Label5, FixedTextString(PreviewHeader.Title));
+    SetFieldLabel(Label8, FixedTextString(PreviewHeader.Author));
+    SetFieldLabel(Label10, FixedTextString(PreviewHeader.Comment));
     // A damaged header may hold any number; the bar takes the nearest end of 0..99.
     HScroll1->setValue(std::clamp<int>(PreviewHeader.LastNo, HScroll1->minimum(), HScroll1->maximum()));
 }

@@ -6,6 +6,7 @@
 #include "core/show_start.h"
 #include "core/sky_ticks.h"
 #include "editor/editor.h"
+#include "editor/frm_cmd.h"
 #include "engine/globals.h"
 #include "files/file_list.h"
 #include "files/show_history.h"
@@ -54,6 +55,9 @@ void EnterEditMode() {
     ShowEditor();
     ShowList(); // its opening makes firework 0 current and fills the editor
     Relaunch();
+    // The keyboard goes to the editor, as the mouse would.
+    EditorWindow()->raise();
+    EditorWindow()->activateWindow();
 }
 
 // A path into the show folder becomes the plain name the file lists show; any other stays a path.

@@ -1141,5 +1141,20 @@
         <source>&#x3000;保存していない変更を .versions/unsaved に残せませんでした。<byte value="xd"/>%1<byte value="xd"/>このまま続けると、その変更はなくなります。よろしいですか？</source>
         <translation> The unsaved changes could not be kept in .versions/unsaved.<byte value="xd"/>%1<byte value="xd"/>If you go on, those changes will be lost. Go on?</translation>
     </message>
+    <message>
+        <source>&#x3000;前回の Velmora は正しく終了しなかったので、セーブしていなかったデータを<byte value="xd"/>[%1] として復元しました。<byte value="xd"/>エディットモードの花火リストウィンドウで [%1] を選んで｢読込｣を押すと、続きをエディットできます。</source>
+        <translation>　Velmora did not end normally last time, so the data you had not saved<byte value="xd"/>was restored as [%1].<byte value="xd"/>To edit on, choose [%1] in the Firework list window of Edit mode and press Load.</translation>
+    </message>
+    <message>
+        <source>&#x3000;前回の Velmora は正しく終了しなかったので、セーブしていなかったデータを復元しようとしましたが、できませんでした。<byte value="xd"/>%1<byte value="xd"/>データはショーフォルダの %2 に残っていて、次の起動でもう一度復元を試みます。</source>
+        <translation>　Velmora did not end normally last time; the data you had not saved could not be restored.<byte value="xd"/>%1<byte value="xd"/>It stays in %2 of the show folder, and the next start tries again.</translation>
+    </message>
+</context>
+<context>
+    <name>SecondStart</name>
+    <message>
+        <source>&#x3000;このショーフォルダでは、もう Velmora が動いていますが、応答がありません。<byte value="xd"/>%1<byte value="xd"/>動いている Velmora を終了してから、もう一度起動してください。</source>
+        <translation>　Velmora is already running on this show folder, but does not answer.<byte value="xd"/>%1<byte value="xd"/>End the running Velmora, then start it again.</translation>
+    </message>
 </context>
 </TS>

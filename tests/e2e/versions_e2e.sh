@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Unsaved edits survive a crash and a quit, through the real launcher, program and versions tool
 # on an X server of its own: edit, SIGKILL once the session's snapshot is written, start again (the edits come
-# back as a show file), edit, quit with OK on "End", and `velmora --versions` lists what was kept;
+# back as a show file, and a message box says so), edit, quit with OK on "End", and `velmora --versions` lists what was kept;
 # the versions helper run beside the running program lists its snapshot as a running session's.
 set -euo pipefail
 source "$(dirname "$0")/e2e_common.sh"
@@ -59,10 +59,13 @@ app_pid=
 [ -f "$current" ] || fail "the crash took the snapshot along"
 echo "crash: ${current##*/} left ($(wc -c <"$current") bytes)"
 
-# Session 2: the launcher brings the edits back as a show file of their own.
+# Session 2: the program brings the edits back as a show file of their own, and says so in its
+# window before anything else.
 start second
+box=$(wait_window Caution) || fail "the window did not say that the edits were brought back"
+xdotool windowfocus --sync "$box" key Return
 restored=$(sed -n 's/.*its unsaved edits are restored as //p' "$work/second.log")
-[ -n "$restored" ] || fail "the launcher did not say where the edits went"
+[ -n "$restored" ] || fail "the program did not say where the edits went"
 case "$restored" in "$shows"/unsaved-*.tov) ;; *) fail "restored to an odd place: $restored" ;; esac
 cmp -s "$restored" "$work/crashed.tov" || fail "$restored is not the crashed session's edits"
 [ ! -e "$current" ] || fail "the crashed session's snapshot is still there after the restore"

@@ -12,11 +12,20 @@
 #include "editor/frm_cmd.h"
 #include "editor/frm_lb.h"
 #include "engine/globals.h"
+#include "files/file_list.h"
+#include "files/frm_list.h"
+#include "platform/focus_ring.h"
+#include "playback/form1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFocusFrame>
+#include <QMenuBar>
 #include <QFont>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
 #include <csignal>
@@ -195,6 +204,120 @@ TEST(AboutOnScreen, AClickAtTheCentreOfDetailsOpensTheInformationDialogAndEscape
     if (FrmCmp* info = InformationWindow()) info->close();
     about->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---- The keyboard alone: what a person who uses no mouse meets ----
+
+class KeyboardOnScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static bool ring = (ShowFocusRing(*qApp), true);
+        (void)ring;
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(VELMORA_SHARE_DIR "/Zandrel.tov"), folder.filePath("Zandrel.tov")));
+        oldDir = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(folder.path()));
+        ResetGlobals();
+        delete EditorWindow();
+        form = CreateForm1();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form, PatienceMs));
+        SettledOuter(form);
+        ASSERT_TRUE(Activate(form));
+    }
+    void TearDown() override {
+        CloseList();
+        CloseEditor();
+        delete form;
+        delete EditorWindow();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir::setCurrent(oldDir);
+    }
+    // The window takes the keyboard, as a click on it would give it.
+    static bool Activate(QWidget* w) {
+        w->raise();
+        w->activateWindow();
+        if (QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000)) return true;
+        // A manager may keep the keyboard where it is on a program's own request: click, as a person does.
+        ClickOnScreen(w->mapToGlobal(QPoint(w->width() / 2, w->height() - 10)));
+        return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, PatienceMs);
+    }
+    static bool HasKeyboard(QWidget* w) {
+        return QTest::qWaitFor([w] { return w && QApplication::activeWindow() == w; }, PatienceMs);
+    }
+    // A menu item chosen from the keyboard: the queued handlers run.
+    static void Choose(QAction* item) {
+        item->trigger();
+        QApplication::sendPostedEvents();
+    }
+
+    QTemporaryDir folder;
+    QString oldDir;
+    Form1* form = nullptr;
+};
+
+TEST_F(KeyboardOnScreen, EditModeAndTheWindowMenuGiveTheKeyboardToTheWindowTheyOpen) {
+    Choose(form->menuplay[3]); // エディットモード
+    ASSERT_TRUE(IsEditorOpen());
+    EXPECT_TRUE(HasKeyboard(EditorWindow())) << "entering edit mode leaves the keyboard on the sky";
+    // Already open behind the sky, or opened now: each item hands the keyboard to its window.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        for (int i = 0; i < Form1::MenuWinCallCount; ++i) {
+            ASSERT_TRUE(Activate(form));
+            Choose(form->MenuWinCall[i]);
+            QWidget* called = i == 0 ? static_cast<QWidget*>(EditorWindow()) : ListWindow();
+            EXPECT_TRUE(HasKeyboard(called)) << "item " << i;
+        }
+        CloseList();
+        CloseEditor();
+    }
+}
+
+TEST_F(KeyboardOnScreen, EscapeAndF11BringTheWindowBackFromFullScreen) {
+    for (const char* key : {"Escape", "F11"}) {
+        SCOPED_TRACE(key);
+        form->MenuSetSize_Click(4); // フルスクリーン
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return form->isMaximized() && form->menuBar->isHidden(); }, PatienceMs));
+        ASSERT_TRUE(Activate(form));
+        ASSERT_TRUE(PressOnScreen(key));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isMaximized() && !form->menuBar->isHidden(); },
+                                    PatienceMs));
+    }
+    // F11 also goes to full screen, as the menu item does.
+    ASSERT_TRUE(Activate(form));
+    ASSERT_TRUE(PressOnScreen("F11"));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->isMaximized(); }, PatienceMs));
+}
+
+TEST_F(KeyboardOnScreen, TheFocusedControlHasARingPlainToSee) {
+    Choose(form->menuplay[3]);
+    FrmList* list = ListWindow();
+    ASSERT_TRUE(Activate(list));
+    list->Command1->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, PatienceMs));
+        // The ring stands round the control, in its window, and shows on the screen in its colour.
+        QFocusFrame* ring = nullptr;
+        for (QFocusFrame* f : list->findChildren<QFocusFrame*>())
+            if (f->isVisible()) ring = f;
+        ASSERT_NE(ring, nullptr) << "no ring round " << focused->metaObject()->className();
+        const QRect around = ring->geometry();
+        EXPECT_TRUE(around.contains(focused->geometry())) << "the ring does not enclose the control";
+        QTest::qWait(50);
+        const QImage shot = list->grab().toImage();
+        const QPoint corner = ring->mapTo(list, QPoint(0, ring->height() / 2));
+        EXPECT_EQ(QColor(shot.pixel(corner)), QColor(0, 84, 227)) << "the ring's left edge";
+        // Tab moves the keyboard, and the ring with it.
+        ASSERT_TRUE(PressOnScreen("Tab"));
+        EXPECT_TRUE(
+            QTest::qWaitFor([focused] { return QApplication::focusWidget() != focused; }, PatienceMs));
+    }
 }
 
 // ---- The X server, and openbox on it when asked ----

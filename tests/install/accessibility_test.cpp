@@ -73,7 +73,8 @@ void ExpectEveryControlNamed(QWidget* window) {
             for (int row = 0; row < list->count(); ++row) {
                 QAccessibleInterface* item = a->child(row);
                 ASSERT_NE(item, nullptr);
-                EXPECT_EQ(item->text(QAccessible::Name), list->item(row)->text());
+                // Read without the filling spaces of a name field.
+                EXPECT_EQ(item->text(QAccessible::Name), list->item(row)->text().trimmed());
                 EXPECT_EQ(bool(item->state().selected), list->item(row)->isSelected());
             }
         }

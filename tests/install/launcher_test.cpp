@@ -37,7 +37,8 @@ class Launcher : public ::testing::Test {
         for (const char* name : StandardFiles) shared << QLatin1String(name);
         // The real versions tool comes too: it copies a show given to the launcher into the show folder.
         ASSERT_NO_FATAL_FAILURE(MakeScratchInstallation(
-            prefix, "#!/bin/sh\n{ pwd; echo \"$#\"; } > '" + record.toUtf8() + "'\n", shared));
+            prefix, "#!/bin/sh\n{ pwd; echo \"$#\"; for a; do echo \"$a\"; done; } > '" + record.toUtf8() + "'\n",
+            shared));
         env = QProcessEnvironment();
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
         env.insert(QStringLiteral("HOME"), home);
@@ -362,7 +363,7 @@ void PrintTo(const ImportCase& c, std::ostream* os) {
 
 class LauncherImport : public Launcher, public ::testing::WithParamInterface<ImportCase> {};
 
-TEST_P(LauncherImport, CopiesTheShowUnderAFreeNameAndStartsTheProgramWithoutArguments) {
+TEST_P(LauncherImport, CopiesTheShowUnderAFreeNameAndStartsTheProgramPlayingTheCopy) {
     const ImportCase& c = GetParam();
     const QString shows = DefaultShows();
     ASSERT_TRUE(QDir().mkpath(shows));
@@ -394,7 +395,7 @@ TEST_P(LauncherImport, CopiesTheShowUnderAFreeNameAndStartsTheProgramWithoutArgu
     for (const QString& name : entriesBefore) added.removeOne(name);
     for (const char* name : StandardFiles) added.removeOne(QLatin1String(name));
     EXPECT_EQ(added, c.sameBytesAs ? QStringList() : QStringList{QLatin1String(c.expected)});
-    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("0")}));
+    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("1"), QLatin1String(c.expected)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherImport, ::testing::ValuesIn(ImportCases),
@@ -429,7 +430,7 @@ TEST_F(Launcher, AShowAlreadyInTheShowFolderIsOpenedWhereItIs) {
     EXPECT_TRUE(r.err.contains(QLatin1String("mine.tov is already in the show folder")))
         << Describe(r).toStdString();
     EXPECT_FALSE(QFileInfo::exists(shows + QStringLiteral("/mine-2.tov")));
-    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("0")}));
+    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("1"), QStringLiteral("mine.tov")}));
 }
 
 TEST_F(Launcher, ImportsIntoAShowFolderItMakesFirst) {

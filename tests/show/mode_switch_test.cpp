@@ -451,6 +451,7 @@ TEST_F(MainWindowModeTest, MenusFollowTheModeFromStartUpToEditModeAndBackToAShow
     EXPECT_FALSE(IsListOpen());
 
     form->menuplay[3]->trigger();
+    QApplication::sendPostedEvents(); // the mode items run queued
     EXPECT_EQ(PlayMode, 3);
     EXPECT_TRUE(EditMenus());
     EXPECT_TRUE(IsListOpen());
@@ -464,11 +465,12 @@ TEST_F(MainWindowModeTest, MenusFollowTheModeFromStartUpToEditModeAndBackToAShow
     ASSERT_TRUE(IsListOpen());
     EXPECT_EQ(CurrentNo, 0);
 
+    form->menuplay[0]->trigger(); // queued: it runs, and opens the dialog, in the next line's events
     WhenModal<FrmSet>([](FrmSet* d) {
         Pick(*d, "b.tov");
         d->Command1->click();
     });
-    form->menuplay[0]->trigger();
+    QApplication::sendPostedEvents();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Caution");
     EXPECT_EQ(PlayMode, 0);

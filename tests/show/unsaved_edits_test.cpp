@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
@@ -36,7 +37,8 @@ class UnsavedTest : public ShowFolderTest {
         MakeShow("b.tov", "B");
         MakeShow("tovani.std", "T", 0);
         form = CreateForm1();
-        form->menuplay[3]->trigger(); // edit mode on the standard show
+        form->menuplay[3]->trigger();     // edit mode on the standard show
+        QApplication::sendPostedEvents(); // the mode items run queued
         ASSERT_EQ(PlayMode, 3);
         ASSERT_EQ(ShowChanged, 0);
     }
@@ -81,8 +83,9 @@ void Clear(UnsavedTest&) {
     ListWindow()->Command4->click();
 }
 void Start(UnsavedTest&) {
+    MainForm()->menuplay[0]->trigger(); // queued: it runs, and opens the dialog, in the next line's events
     WhenModal<FrmSet>([](FrmSet* d) { d->Command1->click(); });
-    MainForm()->menuplay[0]->trigger();
+    QApplication::sendPostedEvents();
 }
 // Show mode cannot hold edits through the menus; a show left changed in memory is still kept.
 void EnterEditModeAgain(UnsavedTest&) {
@@ -261,6 +264,15 @@ TEST_F(RecoveryTest, TheNextStartSaysInTheWindowWhatWasBroughtBackAndHowToOpenIt
          {restored[0], QStringLiteral("花火リストウィンドウ"), QStringLiteral("｢読込｣")})
         EXPECT_TRUE(boxes[0].text.contains(said))
             << said.toStdString() << " in " << boxes[0].text.toStdString();
+
+    // What the launcher brought back before the program started is said the same way.
+    ::setenv("VELMORA_RESTORED", "unsaved-20270101-220000Z.tov\n", 1);
+    RecoverLastSession();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[1].text.contains("[unsaved-20270101-220000Z.tov]")) << boxes[1].text.toStdString();
+    EXPECT_EQ(std::getenv("VELMORA_RESTORED"), nullptr) << "not handed on to anything the program starts";
+    boxes.pop_back();
 
     // Nothing left to bring back: nothing said.
     RecoverLastSession();

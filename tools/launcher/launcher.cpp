@@ -21,6 +21,8 @@
 
 namespace {
 
+const char* const RestoredForProgram = "VELMORA_RESTORED"; // read by the program's start-up
+
 struct sigaction PipeAsGiven, FileSizeAsGiven; // restored for the program
 
 void TellArgs(const char* format, std::va_list args) {
@@ -142,6 +144,7 @@ void PrintHelp(const Installation& installation) {
     std::printf(R"(Usage: velmora [SHOW.tov]
        velmora --versions [NAME]
        velmora --restore VERSION
+       velmora --help | --version
 
 Starts Velmora, the fireworks simulator, in the show folder
   ${XDG_DATA_HOME:-$HOME/.local/share}/velmora
@@ -149,7 +152,9 @@ after creating it and copying in the standard files (the standard show %s,
 the template tovani.std and the sounds) from
   %s
 Shows saved by the user (*.tov) are never overwritten. A SHOW.tov from elsewhere
-(%s bytes) is first copied into the show folder, under a free name.
+(%s bytes) is first copied into the show folder, under a free name, and plays at
+once over its whole range. While Velmora runs on the show folder, a second start
+hands its show to it and ends.
 
 Before a save replaces a show, its old bytes are kept in the show folder's
 .versions/NAME/ (named by the time, in UTC, and numbered in the order of the
@@ -159,9 +164,11 @@ saves), and unsaved edits in .versions/unsaved/ before they are dropped.
                      NAME's versions and the unsaved edits made on NAME
   --restore VERSION  copies one back as NAME-YYYYMMDD-HHMMSSZ.tov, never over
                      a file; VERSION as listed, or any path to it
+  --help             this help
+  --version          the version
 Each session keeps its unsaved edits in a snapshot of its own; those of a
-session that did not end normally are restored at the next start.
-See velmora(1).
+session that did not end normally are restored at the next start, and the
+window says under which name. See velmora(1).
 )",
                 StandardShowFile, installation.share.c_str(), WithThousands(ShowFileBytes).c_str());
 }
@@ -228,8 +235,15 @@ int PrepareShowFolder(const Installation& installation, const std::string& showF
     return Continue;
 }
 
-void ImportGivenShow(const std::string& showFolder, const std::string& given) {
+std::string ImportGivenShow(const std::string& showFolder, const std::string& given) {
     const ShowImport done = ImportShow(showFolder, given);
+    // Played from where it is when no copy is there; the program runs in the show folder.
+    std::string fromThere = given;
+    if (given[0] != '/')
+        if (char* here = ::getcwd(nullptr, 0)) {
+            fromThere = std::string(here) + "/" + given;
+            std::free(here);
+        }
     // Names reach the terminal as text: escape sequences and line breaks in them are shown as '?'.
     const std::string shownFile = TerminalName(given), shownFolder = TerminalName(showFolder),
                       shownName = TerminalName(done.name), shownFirst = TerminalName(done.first);
@@ -242,23 +256,24 @@ void ImportGivenShow(const std::string& showFolder, const std::string& given) {
             Tell("copied %s into the show folder as %s", file, name);
         else
             Tell("copied %s into the show folder as %s (%s is taken there)", file, name, shownFirst.c_str());
-        return;
+        return done.name;
     case ImportOutcome::AlreadyThere:
         Tell("%s is already in the show folder", name);
-        return;
+        return done.name;
     case ImportOutcome::SameBytes:
         Tell("%s is already in the show folder as %s", file, name);
-        return;
+        return done.name;
     case ImportOutcome::FolderNotWritable:
         Tell("cannot copy %s into the show folder %s (it is not writable)", file, shows);
-        return;
+        return fromThere;
     case ImportOutcome::NotCopied:
         Tell("cannot copy %s into the show folder %s", file, shows);
-        return;
+        return fromThere;
     case ImportOutcome::NoFreeName:
         Tell("cannot copy %s into the show folder %s: no free name", file, shows);
-        return;
+        return fromThere;
     }
+    return fromThere;
 }
 
 int EnterShowFolder(const std::string& showFolder) {
@@ -268,15 +283,20 @@ int EnterShowFolder(const std::string& showFolder) {
 
 void RecoverUnsavedEdits(const std::string& showFolder) {
     const std::string shows = TerminalName(showFolder);
+    std::string names;
     for (const Recovery& r : RecoverSnapshots(".")) {
-        if (r.result.ok())
+        if (r.result.ok()) {
             Tell("a session did not end normally; its unsaved edits are restored as %s/%s", shows.c_str(),
                  TerminalName(r.restored).c_str());
-        else
+            names += r.restored + "\n";
+        } else {
             Tell("the unsaved edits of a session that did not end normally are in %s/%s, but cannot be "
                  "restored: %s (they stay there until a start can restore them)",
                  shows.c_str(), TerminalName(r.snapshot).c_str(), TerminalText(r.result.detail).c_str());
+        }
     }
+    if (!names.empty() && ::setenv(RestoredForProgram, names.c_str(), 1) != 0)
+        Tell("cannot tell the program which shows were restored (%s)", std::strerror(errno));
 }
 
 std::string WindowSystemFor(const char* qpaPlatform, const char* waylandDisplay, const char* sessionType,
@@ -296,6 +316,8 @@ void ChooseWindowSystem() {
         Tell("cannot choose the window system (%s); Qt chooses it", std::strerror(errno));
 }
 
-int StartProgram(const Installation& installation) {
-    return Exec(installation.program, {});
+int StartProgram(const Installation& installation, const std::string& show) {
+    std::vector<std::string> args;
+    if (!show.empty()) args.push_back(show);
+    return Exec(installation.program, args);
 }

@@ -48,10 +48,13 @@ int CheckShowToImport(const std::string& given);
 // is told and the launch goes on with the copy there.
 int PrepareShowFolder(const Installation& installation, const std::string& showFolder);
 // Copies the show given into the show folder; a failure is told and the program still starts.
-void ImportGivenShow(const std::string& showFolder, const std::string& given);
+// Returns what the program is to play: the copy's name in the show folder, or, when it could not
+// be copied, the file given, as a path from the show folder.
+std::string ImportGivenShow(const std::string& showFolder, const std::string& given);
 int EnterShowFolder(const std::string& showFolder);
 // The unsaved edits of every session that did not end normally become a show file of their own;
-// those of a session still running are left alone.
+// those of a session still running are left alone. The names made are handed to the program in
+// VELMORA_RESTORED (one a line), which says so in its window.
 void RecoverUnsavedEdits(const std::string& showFolder);
 // The Qt platform for the program on a Wayland session (WAYLAND_DISPLAY, or XDG_SESSION_TYPE
 // "wayland"): through XWayland where there is an X server (DISPLAY), since the sky, the editor and
@@ -63,6 +66,6 @@ std::string WindowSystemFor(const char* qpaPlatform, const char* waylandDisplay,
                             const char* display);
 // Sets QT_QPA_PLATFORM for the program as WindowSystemFor chooses from this environment.
 void ChooseWindowSystem();
-// Replaces the launcher by the program, started with no arguments in the working directory.
-// Returns only when that fails.
-int StartProgram(const Installation& installation);
+// Replaces the launcher by the program, started in the working directory with the show to play,
+// if any. Returns only when that fails.
+int StartProgram(const Installation& installation, const std::string& show);

@@ -32,9 +32,10 @@ int main(int argc, char** argv) {
     if (!request.showToImport.empty())
         if (int status = CheckShowToImport(request.showToImport); status != Continue) return status;
     if (int status = PrepareShowFolder(installation, showFolder); status != Continue) return status;
-    if (!request.showToImport.empty()) ImportGivenShow(showFolder, request.showToImport);
+    std::string show;
+    if (!request.showToImport.empty()) show = ImportGivenShow(showFolder, request.showToImport);
     if (int status = EnterShowFolder(showFolder); status != Continue) return status;
     RecoverUnsavedEdits(showFolder);
     ChooseWindowSystem();
-    return StartProgram(installation);
+    return StartProgram(installation, show);
 }
