@@ -3,10 +3,8 @@
 
 #include "engine/cp932.h"
 
-#include <cstring>
-
 bool HasShowExtension(std::string_view name) {
-    const size_t n = std::strlen(ShowExtension);
+    const size_t n = ShowExtensionBytes;
     if (name.size() < n) return false;
     for (size_t i = 0; i < n; ++i) {
         char c = name[name.size() - n + i];

@@ -2,10 +2,12 @@
 // the versions and the launcher.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 inline constexpr char ShowExtension[] = ".tov";
+inline constexpr size_t ShowExtensionBytes = sizeof ShowExtension - 1;
 
 // True when `name` ends in ".tov" in any letter case. Only A-Z fold: the other bytes of a name are
 // code page 932 or UTF-8, and '.' is never the second byte of a double-byte character.

@@ -48,7 +48,7 @@ std::string VersionDir(const std::string& showFolder, const std::string& folderN
 
 // The extension exactly as this program writes it (a show's name may carry it in any case).
 bool EndsWithOwnExtension(const std::string& s) {
-    const size_t n = std::strlen(ShowExtension);
+    const size_t n = ShowExtensionBytes;
     return s.size() >= n && s.compare(s.size() - n, n, ShowExtension) == 0;
 }
 
@@ -190,15 +190,15 @@ FileResult WriteInto(const std::string& dir, const Source& s, const std::string&
 }
 
 std::string FromFileOf(const std::string& versionFile) {
-    return versionFile.substr(0, versionFile.size() - 4) + ".from";
+    return versionFile.substr(0, versionFile.size() - ShowExtensionBytes) + ".from";
 }
 
 std::string LockFileOf(const std::string& snapshotFile) {
-    return snapshotFile.substr(0, snapshotFile.size() - 4) + ".lock";
+    return snapshotFile.substr(0, snapshotFile.size() - ShowExtensionBytes) + ".lock";
 }
 
 bool IsSessionSnapshot(const std::string& f) {
-    return f.rfind(SessionPrefix, 0) == 0 && f.size() > std::strlen(SessionPrefix) + 4 &&
+    return f.rfind(SessionPrefix, 0) == 0 && f.size() > std::strlen(SessionPrefix) + ShowExtensionBytes &&
            EndsWithOwnExtension(f);
 }
 
@@ -298,7 +298,7 @@ FileResult KeepLocked(const std::string& showFolder, const std::string& folderNa
         if (!SameBytes(s, size, Join(dir, v.fileName), v.size)) continue;
         if (&v == &list.back() && v.utc) return {}; // the newest already
         for (int tries = 0; tries < MostNumberTries; ++tries, ++number) {
-            FreeName rule{stem + std::to_string(number), ".tov"};
+            FreeName rule{stem + std::to_string(number), ShowExtension};
             rule.mostNames = 1;
             std::string moved;
             const FileResult r = MoveUnderFreeName(Join(dir, v.fileName), dir, rule, moved);
@@ -312,7 +312,7 @@ FileResult KeepLocked(const std::string& showFolder, const std::string& folderNa
         break; // it stays where it is; a copy of it is kept as the newest below
     }
     for (int tries = 0;; ++tries, ++number) {
-        FileResult r = WriteInto(dir, s, stem + std::to_string(number), ".tov", false, name, 1);
+        FileResult r = WriteInto(dir, s, stem + std::to_string(number), ShowExtension, false, name, 1);
         if (r.ok()) break;
         if (r.sysError != EEXIST || tries + 1 >= MostNumberTries) return r;
     }
@@ -386,18 +386,17 @@ struct Session {
     pid_t pid = 0; // a forked child is a session of its own
     std::string name;
     std::string lockPath;
-    int lockFd = -1;
+    UniqueFd lockFd;
 };
 Session session;
 UniqueFd HeldShowFolder; // the running session's shared lock on its show folder, for the whole run
 
 const Session& ThisSession() {
     if (session.pid != ::getpid()) {
-        if (session.lockFd >= 0) ::close(session.lockFd); // the parent's lock stays the parent's
-        session = Session{};
+        session = Session{}; // closes the parent's lock here: it stays the parent's
         session.pid = ::getpid();
         session.name =
-            SessionPrefix + UtcStamp(std::time(nullptr)) + "Z-" + std::to_string(session.pid) + ".tov";
+            SessionPrefix + UtcStamp(std::time(nullptr)) + "Z-" + std::to_string(session.pid) + ShowExtension;
     }
     return session;
 }
@@ -406,15 +405,15 @@ const Session& ThisSession() {
 FileResult HoldSessionLock(const std::string& dir) {
     ThisSession();
     const std::string path = Join(dir, LockFileOf(session.name));
-    if (session.lockFd >= 0 && session.lockPath == path) return {};
-    if (session.lockFd >= 0) ::close(session.lockFd);
+    if (session.lockFd.open() && session.lockPath == path) return {};
+    session.lockFd.Reset();
     session.lockPath = path;
-    session.lockFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (session.lockFd < 0) return Fail(errno, path);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return Fail(errno, path);
+    session.lockFd.Reset(fd);
     if (::flock(session.lockFd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;
-        ::close(session.lockFd);
-        session.lockFd = -1;
+        session.lockFd.Reset();
         return Fail(e, path);
     }
     return {};
@@ -453,7 +452,7 @@ std::string CutName(const std::string& name, size_t bytes) {
 std::string VersionFolderName(const std::string& showFile) {
     std::string name = FileNameOf(showFile);
     if (EndsWithOwnExtension(name)) {
-        std::string stem = name.substr(0, name.size() - 4);
+        std::string stem = name.substr(0, name.size() - ShowExtensionBytes);
         if (stem != UnsavedFolder && !HasShowExtension(stem)) name = stem;
     }
     if (name.empty() || name[0] == '.') return std::string();
@@ -462,14 +461,16 @@ std::string VersionFolderName(const std::string& showFile) {
 
 std::string RestoredName(const std::string& folderName, const std::string& versionFile) {
     std::string name = folderName;
-    if (HasShowExtension(name)) name.resize(name.size() - std::strlen(ShowExtension));
-    std::string stem = versionFile.size() > 4 ? versionFile.substr(0, versionFile.size() - 4) : versionFile;
+    if (HasShowExtension(name)) name.resize(name.size() - ShowExtensionBytes);
+    std::string stem = versionFile.size() > ShowExtensionBytes
+                           ? versionFile.substr(0, versionFile.size() - ShowExtensionBytes)
+                           : versionFile;
     VersionEntry v;
     if (ParseVersionFile(versionFile, v) && v.utc) stem = v.stamp + "Z"; // the number is no news to a user
     // Room for the counter of a name already taken ("-9999"), so that every restore has a name.
-    const size_t tail = 1 + stem.size() + 4;
+    const size_t tail = 1 + stem.size() + ShowExtensionBytes;
     const size_t room = LongestFileName - 5 > int(tail) ? LongestFileName - 5 - tail : 0;
-    return CutName(name, room) + "-" + stem + ".tov";
+    return CutName(name, room) + "-" + stem + ShowExtension;
 }
 
 FileResult KeepPreviousVersion(const std::string& path, std::time_t now) {
@@ -513,8 +514,8 @@ FileResult WriteCurrentSnapshot(const std::string& folder, const std::string& fr
     if (FileResult r = HoldSessionLock(dir); !r.ok()) return r;
     std::string name;
     const std::vector<uint8_t> show = MemoryShow();
-    const std::string stem = session.name.substr(0, session.name.size() - 4);
-    FileResult r = WriteInto(dir, Source{show.data(), show.size(), -1}, stem, ".tov", true, name);
+    const std::string stem = session.name.substr(0, session.name.size() - ShowExtensionBytes);
+    FileResult r = WriteInto(dir, Source{show.data(), show.size(), -1}, stem, ShowExtension, true, name);
     if (r.ok()) WriteFromLine(dir, FromFileOf(session.name), fromFile);
     return r;
 }
@@ -524,10 +525,9 @@ void RemoveCurrentSnapshot(const std::string& folder) {
     const std::string dir = VersionDir(folder, UnsavedFolder);
     ::unlink(Join(dir, s.name).c_str());
     ::unlink(Join(dir, FromFileOf(s.name)).c_str());
-    if (session.lockFd >= 0 && session.lockPath == Join(dir, LockFileOf(s.name))) {
+    if (session.lockFd.open() && session.lockPath == Join(dir, LockFileOf(s.name))) {
         ::unlink(session.lockPath.c_str()); // the snapshot went first: no snapshot is left unlocked
-        ::close(session.lockFd);
-        session.lockFd = -1;
+        session.lockFd.Reset();
     }
 }
 
@@ -560,7 +560,7 @@ std::vector<VersionEntry> ListVersions(const std::string& showFolder, const std:
 
 std::string VersionOrigin(const std::string& showFolder, const VersionEntry& v) {
     if (v.folderName != UnsavedFolder)
-        return HasShowExtension(v.folderName) ? v.folderName : v.folderName + ".tov";
+        return HasShowExtension(v.folderName) ? v.folderName : v.folderName + ShowExtension;
     const std::string from = Join(VersionDir(showFolder, UnsavedFolder), FromFileOf(v.fileName));
     const UniqueFd fd(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.open()) return std::string();
@@ -584,12 +584,12 @@ FileResult RestoreVersion(const std::string& showFolder, const VersionEntry& v, 
                           source + ": " + std::strerror(e), e};
     }
     const std::string fileName = v.snapshot != SnapshotState::None
-                                     ? v.stamp + (v.fileName == CurrentSnapshot ? "" : "Z") + ".tov"
+                                     ? v.stamp + (v.fileName == CurrentSnapshot ? "" : "Z") + ShowExtension
                                      : v.fileName;
     std::string name = RestoredName(v.folderName, fileName);
     std::string written;
-    FileResult r = WriteInto(showFolder, Source{nullptr, 0, fd}, name.substr(0, name.size() - 4), ".tov",
-                             false, written);
+    FileResult r = WriteInto(showFolder, Source{nullptr, 0, fd},
+                             name.substr(0, name.size() - ShowExtensionBytes), ShowExtension, false, written);
     if (r.ok()) restored = written;
     return r;
 }
