@@ -4,12 +4,16 @@
 #include "engine/cp932.h"
 
 bool HasShowExtension(std::string_view name) {
-    const size_t n = ShowExtensionBytes;
+    return EndsInAnyCase(name, ShowExtension);
+}
+
+bool EndsInAnyCase(std::string_view name, std::string_view ending) {
+    const size_t n = ending.size();
     if (name.size() < n) return false;
     for (size_t i = 0; i < n; ++i) {
         char c = name[name.size() - n + i];
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != ShowExtension[i]) return false;
+        if (c != ending[i]) return false;
     }
     return true;
 }

@@ -12,6 +12,8 @@ inline constexpr size_t ShowExtensionBytes = sizeof ShowExtension - 1;
 // True when `name` ends in ".tov" in any letter case. Only A-Z fold: the other bytes of a name are
 // code page 932 or UTF-8, and '.' is never the second byte of a double-byte character.
 bool HasShowExtension(std::string_view name);
+// True when `name` ends in `ending` with A-Z folded to a-z; `ending` is written in lower case.
+bool EndsInAnyCase(std::string_view name, std::string_view ending);
 
 // A file name as a terminal shows it: names copied from old Windows disks are Shift_JIS bytes.
 std::string ShownName(const std::string& bytes);

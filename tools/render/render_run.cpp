@@ -7,6 +7,7 @@
 #include "platform/form_parts.h"
 #include "platform/sky_titles.h"
 #include "store/show_file.h"
+#include "store/show_names.h"
 #include "tools/common/tool_output.h"
 #include "tools/render/contact_sheet.h"
 #include "tools/render/firework_frames.h"
@@ -151,8 +152,7 @@ std::vector<int> FireworksToRender(const RenderOptions& options, std::ostream& e
 // through a link: a picture or video written there would put an end to a user's show.
 bool NamesAShow(const std::string& path) {
     auto showName = [](const std::string& name) {
-        const QString suffix = QFileInfo(QString::fromStdString(name)).suffix().toLower();
-        return suffix == QLatin1String("tov") || suffix == QLatin1String("std");
+        return HasShowExtension(name) || EndsInAnyCase(name, ".std");
     };
     ReplaceTarget target;
     return showName(path) || (FindReplaceTarget(path, target, true).ok() && showName(target.path));
