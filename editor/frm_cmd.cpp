@@ -744,6 +744,7 @@ void ShowEditor() {
     if (!w->parentWidget())
         if (QWidget* sky = SkyOwner()) w->setParent(sky, w->windowFlags());
     w->StartUp();
+    LetTheCompositorPlace(w);
     w->show();
     w->FitFrame(); // where the frame is known at once; others report it with a move
     // Every opening starts with the column at the top, as a fresh window's first resize would leave it.

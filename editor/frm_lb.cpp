@@ -122,6 +122,7 @@ void ShowHelpTopic(HelpTopic topic) {
     if (openHelp.isNull()) {
         openHelp = new FrmLb(SkyOwner()); // owned by the sky, so it stays above it
         PlaceFirstTime(openHelp);
+        LetTheCompositorPlace(openHelp);
     }
     FrmLb* window = openHelp.data();
     window->LbT->setText(QCoreApplication::translate("HelpTopics", text.Title));

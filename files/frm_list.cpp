@@ -416,6 +416,7 @@ void ShowList() {
         }
         listWindow->move(place.topLeft());
     }
+    LetTheCompositorPlace(listWindow);
     listWindow->show();
 }
 

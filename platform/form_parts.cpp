@@ -3,11 +3,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QObject>
 #include <QPalette>
 #include <QPushButton>
+#include <QWindow>
 
 std::string NativeName(const QString& name) {
     return QFile::encodeName(name).toStdString();
@@ -62,4 +64,10 @@ bool CloseOnEscape(QWidget* window, const QKeyEvent* event) {
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) return false;
     window->close();
     return true;
+}
+
+void LetTheCompositorPlace(QWidget* window) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    window->winId(); // the platform window, whose owner Qt takes from the widget's parent
+    if (QWindow* handle = window->windowHandle()) handle->setTransientParent(nullptr);
 }

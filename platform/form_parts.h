@@ -61,6 +61,13 @@ QLabel* MakeWhite(QLabel* label);
 // A button at its place that never makes itself a dialog's default button.
 QPushButton* MakeButton(QWidget* parent, const QString& text, QRect place);
 
+// On Wayland itself, where no program places its windows: `window`, a window the sky owns, goes to
+// the compositor as a window of its own rather than as the sky's child, which compositors tend to
+// centre over the sky; a window of its own is placed by the compositor's rule for new windows, which
+// commonly looks for the place where it covers the least. Through X nothing changes: the forms place
+// their windows, and those the sky owns stay above it.
+void LetTheCompositorPlace(QWidget* window);
+
 // Escape alone closes `window`, as its close box does; true when the key was taken, so that a
 // window's keyPressEvent hands every other key on.
 bool CloseOnEscape(QWidget* window, const QKeyEvent* event);

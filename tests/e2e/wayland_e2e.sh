@@ -1,0 +1,205 @@
+#!/usr/bin/env bash
+# Velmora on a Wayland compositor, started by the real `velmora` command as a Wayland session
+# starts it: weston in a window of this test's X server (its X11 back end, so that the pointer and
+# keys xdotool sends reach the compositor as a person's would; the headless back end has no input at
+# all). The screen shots are of what the compositor shows.
+#   native:   no XWayland; the program runs on Wayland itself. The sky draws, its menu opens
+#             エディットモード, the editor and the list come up, and neither is made the sky's child,
+#             which compositors would centre over the sky.
+#   xwayland: with XWayland; the program runs as an X client there (the command's choice), the sky
+#             at the place the form gives it, drawing; its menu opens the editor and the list.
+# Usage (through scripts/with-xserver.sh): wayland_e2e.sh VELMORA-COMMAND native|xwayland
+set -euo pipefail
+velmora=$1 mode=$2
+source "$(dirname "$0")/e2e_common.sh"
+for tool in weston xdotool xwininfo import convert python3; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (bash scripts/install-deps.sh)"; exit 77; }
+done
+[ "$mode" = native ] || command -v Xwayland >/dev/null ||
+    { echo "SKIP: Xwayland is missing (bash scripts/install-deps.sh)"; exit 77; }
+
+host=$DISPLAY
+read -r screen_w screen_h < <(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')
+# The compositor's window leaves a strip of the screen free: its X11 back end follows the pointer
+# only once the pointer has entered the window from outside.
+output_w=$((screen_w - 16)) output_h=$((screen_h - 16))
+runtime=$work/runtime
+mkdir -m 700 "$runtime"
+# No panel and a plain background, so nothing but the program's windows is on the shots.
+cat >"$work/weston.ini" <<'EOF'
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff204060
+locking=false
+EOF
+xwayland_option=()
+[ "$mode" = xwayland ] && xwayland_option=(--xwayland)
+XDG_RUNTIME_DIR=$runtime weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \
+    --width="$output_w" --height="$output_h" --socket=velmora-test "${xwayland_option[@]}" \
+    --log="$work/weston.log" </dev/null >"$work/weston.out" 2>&1 &
+weston_pid=$!
+stop_weston() {
+    kill "$weston_pid" 2>/dev/null || true
+    wait "$weston_pid" 2>/dev/null || true
+}
+trap '[ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null; stop_weston; cleanup' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    sed 's/^/  weston: /' "$work/weston.log" "$work/weston.out" >&2 2>/dev/null || true
+    tail -n 40 "$work/velmora.err" 2>/dev/null | sed "s/^/  velmora: /" >&2 || true
+    exit 1
+}
+
+deadline=$((SECONDS + patience))
+until [ -S "$runtime/velmora-test" ]; do
+    kill -0 "$weston_pid" 2>/dev/null || fail "weston did not start"
+    [ "$SECONDS" -lt "$deadline" ] || fail "weston opened no socket"
+    sleep 0.1
+done
+xwayland=
+if [ "$mode" = xwayland ]; then
+    until xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log") &&
+        [ -n "$xwayland" ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "weston started no XWayland"
+        sleep 0.1
+    done
+fi
+
+# The compositor's shot as "R G B" counts and places, by a small reader of the PPM ImageMagick makes.
+shot() { import -display "$host" -window root "$work/shot.png" && convert "$work/shot.png" "$work/shot.ppm"; }
+pixels() { # python code run with `w`, `h` and `px(x, y)` -> (r, g, b) over the last shot
+    python3 - "$work/shot.ppm" "$1" <<'EOF'
+import sys
+data = open(sys.argv[1], "rb").read()
+fields, at = [], 0
+while len(fields) < 4:  # P6, width, height, maximum, then one white space
+    while data[at:at + 1].isspace(): at += 1
+    start = at
+    while not data[at:at + 1].isspace(): at += 1
+    fields.append(data[start:at])
+w, h, body = int(fields[1]), int(fields[2]), data[at + 1:]
+def px(x, y):
+    i = 3 * (y * w + x)
+    return tuple(body[i:i + 3])
+def count(colour, left=0, top=0, right=None, bottom=None):
+    right, bottom = right or w, bottom or h
+    return sum(1 for y in range(top, bottom) for x in range(left, right) if px(x, y) == colour)
+exec(sys.argv[2])
+EOF
+}
+# The sky on the shot: 200 rows, one under the other, that each start a run of 300 black pixels at
+# the same left edge, then up as long as the sky's right end is black (the labels are at its left).
+# Prints "LEFT TOP", nothing while there is no such sky.
+find_sky() {
+    pixels '
+black, runs = bytes(900), {}
+for y in range(h):
+    row = body[3 * w * y:3 * w * (y + 1)]
+    at = row.find(black)
+    while at != -1 and at % 3: at = row.find(black, at + 1)
+    if at != -1: runs.setdefault(at // 3, []).append(y)
+for left, rows in sorted(runs.items(), key=lambda r: -len(r[1])):
+    for i in range(len(rows) - 199):
+        if rows[i + 199] - rows[i] == 199:
+            top = rows[i]
+            while top > 0 and all(px(x, top - 1) == (0, 0, 0) for x in range(left + 300, left + 400)): top -= 1
+            print(left, top); sys.exit(0)
+'
+}
+# Sparks: pixels neither black nor the labels' greys, below the labels, inside the sky at $1 $2.
+sparks_in() { pixels "
+left, top = $1, $2
+print(sum(1 for y in range(top + 40, min(h, top + 300)) for x in range(left, min(w, left + 400))
+          if px(x, y) not in ((0, 0, 0), (128, 128, 128), (192, 192, 192))))"; }
+wait_sparks() { # left top
+    local deadline=$((SECONDS + patience))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        shot && [ "$(sparks_in "$1" "$2")" -gt 20 ] && return 0
+        sleep 0.3
+    done
+    return 1
+}
+# weston's X11 back end follows the pointer only once it has entered its window.
+enter_compositor() {
+    xdotool mousemove --sync "$((screen_w - 1))" "$((screen_h - 1))" sleep 0.2 mousemove --sync 10 10 sleep 0.2
+}
+click_at() { xdotool mousemove --sync "$1" "$2" sleep 0.3 click 1; }
+
+mkdir -p "$work/home" "$work/data"
+# A Wayland session's environment, and nothing of the test's own X server.
+session=(env -u DISPLAY -u QT_QPA_PLATFORM HOME="$work/home" XDG_DATA_HOME="$work/data"
+    XDG_RUNTIME_DIR="$runtime" XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=velmora-test SDL_AUDIODRIVER=dummy)
+[ -n "$xwayland" ] && session+=(DISPLAY="$xwayland")
+# Qt's Wayland messages name every window request, so the test sees whether one is made a child.
+[ "$mode" = native ] && session+=(WAYLAND_DEBUG=client)
+"${session[@]}" "$velmora" >"$work/velmora.out" 2>"$work/velmora.err" &
+app_pid=$!
+enter_compositor
+
+if [ "$mode" = native ]; then
+    deadline=$((SECONDS + patience))
+    sky=
+    while [ -z "$sky" ]; do
+        kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+        [ "$SECONDS" -lt "$deadline" ] || fail "no sky of 400 by 300 came up"
+        sleep 0.3
+        shot && sky=$(find_sky)
+    done
+    read -r left top <<<"$sky"
+    wait_sparks "$left" "$top" || fail "no sparks on the sky at $left,$top"
+    # プレイモード, just above the sky's top-left corner; its menu opens white over the sky's corner.
+    click_at "$((left + 20))" "$((top - 11))"
+    deadline=$((SECONDS + patience))
+    until shot && [ "$(pixels "print(count((255, 255, 255), $left, $top, $left + 120, $top + 60))")" -gt 4000 ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "プレイモード opened no menu"
+        sleep 0.3
+    done
+    xdotool key Down Down Return
+    # The editor's value boxes are pale cyan, the list's background is its texture's beige.
+    deadline=$((SECONDS + patience))
+    until shot && [ "$(pixels 'print(min(count((128, 255, 255)) // 1000, count((168, 152, 144)) // 5000))')" -gt 0 ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "エディットモード opened no editor and list"
+        sleep 0.3
+    done
+    cp "$work/shot.png" "${VELMORA_WAYLAND_SHOT:-/dev/null}" 2>/dev/null || true
+    log=$work/velmora.err
+    for title in 花火設定 花火リスト; do
+        grep -aq "set_title(\"$title\")" "$log" || fail "no window $title was asked for"
+    done
+    if grep -aq 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel' "$log"; then
+        fail "a window was made the sky's child: $(grep -a 'set_parent(xdg_toplevel' "$log" | head -3)"
+    fi
+    echo "native: sky at $left,$top drew; its menu opened the editor and the list, each a window of its own"
+else
+    export DISPLAY=$xwayland
+    caption='Velmora　(400x300)dots'
+    sky=$(wait_window "$caption") || fail "no sky on XWayland ($xwayland): the program did not run through it"
+    # Where the form puts its outer corner (1800, 1830 twips), give or take weston's frame.
+    read -r x y < <(xwininfo -id "$sky" | sed -n 's/.*Absolute upper-left X: *\(-\?[0-9]*\)/\1/p;
+        s/.*Absolute upper-left Y: *\(-\?[0-9]*\)/\1/p' | paste -sd' ')
+    [ "$x" -ge 120 ] && [ "$x" -le 160 ] && [ "$y" -ge 122 ] && [ "$y" -le 170 ] ||
+        fail "the sky is at $x,$y, not at the form's place 120,122 within a frame"
+    # The sky's picture as XWayland holds it, its top-left corner at 0, 0 of the shot.
+    deadline=$((SECONDS + patience))
+    until import -window "$sky" "$work/shot.png" && convert "$work/shot.png" "$work/shot.ppm" &&
+        [ "$(sparks_in 0 22)" -gt 20 ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "no sparks on the sky"
+        sleep 0.3
+    done
+    # The compositor's coordinates are XWayland's: プレイモード is near the window's top-left corner.
+    DISPLAY=$host click_at "$((x + 20))" "$((y + 8))"
+    deadline=$((SECONDS + patience))
+    until [ "$(xwininfo -root -children | grep -c '"velmora": ("velmora" "velmora")')" -gt 0 ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "プレイモード opened no menu"
+        sleep 0.2
+    done
+    DISPLAY=$host xdotool key Down Down Return
+    editor=$(wait_window '花火設定') || fail "エディットモード opened no editor"
+    list=$(wait_window '花火リスト') || fail "エディットモード opened no list"
+    for w in "$editor" "$list"; do
+        xwininfo -id "$w" | grep -q 'Map State: IsViewable' || fail "window $w is not shown"
+    done
+    echo "xwayland: the sky at $x,$y on $xwayland drew; its menu opened the editor and the list"
+fi
