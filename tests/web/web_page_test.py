@@ -550,6 +550,31 @@ class SiteTest(unittest.TestCase):
                                  title)
                 self.assertEqual(self.page.evaluate('velmora.soundsLoaded()'), 11)
 
+    def test_index_speaks_the_language_its_shows_pages_speak(self):
+        author = 'document.querySelector(".author").textContent'
+        self.page.goto(self.server.url('many/index.html'))
+        self.assertEqual(self.page.evaluate('[document.documentElement.lang, %s]' % author),
+                         ['ja', '作者　' + self.AUTHOR])
+        english = browsers.Browser(1024, 800, languages='en-US,en')
+        try:
+            page = english.page()
+            page.goto(self.server.url('many/index.html'))
+            self.assertEqual(page.evaluate('[document.documentElement.lang, %s]' % author),
+                             ['en', 'Author: ' + self.AUTHOR])
+            # The shows' pages' switch, once set, holds for the index too; ?lang= asks for one.
+            page.goto(self.server.url('many/second/index.html?clock=manual'))
+            page.evaluate('velmora.ready')
+            page.evaluate('(() => { const s = document.getElementById("language"); s.value = "ja";'
+                          ' s.dispatchEvent(new Event("change")); return true; })()')
+            page.goto(self.server.url('many/index.html'))
+            self.assertEqual(page.evaluate(author), '作者　' + self.AUTHOR)
+            page.goto(self.server.url('many/index.html?lang=en'))
+            self.assertEqual(page.evaluate(author), 'Author: ' + self.AUTHOR)
+            self.assertEqual(page.errors, [])
+            page.close()
+        finally:
+            english.close()
+
 
 class ReadmePicture(unittest.TestCase):
     def test_script_makes_the_readme_picture_of_the_page(self):

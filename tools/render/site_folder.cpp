@@ -209,6 +209,32 @@ bool PageOf(const QString& player, const SiteShow& show, QString& page, std::str
     return ok;
 }
 
+// The index speaks the language its shows' pages speak, chosen the way they choose it: ?lang=, the
+// pages' switch as last set (the browser keeps it for the whole site), the browser's languages.
+const QString IndexLanguageScript = QStringLiteral(
+    "<script>\n"
+    "(function () {\n"
+    "  var Texts = { ja: { author: '作者　' }, en: { author: 'Author: ' } };\n"
+    "  var code = new URLSearchParams(location.search).get('lang');\n"
+    "  if (!Texts[code]) {\n"
+    "    try { code = window.localStorage.getItem('velmora-language'); } catch (e) { code = null; }\n"
+    "  }\n"
+    "  if (!Texts[code]) {\n"
+    "    var wanted = navigator.languages && navigator.languages.length ? navigator.languages"
+    " : [navigator.language || ''];\n"
+    "    code = 'en';\n"
+    "    for (var i = 0; i < wanted.length; ++i) {\n"
+    "      var c = String(wanted[i]).toLowerCase().split('-')[0];\n"
+    "      if (Texts[c]) { code = c; break; }\n"
+    "    }\n"
+    "  }\n"
+    "  document.documentElement.lang = code;\n"
+    "  document.querySelectorAll('[data-text]').forEach(function (e) {\n"
+    "    e.textContent = Texts[code][e.getAttribute('data-text')];\n"
+    "  });\n"
+    "})();\n"
+    "</script>\n");
+
 // The page of a site of several shows: each poster leads to its show's page.
 QString IndexPage(const std::vector<SiteShow>& shows) {
     QString items;
@@ -221,7 +247,9 @@ QString IndexPage(const std::vector<SiteShow>& shows) {
                      .arg(show.poster.height())
                      .arg(EscapeHtml(ShowName(show)));
         if (!show.author.isEmpty())
-            items += QStringLiteral("<span class=\"author\">作者　%1</span>").arg(EscapeHtml(show.author));
+            items +=
+                QStringLiteral("<span class=\"author\"><span data-text=\"author\">作者　</span>%1</span>")
+                    .arg(EscapeHtml(show.author));
         if (!show.comment.isEmpty())
             items += QStringLiteral("<span class=\"comment\">%1</span>").arg(EscapeHtml(show.comment));
         items += QStringLiteral("</li>\n");
@@ -253,8 +281,8 @@ QString IndexPage(const std::vector<SiteShow>& shows) {
                "  img { width: 400px; height: auto; background: #000; image-rendering: pixelated; }\n"
                "  .title { font-size: 18px; white-space: pre-wrap; }\n"
                "  .author, .comment { white-space: pre-wrap; }\n"
-               "</style>\n</head>\n<body>\n<ul>\n%2</ul>\n</body>\n</html>\n")
-        .arg(head, items);
+               "</style>\n</head>\n<body>\n<ul>\n%2</ul>\n%3</body>\n</html>\n")
+        .arg(head, items, IndexLanguageScript);
 }
 
 // A page's folder: its page, its show, the standard show the player starts with, the sounds found
