@@ -451,7 +451,7 @@ var velmoraPage = (function () {
       putFile('/' + StandardShow, got[1] === Unreadable ? null : got[1]);
       var size = skySize();
       Module._VelmoraStart(now(), size[0], size[1]);
-      setPanel(0, 0, 20);
+      setPanel(0, 0, Module._VelmoraStartRange());
       setShowInfo(0);
       if (wanted && got[2] === Unreadable) cannotRead(wanted);
       else if (wanted) openShow(wanted, got[2]);

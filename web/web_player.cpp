@@ -167,6 +167,11 @@ EMSCRIPTEN_KEEPALIVE int VelmoraStart(double now, int width, int height) {
     return ShowHeader.LastNo;
 }
 
+// The range the panel starts with, as the program's show does.
+EMSCRIPTEN_KEEPALIVE int VelmoraStartRange() {
+    return StartShowRange;
+}
+
 // Reads the file the page put at OpenedShowPath (none there reads as missing) and starts it as
 // a show from 0 to its LastNo. A file that cannot be read gets the program's message and leaves
 // the show, the mode and the sky as they were. Returns the new range, or -1.
