@@ -1,7 +1,6 @@
 // The show files of the working directory as both file lists show them, read by their bytes.
 #include "files/file_list.h"
 
-#include "engine/cp932.h"
 #include "engine/globals.h"
 #include "store/show_names.h"
 
@@ -53,12 +52,7 @@ QString NoShowFileSelected() {
 }
 
 QString ShownFileName(const std::string& bytes) {
-    const QByteArray raw = QByteArray::fromStdString(bytes);
-    const QString utf8 = QString::fromUtf8(raw);
-    if (utf8.toUtf8() == raw) return utf8;
-    const std::u16string text =
-        DecodeCp932(reinterpret_cast<const uint8_t*>(bytes.data()), int(bytes.size()));
-    return QString::fromStdU16String(text);
+    return QString::fromStdString(ShownName(bytes));
 }
 
 QStringList ShowFileNames() {

@@ -21,8 +21,7 @@ bool IsListOpen();
 // as shown. Both file lists, the list window's and the show setup dialog's, show exactly these.
 QStringList ShowFileNames();
 
-// How a file name, as the disk holds its bytes, is shown: as UTF-8 when it is valid UTF-8, else as
-// code page 932 (names copied from an old Windows disk are Shift_JIS bytes).
+// How a file name, as the disk holds its bytes, is shown: the store's ShownName, for the windows.
 QString ShownFileName(const std::string& bytes);
 
 // Fills a file list with the show files; each entry keeps the name's bytes, so a name that is not

@@ -14,6 +14,7 @@
 #include "platform/texture.h"
 #include "playback/night_sky.h"
 #include "store/show_file.h"
+#include "store/show_names.h"
 #include "store/show_versions.h"
 
 #include <QCloseEvent>
@@ -265,7 +266,7 @@ void FrmList::Command2_Click() {
 void FrmList::Command3_Click() {
     const QString answer = InputBox(tr(Text::NewPrompt), QStringLiteral("New"), QString());
     if (answer.isEmpty()) return;
-    const QString fileName = answer + QStringLiteral(".tov");
+    const QString fileName = answer + QLatin1String(ShowExtension);
     if (const QString why = NewFileNameProblem(answer, fileName); !why.isEmpty()) {
         MsgBox(tr(Text::NameRefused).arg(Printable(answer), why), QStringLiteral("New"));
         return;

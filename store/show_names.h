@@ -15,7 +15,8 @@ bool HasShowExtension(std::string_view name);
 // True when `name` ends in `ending` with A-Z folded to a-z; `ending` is written in lower case.
 bool EndsInAnyCase(std::string_view name, std::string_view ending);
 
-// A file name as a terminal shows it: names copied from old Windows disks are Shift_JIS bytes.
+// A file name as the windows and the terminal show it: as UTF-8 when it is valid UTF-8, else as
+// code page 932 (names copied from old Windows disks are Shift_JIS bytes).
 std::string ShownName(const std::string& bytes);
 
 // Text for a terminal (UTF-8): control characters (C0, DEL and C1), which a name or a title may
