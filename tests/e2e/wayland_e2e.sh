@@ -156,17 +156,17 @@ if [ "$mode" = native ]; then
         [ "$SECONDS" -lt "$deadline" ] || fail "プレイモード opened no menu"
         sleep 0.3
     done
+    log=$work/velmora.err
+    before=$(wc -l <"$log")
     xdotool key Down Down Return
-    # The editor's value boxes are pale cyan, the list's background is its texture's beige.
+    # Both windows are made now, and whichever the compositor put on top shows: the editor's value
+    # boxes are pale cyan, the list's background is beige.
+    made() { tail -n "+$((before + 1))" "$log" | grep -aq "set_title(\"$1\")"; }
     deadline=$((SECONDS + patience))
-    until shot && [ "$(pixels 'print(min(count((128, 255, 255)) // 1000, count((168, 152, 144)) // 5000))')" -gt 0 ]; do
+    until made 花火設定 && made 花火リスト && shot &&
+        [ "$(pixels 'print(count((128, 255, 255)) // 300 + count((168, 152, 144)) // 3000)')" -gt 0 ]; do
         [ "$SECONDS" -lt "$deadline" ] || fail "エディットモード opened no editor and list"
         sleep 0.3
-    done
-    cp "$work/shot.png" "${VELMORA_WAYLAND_SHOT:-/dev/null}" 2>/dev/null || true
-    log=$work/velmora.err
-    for title in 花火設定 花火リスト; do
-        grep -aq "set_title(\"$title\")" "$log" || fail "no window $title was asked for"
     done
     if grep -aq 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel' "$log"; then
         fail "a window was made the sky's child: $(grep -a 'set_parent(xdg_toplevel' "$log" | head -3)"
