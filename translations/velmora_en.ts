@@ -767,7 +767,7 @@
     </message>
     <message>
         <source> 大会のデータを設定します。大会名、作者名は２０文字まで。ひとことは５０文字までです。</source>
-        <translation> Title and author: 20 characters at most; note: 50.</translation>
+        <translation> Title and author: 20 letters, note: 100; full-width characters count twice.</translation>
     </message>
     <message>
         <source>大会名</source>
