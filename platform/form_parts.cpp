@@ -36,7 +36,10 @@ void MakeLabels(QWidget* parent, QLabel** labels, std::initializer_list<LabelPla
 
 void SetFieldLabel(QLabel* label, const QString& text) {
     label->setText(text);
-    label->setAccessibleName(text.trimmed());
+    // A field of spaces alone is read as blank: with no name of its own, a label is read as its text.
+    const QString read = text.trimmed();
+    label->setAccessibleName(
+        read.isEmpty() && !text.isEmpty() ? QCoreApplication::translate("FormParts", "空白") : read);
 }
 
 QWidget* NeverShownHolder(QWidget* form) {

@@ -51,7 +51,8 @@ void MakeLabels(QWidget* parent, QLabel** labels, std::initializer_list<LabelPla
                 const char* context);
 
 // A label showing a fixed-width field: shown with its filling spaces, read (its accessible name)
-// without them.
+// without them, a field of spaces alone as blank. Every text such a label shows goes through here,
+// so that what was read before never stays behind.
 void SetFieldLabel(QLabel* label, const QString& text);
 // A holder for the controls a form has but never shows: outside the window, so that neither the
 // window nor what a screen reader reads of it holds them. It goes when `form` goes.

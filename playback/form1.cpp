@@ -266,6 +266,10 @@ void Form1::Form_Load() {
     LaunchFirework();
     CloseList();
     CloseEditor();
+    // A closed list deletes itself from the event loop; one closed before the loop runs would be
+    // left for a loop level that never comes, and stay behind as a hidden second list window in
+    // what a screen reader reads of the program.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void Form1::LayOut() {

@@ -150,7 +150,7 @@ void FrmSet::Form_Load() {
     if (first >= 0)
         File1_Click(first);
     else
-        Label10->setText(tr(Text::NoFiles));
+        SetFieldLabel(Label10, tr(Text::NoFiles));
 }
 
 // The previewed file went from the folder, or the first one came: the preview follows the list.
@@ -159,9 +159,9 @@ void FrmSet::File1_Moved() {
         File1_Click(0);
         return;
     }
-    Label5->clear();
-    Label8->clear();
-    Label10->setText(tr(Text::NoFiles));
+    SetFieldLabel(Label5, QString());
+    SetFieldLabel(Label8, QString());
+    SetFieldLabel(Label10, tr(Text::NoFiles));
 }
 
 QString FrmSet::SelectedFile() const {
@@ -175,9 +175,10 @@ void FrmSet::File1_Click(int row) {
     FileResult r = ReadShowHeader(ShowFileOnDisk(File1->item(row)));
     if (!r.ok()) {
         // Said in the preview itself; スタート explains again if this file is still chosen.
-        Label5->clear();
-        Label8->clear();
-        Label10->setText(tr(Text::PreviewFailed) + Reason(r));
+        // Through SetFieldLabel too, so that nothing of the file before is still read.
+        SetFieldLabel(Label5, QString());
+        SetFieldLabel(Label8, QString());
+        SetFieldLabel(Label10, tr(Text::PreviewFailed) + Reason(r));
         return;
     }
     SetFieldLabel(Label5, FixedTextString(PreviewHeader.Title));

@@ -162,6 +162,13 @@
     </message>
 </context>
 <context>
+    <name>FormParts</name>
+    <message>
+        <source>空白</source>
+        <translation>blank</translation>
+    </message>
+</context>
+<context>
     <name>FrmCmd</name>
     <message>
         <source>横位置</source>

@@ -61,6 +61,10 @@ def window(app, name):
     return wait_for("window " + name, find)
 
 
+def window_shown(app, name):
+    return any(w is not None and w.name == name and pyatspi.STATE_SHOWING in states(w) for w in app)
+
+
 def item(tree, role, name):
     for acc in walk(tree):
         if acc.getRole() == role and acc.name == name:
@@ -106,6 +110,10 @@ def main():
     sky = window(app, sky_caption)
     expect_only_what_is_shown(sky)
     expect_trimmed_names(sky, (pyatspi.ROLE_LABEL,))
+    # The list opened and closed at start-up is gone, not a hidden second list window.
+    lists = [w for w in app if w is not None and w.name == list_caption]
+    if lists:
+        fail("%d %r window(s) in the tree before the list was opened" % (len(lists), list_caption))
     print("sky: only what is shown, names trimmed")
 
     # Edit mode through the menu item's own action: the editor and the list open.
@@ -128,6 +136,14 @@ def main():
     expect_trimmed_names(setup, (pyatspi.ROLE_LABEL, pyatspi.ROLE_LIST_ITEM))
     print("setup dialog: names read without filling spaces")
     act(item(setup, pyatspi.ROLE_PUSH_BUTTON, "キャンセル"))
+
+    # 終了 opens the modal End confirmation; キャンセル there keeps the program and edit mode.
+    act(item(sky, pyatspi.ROLE_MENU_ITEM, "終了"))
+    end = window(app, "End")
+    act(item(end, pyatspi.ROLE_PUSH_BUTTON, "キャンセル"))
+    wait_for("End closing on キャンセル", lambda: None if window_shown(app, "End") else True)
+    window(app, editor_caption)
+    print("End: answered, cancelled")
     print("OK")
 
 

@@ -8,6 +8,7 @@
 #include "files/file_list.h"
 #include "files/frm_list.h"
 #include "files/frm_tk.h"
+#include "platform/form_parts.h"
 #include "show/frm_set.h"
 #include "tests/install/standard_folder_fixture.h"
 
@@ -161,6 +162,44 @@ TEST_F(Accessibility, WhatTheEditorTellsByColourIsSaidInWords) {
     EXPECT_TRUE(Accessible(editor->Option1[3])->state().checked);
     EXPECT_FALSE(Accessible(editor->Option1[0])->state().checked);
     EXPECT_EQ(Accessible(editor->Option1[3])->text(QAccessible::Description), QStringLiteral("ひろがり"));
+}
+
+// A label showing a field is read as it shows it, less the filling spaces, whatever it showed before.
+TEST_F(Accessibility, AFieldLabelIsReadAsItShowsTheFieldLessItsFillingSpaces) {
+    struct Case {
+        const char* shown;
+        const char* read;
+    };
+    QLabel label;
+    for (const Case& c : {Case{"紅牡丹                 ", "紅牡丹"}, Case{"a b  ", "a b"},
+                          Case{"                    ", "空白"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.shown);
+        SetFieldLabel(&label, QString::fromUtf8(c.shown));
+        EXPECT_EQ(label.text(), QString::fromUtf8(c.shown)); // shown, and kept, whole
+        EXPECT_EQ(Str(Accessible(&label)->text(QAccessible::Name)), c.read);
+    }
+
+    // The setup dialog's preview: a file that cannot be read after one that can leaves nothing of the
+    // first one read out.
+    QFile broken(QStringLiteral("broken.tov"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    ASSERT_EQ(broken.write("short"), 5);
+    broken.close();
+    FrmSet setup;
+    auto row = [&](const char* name) {
+        for (int i = 0; i < setup.File1->count(); ++i)
+            if (setup.File1->item(i)->text() == QLatin1String(name)) return i;
+        return -1;
+    };
+    ASSERT_GE(row("broken.tov"), 0);
+    setup.File1_Click(row("Zandrel.tov"));
+    const QString title = Accessible(setup.Label5)->text(QAccessible::Name);
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(title, setup.Label5->text().trimmed());
+    setup.File1_Click(row("broken.tov"));
+    for (QLabel* preview : {setup.Label5, setup.Label8, setup.Label10})
+        EXPECT_EQ(Str(Accessible(preview)->text(QAccessible::Name)), Str(preview->text().trimmed()));
+    EXPECT_TRUE(setup.Label5->text().isEmpty());
 }
 
 TEST_F(Accessibility, EveryControlOfTheDialogsAndTheListIsNamed) {
