@@ -1,11 +1,13 @@
 // The generated standard show, template show and sounds: sizes, formats, ranges, variety,
 // lengths, and the same bytes again when they are generated a second time.
+#include "core/play_loop.h"
+#include "core/tick_timer.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "store/show_file.h"
 #include "engine/show_layout.h"
 #include "engine/spark_launch.h"
 #include "engine/spark_motion.h"
+#include "store/show_file.h"
 #include "tools/tovtext/show_text.h"
 
 #include <cmath>
@@ -37,34 +39,18 @@ std::string ReadText(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The classic PC clock tick that every timer interval is rounded up to.
-constexpr double TickMs = 1000.0 / 18.2;
-
-// Plays the burst of Fireworks[n] as the burst loop does (without drawing) and returns its turns.
-int BurstTurns(int n) {
-    CurrentNo = int16_t(n);
-    LaunchFirework();
-    while (true) {
-        ++Turn;
-        if (Turn == ForceOutTurn) return Turn;
-        for (int i = 0; i <= SparkMax[LiveSet]; ++i)
-            if (SparkAlive(Sparks[LiveSet][i])) StepSpark(LiveSet, i);
-        if (Turn == EraserTurn) CopySparkSet(SnapshotSet, EraserSet);
-        if (SparkMax[EraserSet] < 0) continue;
-        int dead = -1;
-        for (int i = 0; i <= SparkMax[EraserSet]; ++i) {
-            if (SparkAlive(Sparks[EraserSet][i]))
-                StepSpark(EraserSet, i);
-            else
-                ++dead;
-        }
-        if (dead == SparkMax[EraserSet]) return Turn;
-    }
-}
-
+// The seconds the burst of Fireworks[n] lasts on the program's clock, played through the playback
+// loop as edit mode replays it.
 double BurstSeconds(int n) {
-    const double tick = std::ceil(Fireworks[n].Wait / TickMs) * TickMs;
-    return BurstTurns(n) * tick / 1000.0;
+    FireworkPlay play;
+    StartFireworkReplay(n, 80, 60, 4242, play);
+    int clockTicks = 0;
+    for (PlayPhase p = NextPhase(play); p == PlayPhase::Shell || p == PlayPhase::Burst; p = NextPhase(play)) {
+        const PlayTick tick = StepFirework(play);
+        if (!tick.shell) clockTicks += tick.clockTicks;
+    }
+    EXPECT_EQ(NextPhase(play), PlayPhase::Ended) << "firework " << n << " did not end";
+    return clockTicks * ClassicTickMs / 1000.0;
 }
 
 class ShowFiles : public ::testing::Test {
