@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 std::function<MsgResult(const QString& text, const QString& title, MsgButtons)> MsgBoxHook;
 std::function<QString(const QString& prompt, const QString& title)> InputBoxHook;
@@ -27,24 +28,36 @@ QWidget* DialogParent() {
     return nullptr;
 }
 
+// A window manager may pass the keyboard to another window when a box closes (openbox skips tool
+// windows such as the list), so the next keys, Ctrl+Z among them, would go to the sky instead: the
+// window the box came from takes it back.
+void ReturnKeyboard(const QPointer<QWidget>& window) {
+    if (window && window->isVisible()) window->activateWindow();
+}
+
 } // namespace
 
 MsgResult MsgBox(const QString& text, const QString& title, MsgButtons buttons) {
     if (MsgBoxHook) return MsgBoxHook(text, title, buttons);
+    const QPointer<QWidget> parent = DialogParent();
     QMessageBox box(buttons == MsgButtons::OkCancel ? QMessageBox::Question : QMessageBox::Information, title,
                     WithLineBreaks(text),
                     buttons == MsgButtons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-                    DialogParent());
+                    parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     if (buttons == MsgButtons::OkCancel) box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok ? MsgResult::Ok : MsgResult::Cancel;
+    const bool ok = box.exec() == QMessageBox::Ok;
+    ReturnKeyboard(parent);
+    return ok ? MsgResult::Ok : MsgResult::Cancel;
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     if (InputBoxHook) return InputBoxHook(prompt, title);
     bool ok = false;
-    QString text = QInputDialog::getText(DialogParent(), title, WithLineBreaks(prompt), QLineEdit::Normal,
-                                         defaultText, &ok);
+    const QPointer<QWidget> parent = DialogParent();
+    QString text =
+        QInputDialog::getText(parent, title, WithLineBreaks(prompt), QLineEdit::Normal, defaultText, &ok);
+    ReturnKeyboard(parent);
     return ok ? text : QString();
 }
