@@ -305,6 +305,9 @@ void FrmList::Command4_Click() {
 void FrmList::Command5_Click() {
     FrmTk dialog(this);
     dialog.exec();
+    // The dialog gone, a window manager may hand the keyboard to the sky; Ctrl+Z, the likeliest next
+    // key, belongs here.
+    activateWindow();
 }
 
 void FrmList::Command6_Click() {

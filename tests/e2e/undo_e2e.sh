@@ -2,8 +2,8 @@
 # Undo from the keyboard in the real program on an X server of its own: in edit mode a new name typed
 # into the editor and a click on a bar's arrow are two steps; Ctrl+Z takes them back one by one,
 # Ctrl+Shift+Z and Ctrl+Y make them again, all from real key events with the keyboard on the bar;
-# after the box of 初期化, Ctrl+Z reaches the list untouched; back at the show as read, quitting
-# keeps no unsaved edits. On bare X, or under openbox when asked.
+# after the box of 初期化 and after the show data dialog, Ctrl+Z reaches the list untouched; back at
+# the show as read, quitting keeps no unsaved edits. On bare X, or under openbox when asked.
 set -euo pipefail
 source "$(dirname "$0")/e2e_common.sh"
 velmora=$1 send_close=$2 share=$3 manager=${4:-}
@@ -34,20 +34,22 @@ sky=$(wait_window 'Velmora　(400x300)dots') || fail "no main window"
 enter_edit_mode "$sky" || fail "edit mode opened no editor or no list"
 
 # What the screen shows of the list window (the names), of its rows below the selected one (the
-# same whichever window has the keyboard), or of the editor's first value box (横位置, inside
-# "★位置・速度など★"), into shot $2.
-shoot() { # list|rows|value shot
+# same whichever window has the keyboard), of its show title, or of the editor's first value box
+# (横位置, inside "★位置・速度など★"), into shot $2.
+shoot() { # list|rows|title|value shot
     if [ "$1" = list ]; then
         import -window "$list" "$work/$2.png"
     elif [ "$1" = rows ]; then
         import -window "$list" -crop 180x180+4+190 +repage "$work/$2.png"
+    elif [ "$1" = title ]; then
+        import -window "$list" -crop 121x14+88+112 +repage "$work/$2.png"
     else
         import -window "$editor" -crop 25x17+56+40 +repage "$work/$2.png"
     fi
 }
 same() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" = 0 ]; }
 # Waits until the window part $1 looks as in shot $2 (or, with "not", until it no longer does).
-wait_shown() { # [not] list|rows|value shot
+wait_shown() { # [not] list|rows|title|value shot
     local negate= deadline=$((SECONDS + patience))
     [ "$1" = not ] && { negate=1; shift; }
     while [ "$SECONDS" -lt "$deadline" ]; do
@@ -67,6 +69,7 @@ expect() { # list-shot value-shot what
 sleep 1 # the windows settle (the first fill, the list's first paint)
 shoot list names0
 shoot rows rows0
+shoot title title0
 shoot value value0
 # Step 1: a new name for firework 0.
 xdotool windowfocus --sync "$editor"
@@ -103,6 +106,18 @@ sleep 0.5
 xdotool key ctrl+z
 wait_shown rows rows0 || fail "Ctrl+Z right after 初期化 did not reach the list"
 echo "Ctrl+Z right after 初期化: as it should"
+
+# So with the show data dialog: a new title, the dialog closed, and Ctrl+Z at once takes it back.
+xdotool mousemove --window "$list" 164 136 click 1
+box=$(wait_window 大会データ) || fail "大会ﾃﾞｰﾀ設定 opened no dialog"
+xdotool windowfocus --sync "$box" key ctrl+a
+xdotool type --delay 50 Retitled
+xdotool key Return
+wait_shown not title title0 || fail "the dialog's new title never reached the list"
+sleep 0.5
+xdotool key ctrl+z
+wait_shown title title0 || fail "Ctrl+Z right after the show data dialog did not reach the list"
+echo "Ctrl+Z right after the show data dialog: as it should"
 
 # Back at the show as read: quitting keeps nothing among the unsaved edits.
 "$send_close" "$sky"
