@@ -4,13 +4,26 @@
 # two, more under the sanitizers on a busy machine).
 [ "${VELMORA_XSERVER:-none}" = "${DISPLAY:-}" ] || { echo "run me through scripts/with-xserver.sh" >&2; exit 2; }
 work=$(mktemp -d)
-app_pid=
+app_pid= wm_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 patience=60
+
+# Starts openbox on the script's X server, so the windows get a window manager's frames and focus;
+# it ends with the script. Fails (returns 1) if it never takes the screen.
+start_openbox() {
+    XDG_CONFIG_HOME=$work/config openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    local deadline=$((SECONDS + patience))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
 
 # A window on the screen (mapped: one that exists but is not shown yet takes no focus, click or
 # shot) whose name is exactly $1, after waiting for it.

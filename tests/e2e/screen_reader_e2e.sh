@@ -2,9 +2,10 @@
 # The program as a screen reader meets it: on an X server of its own, with a session bus and the
 # accessibility bus of its own (dbus-run-session; the bus launcher and registry start on demand),
 # Qt's bridge on, and a real AT-SPI client (screen_reader.py, through pyatspi) reading and acting.
+# On bare X, or under openbox when asked.
 set -euo pipefail
 source "$(dirname "$0")/e2e_common.sh"
-velmora=$1 share=$2 here=$(cd "$(dirname "$0")" && pwd)
+velmora=$1 share=$2 manager=${3:-} here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
     echo "FAIL: $*" >&2
@@ -13,11 +14,17 @@ fail() {
 }
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing (bash scripts/install-deps.sh)"
 find "$share" -maxdepth 1 -type f -exec cp -t "$work" {} +
+# With "openbox", the windows have a window manager's frames, and the dialogs its focus.
+if [ "$manager" = openbox ]; then
+    start_openbox || fail "openbox did not start"
+fi
 
 export VELMORA_PROGRAM=$velmora VELMORA_WORK=$work VELMORA_HERE=$here
 dbus-run-session -- bash -c '
     cd "$VELMORA_WORK"
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy "$VELMORA_PROGRAM" >app.log 2>&1 &
+    # In Japanese, whatever the desktop running the tests speaks: the script reads Japanese captions.
+    LANG=ja_JP.UTF-8 LC_ALL= LANGUAGE= QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy \
+        "$VELMORA_PROGRAM" >app.log 2>&1 &
     app=$!
     trap "kill $app 2>/dev/null" EXIT
     /usr/bin/python3 "$VELMORA_HERE/screen_reader.py" "Velmora　(400x300)dots" "花火設定" "花火リスト" "00:紅牡丹"

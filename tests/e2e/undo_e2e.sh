@@ -16,14 +16,7 @@ fail() {
 
 # With "openbox", the windows have a window manager's frames and focus.
 if [ "$manager" = openbox ]; then
-    XDG_CONFIG_HOME=$work/config openbox --sm-disable >/dev/null 2>&1 &
-    wm_pid=$!
-    trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
-    deadline=$((SECONDS + patience))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not start"
-        sleep 0.1
-    done
+    start_openbox || fail "openbox did not start"
 fi
 
 find "$share" -maxdepth 1 -type f -exec cp -t "$work" {} +
