@@ -1,6 +1,7 @@
 // The tool's frames against the program itself: the night-sky window Form1, started in a folder
 // whose standard show is the fixture, replays a firework as the list window does, its ticks are
 // driven by hand, and what its sky picture shows after every tick must be the tool's frame.
+#include "core/play_loop.h"
 #include "core/sky_ticks.h"
 #include "core/wave_player.h"
 #include "editor/editor.h"
@@ -74,16 +75,14 @@ TEST_F(ProgramSkyTest, EveryFrameIsWhatTheProgramsSkyShowsForTheSameFireworkAndS
             ++k;
             return differing == 0;
         };
+        FireworkPlay play;
+        BeginFireworkPlay(play);
         bool same = true;
-        while (same && Timer2.Enabled) {
-            Timer2_Timer();
-            same = sameAsTool("shell");
-        }
-        while (same && Timer1.Enabled) {
-            Timer1_Timer();
-            same = sameAsTool("burst");
-        }
+        for (PlayPhase p = NextPhase(play); same && (p == PlayPhase::Shell || p == PlayPhase::Burst);
+             p = NextPhase(play))
+            same = sameAsTool(StepFirework(play).shell ? "shell" : "burst");
         ASSERT_TRUE(same);
+        ASSERT_EQ(NextPhase(play), PlayPhase::Ended);
         EXPECT_FALSE(QFile::exists(frames + QString::fromStdString(FrameFileName(k))))
             << "the tool has more frames";
     }

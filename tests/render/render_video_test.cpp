@@ -2,6 +2,7 @@
 // its time, the sounds start on the launch and sound turns and cut each other, a synchronous
 // sound holds the sky and a launch waits for it, a missing wave file is silence with a warning,
 // and the same options decode to the same pictures and sound.
+#include "core/play_loop.h"
 #include "core/sky_ticks.h"
 #include "core/tick_timer.h"
 #include "core/wave_player.h"
@@ -543,8 +544,12 @@ TEST_F(VideoTitlesTest, EveryPictureIsTheProgramsSkyWithItsTwoTitleLabels) {
                 (labels ? withLabels : skyAlone).push_back(shown);
             }
         };
-        while (Timer2.Enabled) Timer2_Timer(), take();
-        while (Timer1.Enabled) Timer1_Timer(), take();
+        FireworkPlay play;
+        BeginFireworkPlay(play);
+        for (PlayPhase p = NextPhase(play); p == PlayPhase::Shell || p == PlayPhase::Burst;
+             p = NextPhase(play))
+            StepFirework(play), take();
+        ASSERT_EQ(NextPhase(play), PlayPhase::Ended) << n;
         SCOPED_TRACE(n);
         EXPECT_EQ(form->LbTitle->text(), FixedTextString(Fireworks[n].Name));
         const std::vector<QImage> expected = Distinct(withLabels), got = Distinct(titled[n].frames);
