@@ -2,6 +2,8 @@
 // Parsing only; nothing here touches the show or the disk.
 #pragma once
 
+#include "core/sky_surface.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,10 +17,10 @@ struct RenderOptions {
     std::string videoPath;              // video with sound (.webm, .mp4, .mkv)
     std::string siteDir;                // a folder for a static web host: the player and the shows
     std::vector<std::string> moreShows; // --site: the shows after the first, in the order given
-    int width = 800, height = 600;      // sky in pixels
-    uint32_t seed = 1;                  // the random source is seeded with it before every firework
-    bool shell = false;                 // include the rising shell's ticks
-    int columns = 0;                    // contact sheet; 0 picks a near-square grid
+    int width = SkyUnitsX, height = SkyUnitsY; // sky in pixels: one a unit, as the program's real size
+    uint32_t seed = 1;                         // the random source is seeded with it before every firework
+    bool shell = false;                        // include the rising shell's ticks
+    int columns = 0;                           // contact sheet; 0 picks a near-square grid
     int cellWidth = 200, cellHeight = 150;
     int fps = 30;          // video frames a second
     int scale = 1;         // video pixels per sky pixel, each way
