@@ -13,6 +13,14 @@ cleanup() {
 trap cleanup EXIT
 patience=60
 
+# Ends the script with a failure: the message, then the log of the program, $work/app.log, if it
+# wrote one. Scripts whose logs are elsewhere have a fail of their own.
+fail() {
+    echo "FAIL: $*" >&2
+    [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
+    exit 1
+}
+
 # Starts openbox on the script's X server, so the windows get a window manager's frames and focus;
 # it ends with the script. Fails (returns 1) if it never takes the screen.
 start_openbox() {

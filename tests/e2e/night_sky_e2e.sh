@@ -7,12 +7,6 @@ source "$(dirname "$0")/e2e_common.sh"
 velmora=$1 send_close=$2 share=$3
 caption='Velmora　(400x300)dots'
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-    exit 1
-}
-
 for f in Zandrel.tov bomb_1.wav ball1.wav; do
     [ -f "$share/$f" ] || fail "the standard file $share/$f has not been built"
 done

@@ -7,11 +7,6 @@ set -euo pipefail
 source "$(dirname "$0")/e2e_common.sh"
 velmora=$1 share=$2 manager=${3:-} here=$(cd "$(dirname "$0")" && pwd)
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-    exit 1
-}
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing (bash scripts/install-deps.sh)"
 find "$share" -maxdepth 1 -type f -exec cp -t "$work" {} +
 # With "openbox", the windows have a window manager's frames, and the dialogs its focus.

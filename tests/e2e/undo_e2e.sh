@@ -8,12 +8,6 @@ set -euo pipefail
 source "$(dirname "$0")/e2e_common.sh"
 velmora=$1 send_close=$2 share=$3 manager=${4:-}
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log" >&2
-    exit 1
-}
-
 # With "openbox", the windows have a window manager's frames and focus.
 if [ "$manager" = openbox ]; then
     start_openbox || fail "openbox did not start"
