@@ -228,6 +228,13 @@ void PixelLine(SkySurface& sky, int64_t x1, int64_t y1, int64_t x2, int64_t y2, 
         MarkDirty(sky, int(lo), int(majLo), int(hi), int(majHi));
 }
 
+// Two points in units to pixel indices, false when any coordinate is one SkyToPixel refuses.
+bool CornersToPixels(const SkySurface& sky, float x1, float y1, float x2, float y2, int64_t& px1,
+                     int64_t& py1, int64_t& px2, int64_t& py2) {
+    return SkyToPixel(x1, sky.scaleX, px1) && SkyToPixel(y1, sky.scaleY, py1) &&
+           SkyToPixel(x2, sky.scaleX, px2) && SkyToPixel(y2, sky.scaleY, py2);
+}
+
 } // namespace
 
 uint32_t QBColor(int index) {
@@ -293,9 +300,7 @@ void SkyClear(SkySurface& sky) {
 void SkyLine(SkySurface& sky, float x1, float y1, float x2, float y2, uint32_t rgb) {
     if (!sky.pixels) return;
     int64_t px1, py1, px2, py2;
-    if (!SkyToPixel(x1, sky.scaleX, px1) || !SkyToPixel(y1, sky.scaleY, py1) ||
-        !SkyToPixel(x2, sky.scaleX, px2) || !SkyToPixel(y2, sky.scaleY, py2))
-        return;
+    if (!CornersToPixels(sky, x1, y1, x2, y2, px1, py1, px2, py2)) return;
     PixelLine(sky, px1, py1, px2, py2, 0xFF000000u | rgb);
 }
 
@@ -371,9 +376,7 @@ void SkyBand(SkySurface& sky, float x1, float y1, float x2, float y2, int kFrom,
 void SkyBox(SkySurface& sky, float x1, float y1, float x2, float y2, uint32_t rgb) {
     if (!sky.pixels) return;
     int64_t px1, py1, px2, py2;
-    if (!SkyToPixel(x1, sky.scaleX, px1) || !SkyToPixel(y1, sky.scaleY, py1) ||
-        !SkyToPixel(x2, sky.scaleX, px2) || !SkyToPixel(y2, sky.scaleY, py2))
-        return;
+    if (!CornersToPixels(sky, x1, y1, x2, y2, px1, py1, px2, py2)) return;
     const uint32_t argb = 0xFF000000u | rgb;
     PixelLine(sky, px1, py1, px2, py1, argb);
     PixelLine(sky, px2, py1, px2, py2, argb);
