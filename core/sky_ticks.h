@@ -5,11 +5,13 @@
 #include "core/sky_surface.h"
 #include "core/tick_timer.h"
 
-// Headless use (a renderer, a test, a benchmark), the same code the window runs:
+// Headless use (a renderer, a test, a benchmark), the same code the window runs, stepped through
+// the play loop (core/play_loop.h):
 //     SkyResize(Sky, 1280, 960);
 //     InstallSkyTimers();              // the launch now switches Timer1 and Timer2
 //     CurrentNo = 3; LaunchFirework();
-//     while (...) { if (Timer2.Enabled) Timer2_Timer(); else if (Timer1.Enabled) Timer1_Timer(); }
+//     FireworkPlay play; BeginFireworkPlay(play);
+//     while (NextPhase(play) == PlayPhase::Shell || NextPhase(play) == PlayPhase::Burst) StepFirework(play);
 //     ... read Sky.pixels (Sky.width x Sky.height) ...
 // Sounds go through the wave player (core/wave_player.h); the recording fake keeps them silent.
 // The context's sky and timers by the names the forms give them (core/context.h).
