@@ -76,6 +76,17 @@ std::string WithThousands(long long n) {
     return digits;
 }
 
+// `path` from the working directory: a relative one with that directory before it (as it is when the
+// directory cannot be told).
+std::string FromHere(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char* here = ::getcwd(nullptr, 0);
+    if (!here) return path;
+    std::string full = std::string(here) + "/" + path;
+    std::free(here);
+    return full;
+}
+
 // Replaces the launcher by `program` with `args` after it; returns only when that fails.
 int Exec(const std::string& program, const std::vector<std::string>& args) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -123,11 +134,8 @@ int ReadCommandLine(int count, char** args, LaunchRequest& request) {
         request.version = args[1];
         // A path the shell completed from here still names its version once the tool runs in the
         // show folder.
-        if (!request.version.empty() && request.version[0] != '/' && ::access(args[1], F_OK) == 0)
-            if (char* here = ::getcwd(nullptr, 0)) {
-                request.version = std::string(here) + "/" + request.version;
-                std::free(here);
-            }
+        if (!request.version.empty() && ::access(args[1], F_OK) == 0)
+            request.version = FromHere(request.version);
     } else if (first[0] == '-') {
         Tell("unknown option %s (velmora --help tells more)", first.c_str());
         return 2;
@@ -238,12 +246,7 @@ int PrepareShowFolder(const Installation& installation, const std::string& showF
 std::string ImportGivenShow(const std::string& showFolder, const std::string& given) {
     const ShowImport done = ImportShow(showFolder, given);
     // Played from where it is when no copy is there; the program runs in the show folder.
-    std::string fromThere = given;
-    if (given[0] != '/')
-        if (char* here = ::getcwd(nullptr, 0)) {
-            fromThere = std::string(here) + "/" + given;
-            std::free(here);
-        }
+    const std::string fromThere = FromHere(given);
     // Names reach the terminal as text: escape sequences and line breaks in them are shown as '?'.
     const std::string shownFile = TerminalName(given), shownFolder = TerminalName(showFolder),
                       shownName = TerminalName(done.name), shownFirst = TerminalName(done.first);
