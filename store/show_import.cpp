@@ -7,7 +7,6 @@
 #include "engine/firework.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,10 +48,9 @@ bool ReadWholeShow(const std::string& path, std::vector<uint8_t>& bytes, FileRes
 
 void ImportedName(const std::string& fileName, std::string& stem, std::string& ext) {
     const std::string name = FileNameOf(fileName);
-    const size_t extBytes = std::strlen(ShowExtension);
     const bool tov = HasShowExtension(name);
-    stem = tov ? name.substr(0, name.size() - extBytes) : name;
-    ext = tov ? name.substr(name.size() - extBytes) : ShowExtension;
+    stem = tov ? name.substr(0, name.size() - ShowExtensionBytes) : name;
+    ext = tov ? name.substr(name.size() - ShowExtensionBytes) : ShowExtension;
     if (stem.empty() || stem[0] == '.') stem = "show" + stem; // the file lists leave out hidden files
 }
 

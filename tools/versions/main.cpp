@@ -111,7 +111,7 @@ bool VersionsOf(const std::string& name, std::vector<VersionEntry>& list) {
     if (folder.empty() || folder[0] == '.' || folder.find('/') != std::string::npos) return false;
     list = ListVersions(".", folder);
     if (folder == UnsavedFolder) return true;
-    const std::string show = HasShowExtension(name) ? name : name + ".tov";
+    const std::string show = HasShowExtension(name) ? name : name + ShowExtension;
     for (const VersionEntry& v : ListVersions(".", UnsavedFolder))
         if (VersionOrigin(".", v) == show) list.push_back(v);
     return true;
