@@ -152,8 +152,14 @@ if [ "$mode" = native ]; then
     # プレイモード, just above the sky's top-left corner; its menu opens white over the sky's corner.
     click_at "$((left + 20))" "$((top - 11))"
     deadline=$((SECONDS + patience))
+    next_click=$((SECONDS + 4))
     until shot && [ "$(pixels "print(count((255, 255, 255), $left, $top, $left + 120, $top + 60))")" -gt 4000 ]; do
         [ "$SECONDS" -lt "$deadline" ] || fail "プレイモード opened no menu"
+        if [ "$SECONDS" -ge "$next_click" ]; then
+            enter_compositor
+            click_at "$((left + 20))" "$((top - 11))"
+            next_click=$((SECONDS + 4))
+        fi
         sleep 0.3
     done
     log=$work/velmora.err
@@ -191,8 +197,16 @@ else
     # The compositor's coordinates are XWayland's: プレイモード is near the window's top-left corner.
     DISPLAY=$host click_at "$((x + 20))" "$((y + 8))"
     deadline=$((SECONDS + patience))
+    # Under load the first click can come before weston follows the pointer or the window takes
+    # input: enter the compositor again and click again now and then while no menu has come.
+    next_click=$((SECONDS + 4))
     until [ "$(xwininfo -root -children | grep -c '"velmora": ("velmora" "velmora")')" -gt 0 ]; do
         [ "$SECONDS" -lt "$deadline" ] || fail "プレイモード opened no menu"
+        if [ "$SECONDS" -ge "$next_click" ]; then
+            DISPLAY=$host enter_compositor
+            DISPLAY=$host click_at "$((x + 20))" "$((y + 8))"
+            next_click=$((SECONDS + 4))
+        fi
         sleep 0.2
     done
     DISPLAY=$host xdotool key Down Down Return
