@@ -2,6 +2,7 @@
 // FillEditor and Relaunch, the column layout with its scrolling and resize rules, and the frame clicks.
 #include "editor/frm_cmd.h"
 
+#include "core/editor_rows.h"
 #include "core/sky_surface.h"
 #include "editor/editor.h"
 #include "engine/globals.h"
@@ -35,121 +36,11 @@ void (*OpenHelpTopic)(HelpTopic topic) = ShowHelpTopic;
 
 namespace {
 
-// ---- The rows ----
-
-enum class Box { Cyan, Green, Window };
-enum class Scale { Plain, Height, Negated }; // the bar shows v, SkyUnitsY - v or -v of its field
-
-struct BarRow {
-    int frame;           // 0 Frame4, 1 Frame1, 2 Frame2, 3 Frame3, 4 Frame5, 5 Frame6, 6 Frame7
-    int top;             // pixels inside the frame
-    int bar;             // index of Hsc1, Label2 and Label6
-    int captionIndex;    // index of Label1
-    const char* caption; // UTF-8
-    const char* unit;
-    int min, max, page;
-    Box box;
-    float FireworkData::*floatField;
-    int16_t FireworkData::*shortField;
-    Scale scale = Scale::Plain;
-};
-
-using F = FireworkData;
-// Frames in the order they stand, rows top to bottom, with the ranges the bars keep while the window
-// is open (the position and the figure's size follow the sky's size in units).
-const BarRow Rows[BarCount] = {
-    {0, 16, 0, 0, QT_TRANSLATE_NOOP("FrmCmd", "横位置"), "m", 0, SkyUnitsX, 10, Box::Cyan, &F::PosX, nullptr},
-    {0, 32, 1, 1, QT_TRANSLATE_NOOP("FrmCmd", "高さ"), "m", 0, SkyUnitsY, 10, Box::Cyan, &F::PosY, nullptr,
-     Scale::Height},
-    {0, 48, 2, 2, QT_TRANSLATE_NOOP("FrmCmd", "横初速"), "m/s", -40, 40, 2, Box::Cyan, &F::VelX, nullptr},
-    {0, 64, 3, 3, QT_TRANSLATE_NOOP("FrmCmd", "縦初速"), "m/s", -100, 100, 2, Box::Cyan, &F::VelY, nullptr},
-    {0, 80, 4, 4, QT_TRANSLATE_NOOP("FrmCmd", "横風"), "m/s", -20, 20, 2, Box::Cyan, &F::WindX, nullptr},
-    {0, 96, 5, 5, QT_TRANSLATE_NOOP("FrmCmd", "縦風↑"), "m/s", -20, 20, 2, Box::Cyan, &F::WindY, nullptr,
-     Scale::Negated},
-    {0, 112, 7, 7, QT_TRANSLATE_NOOP("FrmCmd", "横重力"), "m/s2", -30, 30, 2, Box::Cyan, &F::GravX, nullptr},
-    {0, 128, 6, 6, QT_TRANSLATE_NOOP("FrmCmd", "縦重力"), "m/s2", -30, 30, 1, Box::Cyan, &F::GravY, nullptr},
-    {0, 144, 28, 28, QT_TRANSLATE_NOOP("FrmCmd", "求心力"), "m/s2", -30, 30, 1, Box::Green, &F::Centripetal,
-     nullptr},
-    {0, 168, 19, 19, QT_TRANSLATE_NOOP("FrmCmd", "横抵抗"), "%", 0, 50, 10, Box::Green, &F::ResistX, nullptr},
-    {0, 184, 25, 25, QT_TRANSLATE_NOOP("FrmCmd", "縦抵抗"), "%", 0, 50, 10, Box::Green, &F::ResistY, nullptr},
-    // The two spread rows were captioned crosswise; the row, not the label's index, names the field.
-    {1, 32, 10, 11, QT_TRANSLATE_NOOP("FrmCmd", "横"), "-", 0, 60, 5, Box::Cyan, &F::SpreadX, nullptr},
-    {1, 48, 11, 10, QT_TRANSLATE_NOOP("FrmCmd", "縦"), "-", 0, 60, 5, Box::Cyan, &F::SpreadY, nullptr},
-    {1, 64, 21, 21, QT_TRANSLATE_NOOP("FrmCmd", "最低半径"), "%", 1, 100, 10, Box::Green, nullptr,
-     &F::SpreadMinRadius},
-    {2, 32, 12, 12, QT_TRANSLATE_NOOP("FrmCmd", "横幅"), "m", 1, 2 * SkyUnitsX, 10, Box::Cyan, &F::ShapeWidth,
-     nullptr},
-    {2, 48, 13, 13, QT_TRANSLATE_NOOP("FrmCmd", "縦幅"), "m", 1, 2 * SkyUnitsY, 10, Box::Cyan,
-     &F::ShapeHeight, nullptr},
-    {2, 64, 20, 20, QT_TRANSLATE_NOOP("FrmCmd", "最低半径"), "%", 1, 100, 10, Box::Green, nullptr,
-     &F::ArrangeMinRadius},
-    {3, 16, 22, 22, QT_TRANSLATE_NOOP("FrmCmd", "最初"), "m", 0, 10, 1, Box::Cyan, nullptr, &F::WidthFirst},
-    {3, 32, 23, 23, QT_TRANSLATE_NOOP("FrmCmd", "最後"), "m", 0, 10, 1, Box::Cyan, nullptr, &F::WidthLast},
-    {3, 48, 24, 24, QT_TRANSLATE_NOOP("FrmCmd", "変化率"), "m/s", -30, 30, 1, Box::Cyan, &F::WidthRate,
-     nullptr},
-    {4, 16, 14, 14, QT_TRANSLATE_NOOP("FrmCmd", "横ぶれ"), "m", 0, 50, 5, Box::Cyan, &F::JitterX, nullptr},
-    {4, 32, 15, 15, QT_TRANSLATE_NOOP("FrmCmd", "縦ぶれ"), "m", 0, 50, 5, Box::Cyan, &F::JitterY, nullptr},
-    {4, 48, 26, 26, QT_TRANSLATE_NOOP("FrmCmd", "右回転"), QT_TRANSLATE_NOOP("FrmCmd", "度"), -30, 30, 1,
-     Box::Cyan, &F::Rotation, nullptr},
-    {4, 64, 9, 9, QT_TRANSLATE_NOOP("FrmCmd", "しっぽ"), "-", 1, 50, 3, Box::Cyan, nullptr, &F::TailTurns},
-    {4, 88, 17, 17, QT_TRANSLATE_NOOP("FrmCmd", "火花数"), QT_TRANSLATE_NOOP("FrmCmd", "個"), 1, 130, 10,
-     Box::Cyan, nullptr, &F::SparkCount},
-    {4, 104, 27, 27, QT_TRANSLATE_NOOP("FrmCmd", "強制鎮火"), QT_TRANSLATE_NOOP("FrmCmd", "ﾀｰﾝ"), 1, 1000, 10,
-     Box::Green, nullptr, &F::ForceOutTurns},
-    {4, 120, 8, 8, QT_TRANSLATE_NOOP("FrmCmd", "ウェイト"), "-", 1, 100, 10, Box::Green, nullptr, &F::Wait},
-    // BaseColor is the one 32-bit field; it has no member pointer here and is handled by name.
-    {5, 16, 18, 18, QT_TRANSLATE_NOOP("FrmCmd", "基本色"), "", 9, 15, 1, Box::Window, nullptr, nullptr},
-    {6, 16, 29, 29, QT_TRANSLATE_NOOP("FrmCmd", "音"), "-", 1, 10, 1, Box::Cyan, nullptr, &F::SoundNo},
-    {6, 32, 16, 16, QT_TRANSLATE_NOOP("FrmCmd", "距離"), "m", 1, 600, 50, Box::Cyan, nullptr,
-     &F::SoundDistance},
-};
-
-constexpr int SwatchBar = 18;
-constexpr int WidthFirstBar = 22, WidthLastBar = 23, RateBar = 24;
-
-// Frames from top to bottom.
-struct FrameLayout {
-    const char* caption;
-    int top, height;
-    HelpTopic topic;
-};
-const FrameLayout Frames[7] = {
-    {QT_TRANSLATE_NOOP("FrmCmd", "★位置・速度など★"), 24, 209, HelpTopic::PositionSpeed},
-    {QT_TRANSLATE_NOOP("FrmCmd", "★ひろがり★"), 232, 89, HelpTopic::Spread},
-    {QT_TRANSLATE_NOOP("FrmCmd", "★起爆時の火花の並び★"), 320, 89, HelpTopic::Arrangement},
-    {QT_TRANSLATE_NOOP("FrmCmd", "★火幅★"), 408, 73, HelpTopic::FlameWidth},
-    {QT_TRANSLATE_NOOP("FrmCmd", "★花火の設定★"), 480, 145, HelpTopic::Settings},
-    {QT_TRANSLATE_NOOP("FrmCmd", "★色★"), 624, 89, HelpTopic::Colour},
-    {QT_TRANSLATE_NOOP("FrmCmd", "★爆発サウンド★"), 712, 97, HelpTopic::Sound},
-};
+// The frames as members of the form, in the order of EditorGroups.
 constexpr int FrameWidth = 209;
-// The same frames as members of the form.
-QGroupBox* FrmCmd::*const FrameMember[7] = {&FrmCmd::Frame4, &FrmCmd::Frame1, &FrmCmd::Frame2,
-                                            &FrmCmd::Frame3, &FrmCmd::Frame5, &FrmCmd::Frame6,
-                                            &FrmCmd::Frame7};
-
-struct OptionButton {
-    int index;
-    const char* caption;
-    int x, y, w, h;
-};
-// Screen order left to right; the index is what the record stores.
-const OptionButton SpreadOptions[4] = {{0, QT_TRANSLATE_NOOP("FrmCmd", "整射"), 8, 16, 49, 12},
-                                       {3, QT_TRANSLATE_NOOP("FrmCmd", "乱射"), 56, 16, 49, 12},
-                                       {2, QT_TRANSLATE_NOOP("FrmCmd", "十字"), 104, 16, 49, 12},
-                                       {1, QT_TRANSLATE_NOOP("FrmCmd", "四角"), 152, 16, 49, 12}};
-const OptionButton ArrangeOptions[4] = {{0, QT_TRANSLATE_NOOP("FrmCmd", "整円"), 8, 16, 49, 12},
-                                        {3, QT_TRANSLATE_NOOP("FrmCmd", "乱円"), 56, 16, 49, 12},
-                                        {2, QT_TRANSLATE_NOOP("FrmCmd", "十字"), 104, 16, 49, 12},
-                                        {1, QT_TRANSLATE_NOOP("FrmCmd", "四角"), 152, 16, 49, 12}};
-const OptionButton ColourOptions[6] = {{0, QT_TRANSLATE_NOOP("FrmCmd", "イン"), 56, 32, 65, 17},
-                                       {1, QT_TRANSLATE_NOOP("FrmCmd", "アウト"), 120, 32, 73, 17},
-                                       {2, QT_TRANSLATE_NOOP("FrmCmd", "単色"), 56, 48, 65, 17},
-                                       {3, QT_TRANSLATE_NOOP("FrmCmd", "マーブル"), 120, 48, 73, 17},
-                                       {4, QT_TRANSLATE_NOOP("FrmCmd", "多色"), 56, 64, 65, 17},
-                                       {5, QT_TRANSLATE_NOOP("FrmCmd", "乱色"), 120, 64, 73, 17}};
-const OptionButton SoundOptions[2] = {{0, QT_TRANSLATE_NOOP("FrmCmd", "火花を止めない"), 96, 56, 105, 17},
-                                      {1, QT_TRANSLATE_NOOP("FrmCmd", "火花を止める"), 96, 72, 105, 17}};
+QGroupBox* FrmCmd::*const FrameMember[EditorGroupCount] = {&FrmCmd::Frame4, &FrmCmd::Frame1, &FrmCmd::Frame2,
+                                                           &FrmCmd::Frame3, &FrmCmd::Frame5, &FrmCmd::Frame6,
+                                                           &FrmCmd::Frame7};
 
 // Colours 9 to 15 of the standard 16-colour palette; the rest for a damaged record.
 QColor PaletteColour(int32_t n) {
@@ -170,11 +61,6 @@ QString PaletteColourName(int32_t n) {
     return FrmCmd::tr(n >= 0 && n < 16 ? names[n] : names[0]);
 }
 
-// The value boxes tell by their colour alone whether a parameter is a simple one (○, cyan) or a
-// somewhat difficult one (●, green), as the help marks them; the box with the window colour tells nothing.
-const char* const BoxKind[3] = {QT_TRANSLATE_NOOP("FrmCmd", "○簡単な設定"),
-                                QT_TRANSLATE_NOOP("FrmCmd", "●やや難しい設定"), ""};
-
 // A frame's caption without its stars, naming the group of the controls in it.
 QString PlainCaption(const char* caption) {
     QString text = FrmCmd::tr(caption);
@@ -187,38 +73,6 @@ void SetBackground(QWidget* w, const QColor& c) {
     p.setColor(QPalette::Window, c);
     w->setPalette(p);
     w->setAutoFillBackground(true);
-}
-
-const BarRow* RowOfBar(int i) {
-    for (const BarRow& r : Rows)
-        if (r.bar == i) return &r;
-    return nullptr;
-}
-
-// The record's value on the bar's scale, as its field holds it.
-float BarScaleValue(const BarRow& r, const FireworkData& f) {
-    float v;
-    if (r.floatField)
-        v = f.*r.floatField;
-    else if (r.shortField)
-        v = f.*r.shortField;
-    else
-        v = float(f.BaseColor); // 9..15 in any record this program wrote
-    if (r.scale == Scale::Height) v = SkyUnitsY - v;
-    if (r.scale == Scale::Negated) v = -v;
-    return v + 0.0f; // no "-0" in the value box
-}
-
-void WriteBarValue(const BarRow& r, FireworkData& f, int v) {
-    int stored = v;
-    if (r.scale == Scale::Height) stored = SkyUnitsY - v;
-    if (r.scale == Scale::Negated) stored = -v;
-    if (r.floatField)
-        f.*r.floatField = float(stored);
-    else if (r.shortField)
-        f.*r.shortField = int16_t(stored);
-    else
-        f.BaseColor = stored;
 }
 
 QString ValueText(float v) {
@@ -274,8 +128,8 @@ void FrmCmd::MakeNameRow() {
 
 void FrmCmd::MakeFrames() {
     for (int k = 0; k < 7; ++k) {
-        QGroupBox* g = new QGroupBox(tr(Frames[k].caption), this);
-        g->setGeometry(0, Frames[k].top, FrameWidth, Frames[k].height);
+        QGroupBox* g = new QGroupBox(tr(EditorGroups[k].caption), this);
+        g->setGeometry(0, EditorGroups[k].top, FrameWidth, EditorGroups[k].height);
         g->setAutoFillBackground(true); // opaque, so that Label4 stays hidden behind the column
         g->installEventFilter(this);
         this->*FrameMember[k] = g;
@@ -295,8 +149,8 @@ void FrmCmd::MakeBarRows() {
 
     const QColor boxColour[3] = {QColor(128, 255, 255), QColor(128, 255, 128),
                                  palette().color(QPalette::Base)};
-    for (const BarRow& r : Rows) {
-        QGroupBox* g = this->*FrameMember[r.frame];
+    for (const EditorRow& r : EditorRows) {
+        QGroupBox* g = this->*FrameMember[r.group];
         const int i = r.bar;
         const bool wideCaption = r.captionIndex == 21 || r.captionIndex == 20 || r.captionIndex == 27;
 
@@ -311,7 +165,7 @@ void FrmCmd::MakeBarRows() {
         Label2[i]->setLineWidth(1);
         Label2[i]->setAlignment(Qt::AlignCenter);
         Label2[i]->setFont(digits);
-        SetBackground(Label2[i], boxColour[int(r.box)]);
+        SetBackground(Label2[i], boxColour[int(r.kind)]);
 
         const bool narrowUnit = i == 0 || i == 1 || i == SwatchBar;
         Label6[i] = new QLabel(tr(r.unit), g);
@@ -335,9 +189,9 @@ void FrmCmd::MakeBarRows() {
                                  ? caption->text()
                                  : caption->text() + QLatin1Char(' ') + unit;
         Hsc1[i]->setAccessibleName(name);
-        Hsc1[i]->setAccessibleDescription(PlainCaption(Frames[r.frame].caption));
+        Hsc1[i]->setAccessibleDescription(PlainCaption(EditorGroups[r.group].caption));
         // The value box is read as its number; what it belongs to, and its kind, as its description.
-        const QString kind = tr(BoxKind[int(r.box)]);
+        const QString kind = tr(RowKindText[int(r.kind)]);
         Label2[i]->setAccessibleDescription(kind.isEmpty() ? name : name + tr("、") + kind);
     }
     // The swatch is a bordered label without text.
@@ -347,16 +201,16 @@ void FrmCmd::MakeBarRows() {
 }
 
 void FrmCmd::MakeOptionGroups() {
-    auto buildGroup = [this](QGroupBox* frame, int frameIndex, const OptionButton* table, int count,
+    auto buildGroup = [this](QGroupBox* frame, int frameIndex, const EditorOption* table, int count,
                              QRadioButton** buttons, void (FrmCmd::*click)(int)) {
         QButtonGroup* group = new QButtonGroup(this);
         group->setExclusive(true);
         for (int n = 0; n < count; ++n) {
-            const OptionButton& s = table[n];
+            const EditorOption& s = table[n];
             QRadioButton* b = new QRadioButton(tr(s.caption), frame);
             b->setGeometry(s.x, s.y, s.w, s.h);
             group->addButton(b, s.index);
-            b->setAccessibleDescription(PlainCaption(Frames[frameIndex].caption));
+            b->setAccessibleDescription(PlainCaption(EditorGroups[frameIndex].caption));
             buttons[s.index] = b;
         }
         buttons[0]->setChecked(true);
@@ -414,7 +268,7 @@ int FrmCmd::FrameIndex(const QObject* o) const {
 
 HelpTopic FrmCmd::FocusTopic() const {
     for (QWidget* w = focusWidget(); w && w != this; w = w->parentWidget())
-        if (const int k = FrameIndex(w); k >= 0) return Frames[k].topic;
+        if (const int k = FrameIndex(w); k >= 0) return EditorGroups[k].topic;
     return HelpTopic::Modes; // the name box or nothing: the topic of the menu's "ヘルプ..."
 }
 
@@ -437,13 +291,13 @@ void UserChanged(const FireworkData& before, int control, bool relaunches) {
 } // namespace
 
 void FrmCmd::Hsc1_Change(int i) {
-    const BarRow* r = RowOfBar(i);
+    const EditorRow* r = RowOfBar(i);
     if (!r) return;
     const int v = Hsc1[i]->value();
     Label2[i]->setText(QString::number(v));
     FireworkData& f = Fireworks[CurrentNo];
     const FireworkData before = f;
-    WriteBarValue(*r, f, v);
+    SetRowValue(*r, f, v);
     if (i == SwatchBar) SetSwatch(v);
     if (i == WidthFirstBar || i == WidthLastBar) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
     if (Loading == 0) {
@@ -495,9 +349,9 @@ void FrmCmd::TextNam_Change() {
 void FrmCmd::Fill() {
     Loading = 1;
     for (int i = 0; i < BarCount; ++i) {
-        const BarRow& r = *RowOfBar(i);
+        const EditorRow& r = *RowOfBar(i);
         FireworkData& f = Fireworks[CurrentNo];
-        const float v = BarScaleValue(r, f);
+        const float v = RowValue(r, f);
         if (i == SwatchBar) SetSwatch(f.BaseColor);
         if (i == WidthFirstBar || i == WidthLastBar) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
 
@@ -600,7 +454,7 @@ void FrmCmd::ResizeRule(int outerHeightTwips) {
 void FrmCmd::ScrollRule(int value) {
     const double offset = value * double(ColumnHeight - height()) / 100.0;
     auto place = [](QWidget* w, double top) { w->move(w->x(), int(std::nearbyint(top))); };
-    for (int k = 0; k < 7; ++k) place(this->*FrameMember[k], Frames[k].top - offset);
+    for (int k = 0; k < 7; ++k) place(this->*FrameMember[k], EditorGroups[k].top - offset);
     place(Label5, -offset);
     place(TextNam, -offset);
     Label4->setText(QString::number(value));
@@ -611,11 +465,11 @@ void FrmCmd::ScrollToControl(int control) {
     static const int GroupFrame[4] = {1, 2, 5, 6}; // Option1 to Option4 in Frame1, Frame2, Frame6, Frame7
     int top, bottom;
     if (control >= 0 && control < BarCount) {
-        const BarRow& r = *RowOfBar(control);
-        top = Frames[r.frame].top + r.top;
+        const EditorRow& r = *RowOfBar(control);
+        top = EditorGroups[r.group].top + r.top;
         bottom = top + Hsc1[control]->height();
     } else if (control >= OptionGroupControl && control < OptionGroupControl + 4) {
-        const FrameLayout& f = Frames[GroupFrame[control - OptionGroupControl]];
+        const EditorGroup& f = EditorGroups[GroupFrame[control - OptionGroupControl]];
         top = f.top;
         bottom = f.top + f.height;
     } else if (control == NameBoxControl) {
@@ -712,10 +566,10 @@ bool FrmCmd::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::MouseButtonRelease) {
         // Every frame but one answers a left click: press and release on the frame.
         if (mouse->button() == Qt::LeftButton && framePressed == frame && onFrame && frame != Frame1)
-            OpenHelpTopic(Frames[k].topic);
+            OpenHelpTopic(EditorGroups[k].topic);
         if (mouse->button() == Qt::LeftButton) framePressed = nullptr;
     } else if (onFrame) {
-        if (frame == Frame1) OpenHelpTopic(Frames[k].topic); // any button, on the press itself
+        if (frame == Frame1) OpenHelpTopic(EditorGroups[k].topic); // any button, on the press itself
         if (mouse->button() == Qt::LeftButton) framePressed = frame;
     } else if (mouse->button() == Qt::LeftButton) {
         framePressed = nullptr;

@@ -2,6 +2,7 @@
 // Fireworks[CurrentNo], stacked in seven frames that a vertical bar slides up and down.
 #pragma once
 
+#include "core/editor_rows.h"
 #include "editor/help.h"
 #include "platform/twips.h"
 #include <QWidget>
@@ -14,8 +15,6 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
-
-constexpr int BarCount = 30;
 
 // The window's outer metrics in twips.
 constexpr int EditorFirstLeftTwips = 270;
