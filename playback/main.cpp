@@ -20,7 +20,7 @@
 namespace {
 
 const char* const Usage =
-    "Usage: velmora [SHOW.tov]\n"
+    "Usage: velmora [--] [SHOW.tov]\n"
     "Runs in the show folder (the working directory); a SHOW.tov given is played at once.\n"
     "The velmora command (velmora --help) prepares the show folder and starts this.\n";
 
@@ -38,12 +38,15 @@ int main(int argc, char** argv) {
     // sent plainly, those few pixels cost less. A user's own setting is kept.
     setenv("QT_XCB_NO_MITSHM", "1", 0);
     VelmoraApplication app(argc, argv); // takes Qt's own options out of argv
-    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    // "--" before the show file ends the options, for a name that begins with '-'.
+    const int first = argc > 1 && !std::strcmp(argv[1], "--") ? 2 : 1;
+    const int given = argc - first;
+    if (given > 1 || (given == 1 && first == 1 && argv[1][0] == '-')) {
         const bool help = argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"));
         std::fputs(Usage, help ? stdout : stderr);
         return help ? 0 : 2;
     }
-    const std::string opened = argc == 2 ? argv[1] : "";
+    const std::string opened = given == 1 ? argv[first] : "";
     SetUpApplication(app);
     ShowFocusRing(app);
 

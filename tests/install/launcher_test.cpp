@@ -37,7 +37,8 @@ class Launcher : public ::testing::Test {
         for (const char* name : StandardFiles) shared << QLatin1String(name);
         // The real versions tool comes too: it copies a show given to the launcher into the show folder.
         ASSERT_NO_FATAL_FAILURE(MakeScratchInstallation(
-            prefix, "#!/bin/sh\n{ pwd; echo \"$#\"; for a; do echo \"$a\"; done; } > '" + record.toUtf8() + "'\n",
+            prefix,
+            "#!/bin/sh\n{ pwd; echo \"$#\"; for a; do echo \"$a\"; done; } > '" + record.toUtf8() + "'\n",
             shared));
         env = QProcessEnvironment();
         env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
@@ -258,6 +259,26 @@ const RefusalCase RefusalCases[] = {
     {"AFolderNamedLikeAShow", nullptr, nullptr, {QStringLiteral("@/folder.tov")}, 1, "not a regular file"},
     {"APipeNamedLikeAShow", nullptr, nullptr, {QStringLiteral("@/pipe.tov")}, 1, "not a regular file"},
     {"ShowFileButNoProgram", nullptr, "program", {QStringLiteral("@/a.tov")}, 1, "the program is missing"},
+    // Names reach the terminal with their control characters as '?': no escape sequence runs.
+    {"MissingShowNamedWithEscapes",
+     nullptr,
+     nullptr,
+     {QStringLiteral("\x1b[2J\x1b]0;owned\x07.tov")},
+     1,
+     "?[2J?]0;owned?.tov: no such file"},
+    {"ShortShowNamedWithEscapes",
+     nullptr,
+     nullptr,
+     {QStringLiteral("@/\x1b[31mred.tov")},
+     1,
+     "?[31mred.tov is not"},
+    {"UnknownOptionWithEscapes", nullptr, nullptr, {QStringLiteral("--\x1b[2J")}, 2, "unknown option --?[2J"},
+    {"TwoShowFilesAfterTheEndOfOptions",
+     nullptr,
+     nullptr,
+     {QStringLiteral("--"), QStringLiteral("@/a.tov"), QStringLiteral("@/b.tov")},
+     2,
+     "one show file at most"},
     {"ShowFileButNoVersionsTool",
      nullptr,
      "versions",
@@ -279,6 +300,7 @@ TEST_P(LauncherRefusal, SaysWhyAndDoesNotStartTheProgram) {
     ASSERT_TRUE(WriteBytes(scratch.filePath(QStringLiteral("b.tov")), AShow('b')));
     ASSERT_TRUE(WriteBytes(scratch.filePath(QStringLiteral("short.tov")), AShow('s').left(ShowBytes - 1)));
     ASSERT_TRUE(WriteBytes(scratch.filePath(QStringLiteral("long.tov")), AShow('l') + '\0'));
+    ASSERT_TRUE(WriteBytes(scratch.filePath(QStringLiteral("\x1b[31mred.tov")), AShow('r').left(100)));
     ASSERT_TRUE(QDir().mkpath(scratch.filePath(QStringLiteral("folder.tov"))));
     ASSERT_EQ(RunCommand(QStringLiteral("mkfifo"), {scratch.filePath(QStringLiteral("pipe.tov"))}).exitCode,
               0);
@@ -299,6 +321,9 @@ TEST_P(LauncherRefusal, SaysWhyAndDoesNotStartTheProgram) {
     EXPECT_EQ(r.exitCode, c.exitCode) << Describe(r).toStdString();
     EXPECT_TRUE(r.err.startsWith(QLatin1String("velmora: "))) << Describe(r).toStdString();
     EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << Describe(r).toStdString();
+    for (QChar ch : r.err)
+        EXPECT_TRUE(ch == QLatin1Char('\n') || ch.unicode() >= 0x20)
+            << "a control character reached the terminal";
     EXPECT_TRUE(Started().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(DefaultShows())) << "a refused start touched the home folder";
 }
@@ -395,11 +420,39 @@ TEST_P(LauncherImport, CopiesTheShowUnderAFreeNameAndStartsTheProgramPlayingTheC
     for (const QString& name : entriesBefore) added.removeOne(name);
     for (const char* name : StandardFiles) added.removeOne(QLatin1String(name));
     EXPECT_EQ(added, c.sameBytesAs ? QStringList() : QStringList{QLatin1String(c.expected)});
-    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("1"), QLatin1String(c.expected)}));
+    EXPECT_EQ(Started(),
+              QStringList({shows, QStringLiteral("1"), QStringLiteral("./") + QLatin1String(c.expected)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LauncherImport, ::testing::ValuesIn(ImportCases),
                          [](const ::testing::TestParamInfo<ImportCase>& info) { return info.param.name; });
+
+// A show whose name begins with '-' is a file, never an option, however it is given; the program
+// gets it as a path, so neither it nor Qt reads it as one of theirs.
+TEST_F(Launcher, AShowNamedLikeAnOptionIsCopiedAndPlayed) {
+    const struct {
+        const char* name;
+        QStringList args; // from the scratch folder, where the shows lie
+        const char* copy;
+    } cases[] = {
+        {"DotSlashShortOption", {QStringLiteral("./-h.tov")}, "-h.tov"},
+        {"DotSlashLongOption", {QStringLiteral("./--help.tov")}, "--help.tov"},
+        {"AfterTheEndOfOptions", {QStringLiteral("--"), QStringLiteral("-x.tov")}, "-x.tov"},
+        {"QtsOwnOption", {QStringLiteral("--"), QStringLiteral("-reverse")}, "-reverse.tov"},
+        {"QtsOptionWithAValue", {QStringLiteral("./-style=fusion.tov")}, "-style=fusion.tov"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString given = c.args.last();
+        ASSERT_TRUE(WriteBytes(scratch.filePath(given), AShow('o')));
+        RunResult r = Start(c.args);
+        ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+        EXPECT_EQ(ReadBytes(DefaultShows() + QLatin1Char('/') + QLatin1String(c.copy)), AShow('o'));
+        EXPECT_EQ(Started(), QStringList({DefaultShows(), QStringLiteral("1"),
+                                          QStringLiteral("./") + QLatin1String(c.copy)}));
+        ASSERT_TRUE(QFile::remove(DefaultShows() + QLatin1Char('/') + QLatin1String(c.copy)));
+    }
+}
 
 TEST_F(Launcher, SaysANameIsTakenOnlyWhenItIs) {
     ASSERT_TRUE(QDir().mkpath(DefaultShows()));
@@ -430,7 +483,7 @@ TEST_F(Launcher, AShowAlreadyInTheShowFolderIsOpenedWhereItIs) {
     EXPECT_TRUE(r.err.contains(QLatin1String("mine.tov is already in the show folder")))
         << Describe(r).toStdString();
     EXPECT_FALSE(QFileInfo::exists(shows + QStringLiteral("/mine-2.tov")));
-    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("1"), QStringLiteral("mine.tov")}));
+    EXPECT_EQ(Started(), QStringList({shows, QStringLiteral("1"), QStringLiteral("./mine.tov")}));
 }
 
 TEST_F(Launcher, ImportsIntoAShowFolderItMakesFirst) {

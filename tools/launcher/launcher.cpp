@@ -112,9 +112,18 @@ void HoldSignalsForLaunch() {
 
 int ReadCommandLine(int count, char** args, LaunchRequest& request) {
     request = LaunchRequest{};
-    const std::string first = count > 0 ? args[0] : "";
-    if (first.empty()) return Continue;
-    if (first == "-h" || first == "--help") {
+    std::string first = count > 0 ? args[0] : "";
+    // "--" ends the options: what follows is a show file, whatever its name begins with.
+    const bool optionsEnded = first == "--";
+    if (optionsEnded) {
+        --count;
+        ++args;
+        first = count > 0 ? args[0] : "";
+    }
+    if (first.empty() && count <= 1) return Continue;
+    if (optionsEnded) {
+        // a show file, or too many of them, below
+    } else if (first == "-h" || first == "--help") {
         request.kind = LaunchKind::Help;
     } else if (first == "--version") {
         request.kind = LaunchKind::Version;
@@ -137,14 +146,15 @@ int ReadCommandLine(int count, char** args, LaunchRequest& request) {
         if (!request.version.empty() && ::access(args[1], F_OK) == 0)
             request.version = FromHere(request.version);
     } else if (first[0] == '-') {
-        Tell("unknown option %s (velmora --help tells more)", first.c_str());
+        Tell("unknown option %s (velmora --help tells more)", TerminalName(first).c_str());
         return 2;
-    } else if (count > 1) {
+    }
+    if (request.kind != LaunchKind::Start) return Continue;
+    if (count > 1) {
         Tell("takes one show file at most (velmora --help tells more)");
         return 2;
-    } else {
-        request.showToImport = first;
     }
+    request.showToImport = first;
     return Continue;
 }
 
@@ -321,6 +331,8 @@ void ChooseWindowSystem() {
 
 int StartProgram(const Installation& installation, const std::string& show) {
     std::vector<std::string> args;
-    if (!show.empty()) args.push_back(show);
+    // Always a path ("./-h.tov", never "-h.tov"): the program, and Qt before it, would take a name
+    // that begins with '-' for an option.
+    if (!show.empty()) args.push_back(show[0] == '/' ? show : "./" + show);
     return Exec(installation.program, args);
 }
