@@ -93,7 +93,7 @@ TEST_F(DesktopEntry, ADoubleClickedShowReachesVelmora) {
 
     RunResult open = Gio({QStringLiteral("open"), show});
     ASSERT_EQ(open.exitCode, 0) << Describe(open).toStdString();
-    EXPECT_EQ(Started(), QStringList({Shows(), QStringLiteral("1"), QStringLiteral("夏の夜.tov")}))
+    EXPECT_EQ(Started(), QStringList({Shows(), QStringLiteral("1"), QStringLiteral("./夏の夜.tov")}))
         << "the program plays the copy in the show folder";
     EXPECT_EQ(ReadBytes(Shows() + QStringLiteral("/夏の夜.tov")), ReadBytes(show))
         << "copied into the show folder";
