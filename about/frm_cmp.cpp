@@ -1,7 +1,7 @@
 // The information dialog FrmCmp: a light grey tool window with a paragraph and one line.
 #include "about/frm_cmp.h"
 #include "platform/form_parts.h"
-#include "playback/night_sky.h"
+#include "platform/window_calls.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "about/frm_cmp.h"
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
-#include "playback/night_sky.h"
+#include "platform/window_calls.h"
 
 #include <QCoreApplication>
 #include <QEvent>

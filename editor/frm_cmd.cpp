@@ -13,7 +13,7 @@
 #include "platform/form_parts.h"
 #include "platform/text_fields.h"
 #include "platform/wheel.h"
-#include "playback/night_sky.h"
+#include "platform/window_calls.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 #include "editor/help_topics.h"
 #include "platform/form_parts.h"
 #include "platform/twips.h"
-#include "playback/night_sky.h"
+#include "platform/window_calls.h"
 
 #include <QCoreApplication>
 #include <QFont>

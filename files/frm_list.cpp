@@ -12,7 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
 #include "platform/texture.h"
-#include "playback/night_sky.h"
+#include "platform/window_calls.h"
 #include "store/show_file.h"
 #include "store/show_names.h"
 #include "store/show_versions.h"

@@ -1,5 +1,5 @@
 // The main window: start-up, sizes, caption, options, quitting, and what other windows may do to
-// the sky (night_sky.h). The ticks themselves live in burst_loop.cpp and rising_shell.cpp.
+// the sky (platform/window_calls.h). The ticks themselves live in burst_loop.cpp and rising_shell.cpp.
 #include "playback/form1.h"
 
 #include "about/about.h"
@@ -23,7 +23,7 @@
 #include "platform/texture.h"
 #include "platform/tick_clock.h"
 #include "platform/twips.h"
-#include "playback/night_sky.h"
+#include "platform/window_calls.h"
 #include "show/mode_switch.h"
 
 #include <QAction>
@@ -75,6 +75,12 @@ Form1* theForm = nullptr;
 void WindowShowShellTitles();
 void WindowFlushSky();
 void WindowRefreshSky();
+
+// What the other windows may do to the sky (window_calls.h).
+QWidget* FormAsOwner();
+void FormShowTitle(const QString& title);
+void FormEditModeMenus(bool editMode);
+void FormForward();
 
 void DefaultEndProgram() {
     QCoreApplication::exit(0);
@@ -183,6 +189,8 @@ Form1::Form1() : QWidget(nullptr) {
     static const SkyWindow window = {WindowShowShellTitles, WindowFlushSky, WindowRefreshSky};
     SetSkyWindow(&window);
     AttachSkyClock(this);
+    static const WindowCalls calls = {FormAsOwner, FormShowTitle, FormEditModeMenus, FormForward};
+    SetWindowCalls(&calls);
 }
 
 Form1::~Form1() {
@@ -516,12 +524,9 @@ void WindowRefreshSky() {
 
 // ---------------- What the other windows may do to the sky ----------------
 
-void ClearSky() {
-    SkyClear(Sky);
-    RefreshSky();
-}
+namespace {
 
-void BringSkyForward() {
+void FormForward() {
     if (!theForm) return;
     if (theForm->isMinimized()) theForm->setWindowState(theForm->windowState() & ~Qt::WindowMinimized);
     theForm->show();
@@ -533,23 +538,21 @@ void BringSkyForward() {
     }
 }
 
-QWidget* SkyOwner() {
+QWidget* FormAsOwner() {
     return theForm;
 }
 
-void DisableTimer1() {
-    SetTimerEnabled(Timer1, false);
-}
-
-void SetSkyShowTitle(const QString& title) {
+void FormShowTitle(const QString& title) {
     if (!theForm) return;
     SetFieldLabel(theForm->Label1, title);
     theForm->Label1->adjustSize();
 }
 
-void SetEditModeMenus(bool editMode) {
+void FormEditModeMenus(bool editMode) {
     if (!theForm) return;
     theForm->menuplay[3]->setChecked(editMode);
     theForm->Menu1->menuAction()->setEnabled(editMode);
     for (QAction* a : theForm->MenuWinCall) a->setEnabled(editMode);
 }
+
+} // namespace

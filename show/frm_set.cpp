@@ -14,7 +14,7 @@
 #include "platform/form_parts.h"
 #include "platform/texture.h"
 #include "platform/wheel.h"
-#include "playback/night_sky.h"
+#include "platform/window_calls.h"
 #include "show/mode_switch.h"
 #include "store/show_file.h"
 

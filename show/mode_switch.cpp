@@ -13,7 +13,7 @@
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
-#include "playback/night_sky.h"
+#include "platform/window_calls.h"
 #include "store/file_replace.h"
 #include "store/show_file.h"
 

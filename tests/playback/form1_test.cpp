@@ -1,6 +1,6 @@
 // The main window: start-up, caption and sky sizes, full screen, options, menus and quitting.
+#include "platform/window_calls.h"
 #include "playback/form1.h"
-#include "playback/night_sky.h"
 #include "store/show_file.h"
 #include "tests/core/sky_fixture.h"
 

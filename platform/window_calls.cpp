@@ -1,0 +1,42 @@
+// The table of the windows' calls to the windows above them, and the two sky operations that need
+// no window: the sky's pixels and the burst timer are the core's.
+#include "platform/window_calls.h"
+
+#include "core/sky_surface.h"
+#include "core/sky_ticks.h"
+#include "core/sky_window.h"
+
+namespace {
+
+const WindowCalls* calls = nullptr;
+
+} // namespace
+
+void SetWindowCalls(const WindowCalls* table) {
+    calls = table;
+}
+
+void ClearSky() {
+    SkyClear(Sky);
+    RefreshSky();
+}
+
+void DisableTimer1() {
+    SetTimerEnabled(Timer1, false);
+}
+
+void SetSkyShowTitle(const QString& title) {
+    if (calls && calls->setSkyShowTitle) calls->setSkyShowTitle(title);
+}
+
+void SetEditModeMenus(bool editMode) {
+    if (calls && calls->setEditModeMenus) calls->setEditModeMenus(editMode);
+}
+
+void BringSkyForward() {
+    if (calls && calls->bringSkyForward) calls->bringSkyForward();
+}
+
+QWidget* SkyOwner() {
+    return calls && calls->skyOwner ? calls->skyOwner() : nullptr;
+}

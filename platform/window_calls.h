@@ -1,0 +1,30 @@
+// What a window may ask of the windows above it: one table of functions that the main window
+// fills when it is made, as the ticks reach the sky window through theirs. Nothing here includes
+// a window: the windows call these names, and each goes through the table.
+#pragma once
+
+class QString;
+class QWidget;
+
+struct WindowCalls {
+    // ---- The main window Form1 and its sky ----
+    QWidget* (*skyOwner)();                        // the owner of windows that stay above the sky
+    void (*setSkyShowTitle)(const QString& title); // Label1 on the sky
+    void (*setEditModeMenus)(bool editMode);
+    void (*bringSkyForward)();
+};
+
+// The table the names below go through; null: none. A null table or member does what that
+// window does while it is not there, so each window also runs alone, as in its tests.
+void SetWindowCalls(const WindowCalls* calls);
+
+// ---- The night sky, for the other windows ----
+void ClearSky();                            // Pm to black
+void DisableTimer1();                       // stop the burst timer before a relaunch
+void SetSkyShowTitle(const QString& title); // Label1 on the sky
+// Edit mode on: "エディットモード(リピート再生)" checked, "各種ウィンドウ" and its items enabled.
+void SetEditModeMenus(bool editMode);
+// Brings the main window to the front, out of the task bar if need be, with the dialog it waits on.
+void BringSkyForward();
+// The main window as the owner of windows that stay above the sky; null when there is none.
+QWidget* SkyOwner();
