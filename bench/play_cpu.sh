@@ -1,89 +1,94 @@
 #!/usr/bin/env bash
-# CPU the running program uses while the standard show plays: utime + stime from /proc over a
-# measured stretch, at the start size (400x300) and at full screen, with openbox on an X server of
-# its own (scripts/with-xserver.sh).
+# CPU the running program uses while the standard show plays, against the floor (floor_window.cpp:
+# a Qt window repainting a small rectangle on the same beat), at four sizes of the sky: 400x300 (the
+# start), 800x600, 1920x1080 and 3840x2160. For each size an X server of its own holds both windows
+# side by side, the floor's as large as the program's; both run at once, pinned with the server to the
+# same cores, and are measured over the same stretches (the CPU time of all their threads, from
+# /proc). Prints the median share of one core of each and their ratio.
 #
-#   bench/play_cpu.sh VELMORA SHARE_DIR [SECONDS]
+#   bench/play_cpu.sh BUILD_DIR [SECONDS] [ROUNDS] [CPUS]
 #
-# VELMORA is the built program (build/playback/velmora), SHARE_DIR holds Zandrel.tov and the sounds
-# (build/share/velmora). Sound goes to SDL's dummy driver. Prints one line per size, in % of one core.
+# BUILD_DIR is the build tree (build); SECONDS the length of one stretch (10), ROUNDS how many (5),
+# CPUS a taskset list (2-3). Sound goes to SDL's dummy driver.
 set -euo pipefail
-screen=1920x1080
-if [ "${VELMORA_XSERVER:-none}" != "${DISPLAY:-}" ]; then
-    exec bash "$(dirname "$0")/../scripts/with-xserver.sh" --screen "${screen}x24" bash "$0" "$@"
-fi
-velmora=$(realpath "$1") share=$(realpath "$2") seconds=${3:-60}
-settle=5 # seconds after start-up (or the switch to full screen) before the count begins
+fail() { echo "play_cpu: $*" >&2; exit 1; }
 
+if [ "${1:-}" != --size ]; then
+    build=$(realpath "$1") seconds=${2:-10} rounds=${3:-5} cpus=${4:-2-3}
+    for tool in taskset xdotool; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
+    [ -f "$build/share/velmora/Zandrel.tov" ] || fail "no standard show in $build/share/velmora"
+    printf '%-10s %12s %12s %7s\n' sky velmora floor ratio
+    for size in 400x300 800x600 1920x1080 3840x2160; do
+        w=${size%x*} h=${size#*x}
+        taskset -c "$cpus" bash "$(dirname "$0")/../scripts/with-xserver.sh" \
+            --screen "$((2 * w + 60))x$((h + 100))x24" bash "$0" --size "$w" "$h" "$build" "$seconds" "$rounds"
+    done
+    exit 0
+fi
+
+w=$2 h=$3 build=$4 seconds=$5 rounds=$6
 work=$(mktemp -d)
-wm_pid= app_pid=
+app_pid= floor_pid=
 cleanup() {
-    [ -n "$app_pid" ] && { kill -9 "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; } || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    for pid in $app_pid $floor_pid; do
+        kill -9 "$pid" 2>/dev/null || continue
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+trap 'status=$?; cleanup; exit $status' EXIT
+find "$build/share/velmora" -maxdepth 1 -type f -exec cp -t "$work" {} +
 
-for tool in openbox xdotool; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
-[ -f "$share/Zandrel.tov" ] || fail "no standard show in $share"
-cp "$share"/* "$work"/
-
-# openbox with one key of its own, so the window can be maximised as a user would.
-cat >"$work/rc.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <keyboard><keybind key="W-Up"><action name="Maximize"/></keybind></keyboard>
-</openbox_config>
-XML
-openbox --sm-disable --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 1
-
-# utime + stime of a process in clock ticks (fields 14 and 15; the name in field 2 may hold spaces).
-cpu_ticks() {
-    local stat
-    stat=$(cat "/proc/$1/stat")
-    stat=${stat##*) }
-    set -- $stat
-    echo $((${12} + ${13}))
-}
-
-# Prints the share of one core the program used over $seconds, as a percentage with two decimals.
-measure() {
-    local before after hz
-    hz=$(getconf CLK_TCK)
-    before=$(cpu_ticks "$app_pid")
-    sleep "$seconds"
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended while measured"
-    after=$(cpu_ticks "$app_pid")
-    awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }'
-}
-
-(cd "$work" && SDL_AUDIODRIVER=dummy exec "$velmora" >"$work/app.log" 2>&1) &
-app_pid=$!
-
-window=
-for _ in $(seq 100); do
-    for id in $(xdotool search --pid "$app_pid" --name 'dots$' 2>/dev/null || true); do
-        case "$(xdotool getwindowname "$id" 2>/dev/null)" in Velmora*dots) window=$id ;; esac
+# Nanoseconds on a CPU of all the process's threads.
+cpu_ns() {
+    local total=0 ns _
+    for stat in /proc/"$1"/task/*/schedstat; do
+        read -r ns _ <"$stat" 2>/dev/null || continue
+        total=$((total + ns))
     done
-    [ -n "$window" ] && break
-    sleep 0.2
-done
-[ -n "$window" ] || fail "the main window did not appear"
+    echo "$total"
+}
 
-sleep "$settle"
-echo "caption: $(xdotool getwindowname "$window")"
-small=$(measure)
-echo "400x300: ${small} % of one core over ${seconds} s"
+window_of() { # pid, name pattern
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --pid "$1" --name "$2" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return; }
+        sleep 0.1
+    done
+    fail "no window $2 appeared"
+}
 
-# Full screen as the sizes menu gives it: the window maximised, the menus hidden.
-xdotool windowactivate --sync "$window" key super+Up
-for _ in $(seq 50); do
-    case "$(xdotool getwindowname "$window")" in *400x300*) sleep 0.1 ;; *) break ;; esac
+sky_size() { xdotool getwindowname "$1" | sed -n 's/.*(\([0-9]*x[0-9]*\))dots$/\1/p'; }
+
+(cd "$work" && SDL_AUDIODRIVER=dummy exec "$build/playback/velmora" >"$work/app.log" 2>&1) &
+app_pid=$!
+window=$(window_of "$app_pid" 'dots$')
+xdotool windowmove --sync "$window" 0 0
+if [ "$(sky_size "$window")" != "${w}x${h}" ]; then
+    eval "$(xdotool getwindowgeometry --shell "$window")" # WIDTH, HEIGHT
+    current=$(sky_size "$window")
+    xdotool windowsize "$window" $((w + 2)) $((HEIGHT - ${current#*x} + h))
+    for _ in $(seq 50); do [ "$(sky_size "$window")" = "${w}x${h}" ] && break; sleep 0.1; done
+fi
+[ "$(sky_size "$window")" = "${w}x${h}" ] || fail "the sky is $(sky_size "$window"), not ${w}x${h}"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
+"$build/bench/floor_window" "$WIDTH" "$HEIGHT" >"$work/floor.log" 2>&1 &
+floor_pid=$!
+floor=$(window_of "$floor_pid" '^floor window$')
+xdotool windowmove --sync "$floor" $((WIDTH + 20)) 0
+sleep 3
+
+hz_app=() hz_floor=()
+for _ in $(seq "$rounds"); do
+    a0=$(cpu_ns "$app_pid") f0=$(cpu_ns "$floor_pid")
+    sleep "$seconds"
+    a1=$(cpu_ns "$app_pid") f1=$(cpu_ns "$floor_pid")
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended while measured"
+    hz_app+=($((a1 - a0))) hz_floor+=($((f1 - f0)))
 done
-sleep "$settle"
-echo "caption: $(xdotool getwindowname "$window")"
-full=$(measure)
-echo "full screen: ${full} % of one core over ${seconds} s"
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+app=$(median "${hz_app[@]}") floor=$(median "${hz_floor[@]}")
+awk -v a="$app" -v f="$floor" -v s="$seconds" -v size="${w}x${h}" 'BEGIN {
+    printf "%-10s %10.3f %% %10.3f %% %6.2fx\n", size, 100 * a / 1e9 / s, 100 * f / 1e9 / s, a / f }'
