@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // ---- What the page does for the core (web/page.js) ----
@@ -50,7 +51,8 @@ EM_JS(char*, PageTranslation, (const char* context, const char* text), {
 
 namespace {
 
-// The texts of the core and the store in English, each asked of the page once and kept.
+// The texts of the core and the store in English, each asked of the page once and kept for the whole
+// run (the core holds on to them), whatever show comes next.
 const char* TranslatedOnPage(const char* context, const char* text) {
     static std::unordered_map<std::string, std::string> shown;
     auto [entry, added] = shown.try_emplace(std::string(context) + '\x1f' + text);
@@ -69,19 +71,38 @@ const char* const PeekedShowPath = "/peeked.tov";
 const std::string StandardShowPath = std::string("/") + StandardShowFile;
 const std::vector<std::string> PageSoundFiles = SoundFiles(); // the page fetches them all
 
-double nowMs = 0;       // the page's clock as of its last call
-double holdUntilMs = 0; // a synchronous sound holds the sky still until then
+// Everything of the page's side that changes while it runs, in one place; ResetWebPage puts it back
+// when the player starts, with ResetGlobals.
+struct WebPage {
+    double nowMs = 0;       // the page's clock as of its last call
+    double holdUntilMs = 0; // a synchronous sound holds the sky still until then
 
-// Choices of the page's panel, used by every start of a show.
-int panelOrder = 0;              // PlayMode: 0 in order, 1 at random
-int panelPlaces = 0;             // RandomLaunch: 0 as the records say, 1 at random
-int panelRange = StartShowRange; // ShowRange
+    // Choices of the page's panel, used by every start of a show.
+    int panelOrder = 0;              // PlayMode: 0 in order, 1 at random
+    int panelPlaces = 0;             // RandomLaunch: 0 as the records say, 1 at random
+    int panelRange = StartShowRange; // ShowRange
 
-// The sky as the canvas wants it: each pixel the bytes R, G, B, A in memory (WebAssembly is
-// little-endian), so 0xAABBGGRR as a word.
-std::vector<uint32_t> rgba;
+    // The sky as the canvas wants it: each pixel the bytes R, G, B, A in memory (WebAssembly is
+    // little-endian), so 0xAABBGGRR as a word.
+    std::vector<uint32_t> rgba;
+    int32_t paintRect[4] = {0}; // x, y, width, height of what changed in rgba at the last paint
+
+    bool replaying = false; // the page's clock stands while one firework is replayed
+    FireworkPlay replay;
+
+    std::string headerText; // the last text VelmoraHeaderText handed out
+};
+WebPage web;
+
+void ResetWebPage() {
+    // The copy of the canvas stays: the canvas keeps its pixels until the page clears it.
+    std::vector<uint32_t> canvas = std::move(web.rgba);
+    if (web.replaying) UseRecordingWavePlayer(false); // a replay cut short gives the sounds back
+    web = WebPage();
+    web.rgba = std::move(canvas);
+}
+
 constexpr uint32_t OpaqueBlack = 0xFF000000u;
-int32_t paintRect[4] = {0}; // x, y, width, height of what changed in rgba at the last paint
 
 uint32_t CanvasPixel(uint32_t xrgb) {
     return OpaqueBlack | (xrgb & 0xFFu) << 16 | (xrgb & 0xFF00u) | (xrgb >> 16 & 0xFFu);
@@ -97,14 +118,14 @@ std::string Text20(const FixedText<20>& t) {
 
 // ---- The clock: the page calls VelmoraAdvance when the next beat is due ----
 void ClockStart(TickTimer& timer) {
-    StartOnTheBeat(timer, ToNs(nowMs));
+    StartOnTheBeat(timer, ToNs(web.nowMs));
 }
 void ClockStop(TickTimer&) {}
 const TickClock PageClock = {ClockStart, ClockStop};
 
 // ---- Sounds through Web Audio, on the page's clock ----
 int64_t Now() {
-    return ToNs(nowMs);
+    return ToNs(web.nowMs);
 }
 
 int64_t Start(const std::string& name) {
@@ -115,7 +136,7 @@ int64_t Start(const std::string& name) {
 
 // The desktop's thread sleeps through a synchronous sound; here the clock stands still.
 void Hold(int64_t until) {
-    holdUntilMs = double(until) / 1e6;
+    web.holdUntilMs = double(until) / 1e6;
 }
 
 const WaveOutput PageSound = {Now, Start, Hold, PageStopSound, nullptr, 0, PageStopSound};
@@ -128,7 +149,7 @@ void ShowTitles() {
 
 // The show setup dialog's スタート with the panel's choices: order, burst places and range.
 void StartPanelShow() {
-    StartShow({panelOrder, panelPlaces, panelRange});
+    StartShow({web.panelOrder, web.panelPlaces, web.panelRange});
 }
 
 void InstallPage() {
@@ -138,9 +159,6 @@ void InstallPage() {
     SetSkyWindow(&page);
     SetWaveOutput(&PageSound);
 }
-
-bool replaying = false; // the page's clock stands while one firework is replayed
-FireworkPlay replay;
 
 } // namespace
 
@@ -154,15 +172,13 @@ EMSCRIPTEN_KEEPALIVE void VelmoraUseEnglish(int english) {
 // The sky at its first size and the standard show, as the program starts: sound on, in order,
 // fireworks 0 to StartShowRange. Returns the show's LastNo, for the panel.
 EMSCRIPTEN_KEEPALIVE int VelmoraStart(double now, int width, int height) {
-    nowMs = now;
     ResetGlobals();
+    ResetWebPage();
+    web.nowMs = now;
     InstallPage();
     SkyResize(Sky, width, height);
     const std::string missing = StartWithStandardShow(StandardShowPath);
     if (!missing.empty()) PageMessage(MissingShowTitle, missing.c_str());
-    panelOrder = 0;
-    panelPlaces = 0;
-    panelRange = StartShowRange;
     LaunchFirework();
     return ShowHeader.LastNo;
 }
@@ -176,16 +192,16 @@ EMSCRIPTEN_KEEPALIVE int VelmoraStartRange() {
 // a show from 0 to its LastNo. A file that cannot be read gets the program's message and leaves
 // the show, the mode and the sky as they were. Returns the new range, or -1.
 EMSCRIPTEN_KEEPALIVE int VelmoraOpenShow(double now, const char* displayName) {
-    nowMs = now;
+    web.nowMs = now;
     if (FileResult r = ReadShowToStart(OpenedShowPath, displayName); !r.ok()) {
         PageMessage(ShowStartFailedTitle, ShowStartFailedText(displayName, FileErrorText(r.error)).c_str());
         return -1;
     }
     // A damaged header may hold any number; the range takes the nearest end of 0..99.
-    panelRange = std::clamp<int>(ShowHeader.LastNo, 0, FireworkCount - 1);
+    web.panelRange = std::clamp<int>(ShowHeader.LastNo, 0, FireworkCount - 1);
     PageShowTitle(Text20(ShowHeader.Title).c_str());
     StartPanelShow();
-    return panelRange;
+    return web.panelRange;
 }
 
 // A file the browser could not read for the page (too large for it, gone since it was chosen): the
@@ -197,28 +213,28 @@ EMSCRIPTEN_KEEPALIVE void VelmoraShowUnreadable(const char* displayName) {
 
 // The panel: order 0/1, burst places 0/1, range 0..99; the show starts again with them.
 EMSCRIPTEN_KEEPALIVE void VelmoraSetPanel(double now, int order, int places, int range) {
-    nowMs = now;
-    panelOrder = order == 1 ? 1 : 0;
-    panelPlaces = places == 1 ? 1 : 0;
-    panelRange = std::clamp(range, 0, FireworkCount - 1);
+    web.nowMs = now;
+    web.panelOrder = order == 1 ? 1 : 0;
+    web.panelPlaces = places == 1 ? 1 : 0;
+    web.panelRange = std::clamp(range, 0, FireworkCount - 1);
     StartPanelShow();
 }
 
 EMSCRIPTEN_KEEPALIVE void VelmoraResize(double now, int width, int height) {
-    nowMs = now;
+    web.nowMs = now;
     SkyResize(Sky, width, height);
-    rgba.clear(); // the page's canvas starts black again: so does its copy here
+    web.rgba.clear(); // the page's canvas starts black again: so does its copy here
 }
 
 // Runs every tick due at `now`; returns the milliseconds until the next is due, or -1 when no
 // timer runs.
 EMSCRIPTEN_KEEPALIVE double VelmoraAdvance(double now) {
-    nowMs = now;
-    if (replaying) return -1;
+    web.nowMs = now;
+    if (web.replaying) return -1;
     // A synchronous sound holds the sky: no tick runs until it has ended.
-    const int64_t next = nowMs < holdUntilMs ? NextSkyTickDue() : RunSkyTicksDue(ToNs(nowMs));
-    if (nowMs < holdUntilMs) return holdUntilMs - nowMs;
-    return next < 0 ? -1 : std::max(0.0, double(next) / 1e6 - nowMs);
+    const int64_t next = web.nowMs < web.holdUntilMs ? NextSkyTickDue() : RunSkyTicksDue(ToNs(web.nowMs));
+    if (web.nowMs < web.holdUntilMs) return web.holdUntilMs - web.nowMs;
+    return next < 0 ? -1 : std::max(0.0, double(next) / 1e6 - web.nowMs);
 }
 
 // The sounds the player may ask for, the launch sound first.
@@ -239,19 +255,19 @@ EMSCRIPTEN_KEEPALIVE int VelmoraCurrentNo() {
 // address of paintRect (x, y, width, height; width 0 when nothing changed). The bytes are at
 // VelmoraPixels(), Sky.width x Sky.height x 4.
 EMSCRIPTEN_KEEPALIVE int32_t* VelmoraTakeChanges() {
-    paintRect[2] = paintRect[3] = 0;
+    web.paintRect[2] = web.paintRect[3] = 0;
     // While a synchronous sound holds the sky, it shows what was flushed before the sound; what
     // the rest of that tick drew appears when the sound has ended, as on the desktop.
-    if (nowMs < holdUntilMs) return paintRect;
+    if (web.nowMs < web.holdUntilMs) return web.paintRect;
     const size_t count = size_t(Sky.width) * size_t(Sky.height);
-    if (!Sky.pixels || count == 0 || Sky.dirtyTiles.empty()) return paintRect;
+    if (!Sky.pixels || count == 0 || Sky.dirtyTiles.empty()) return web.paintRect;
     bool everyTile = false; // a new copy is compared whole, whatever the tiles say
-    if (rgba.size() != count) {
-        rgba.assign(count, OpaqueBlack);
+    if (web.rgba.size() != count) {
+        web.rgba.assign(count, OpaqueBlack);
         Sky.dirtyLeft = 0, Sky.dirtyTop = 0, Sky.dirtyRight = Sky.width - 1, Sky.dirtyBottom = Sky.height - 1;
         everyTile = true;
     }
-    if (SkyDirtyEmpty(Sky)) return paintRect;
+    if (SkyDirtyEmpty(Sky)) return web.paintRect;
     const int left = std::max(Sky.dirtyLeft, 0), top = std::max(Sky.dirtyTop, 0);
     const int right = std::min(Sky.dirtyRight, Sky.width - 1),
               bottom = std::min(Sky.dirtyBottom, Sky.height - 1);
@@ -270,7 +286,7 @@ EMSCRIPTEN_KEEPALIVE int32_t* VelmoraTakeChanges() {
             const int x1 = std::min(right, ((tx + 1) << SkyDirtyTileShift) - 1);
             for (int y = y0; y <= y1; ++y) {
                 const uint32_t* from = Sky.pixels + size_t(y) * size_t(Sky.width);
-                uint32_t* to = rgba.data() + size_t(y) * size_t(Sky.width);
+                uint32_t* to = web.rgba.data() + size_t(y) * size_t(Sky.width);
                 // Most rows of a tile drawn on are as they were: one pass without branches tells,
                 // before the ends of what changed are looked for.
                 uint32_t differs = 0;
@@ -286,13 +302,13 @@ EMSCRIPTEN_KEEPALIVE int32_t* VelmoraTakeChanges() {
         }
     }
     SkyClearDirty(Sky);
-    if (changedRight < changedLeft) return paintRect;
-    paintRect[0] = changedLeft, paintRect[1] = changedTop;
-    paintRect[2] = changedRight - changedLeft + 1, paintRect[3] = changedBottom - changedTop + 1;
-    return paintRect;
+    if (changedRight < changedLeft) return web.paintRect;
+    web.paintRect[0] = changedLeft, web.paintRect[1] = changedTop;
+    web.paintRect[2] = changedRight - changedLeft + 1, web.paintRect[3] = changedBottom - changedTop + 1;
+    return web.paintRect;
 }
 EMSCRIPTEN_KEEPALIVE uint8_t* VelmoraPixels() {
-    return reinterpret_cast<uint8_t*>(rgba.data());
+    return reinterpret_cast<uint8_t*>(web.rgba.data());
 }
 EMSCRIPTEN_KEEPALIVE int VelmoraSkyWidth() {
     return Sky.width;
@@ -305,16 +321,16 @@ EMSCRIPTEN_KEEPALIVE int VelmoraSkyHeight() {
 // The page's own clock stops; sounds go to the recording fake. The frames then follow one per
 // VelmoraReplayStep, and the page paints each as it paints the show.
 EMSCRIPTEN_KEEPALIVE void VelmoraReplayStart(int number, uint32_t seed) {
-    holdUntilMs = 0;
-    StartFireworkReplay(number, Sky.width, Sky.height, seed, replay); // as velmora-render plays it
-    replaying = true;
+    web.holdUntilMs = 0;
+    StartFireworkReplay(number, Sky.width, Sky.height, seed, web.replay); // as velmora-render plays it
+    web.replaying = true;
 }
 
 // One tick of the replay: 1 a shell tick, 2 a burst turn, 0 when the firework is over.
 EMSCRIPTEN_KEEPALIVE int VelmoraReplayStep() {
-    const PlayPhase phase = replaying ? NextPhase(replay) : PlayPhase::Ended;
-    if (phase == PlayPhase::Shell || phase == PlayPhase::Burst) return StepFirework(replay).shell ? 1 : 2;
-    replaying = false;
+    const PlayPhase phase = web.replaying ? NextPhase(web.replay) : PlayPhase::Ended;
+    if (phase == PlayPhase::Shell || phase == PlayPhase::Burst) return StepFirework(web.replay).shell ? 1 : 2;
+    web.replaying = false;
     UseRecordingWavePlayer(false);
     return 0;
 }
@@ -331,7 +347,7 @@ EMSCRIPTEN_KEEPALIVE int VelmoraPeekShow() {
 // A text of a header as UTF-8, spaces that fill the field included: `header` 0 the show playing,
 // 1 the one peeked at; `field` 0 the title, 1 the author, 2 the comment. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* VelmoraHeaderText(int header, int field) {
-    static std::string text;
+    std::string& text = web.headerText;
     const ShowHeaderData& h = header == 1 ? PreviewHeader : ShowHeader;
     text = field == 0   ? Utf16ToUtf8(h.Title.Text())
            : field == 1 ? Utf16ToUtf8(h.Author.Text())

@@ -336,6 +336,24 @@ class PageTest(unittest.TestCase):
         self.assertGreaterEqual(len(played), 7)
         self.assertEqual(played, [i % 5 for i in range(len(played))])
 
+    def test_a_second_start_keeps_nothing_of_the_first(self):
+        # The first show: at random, fireworks 0 to 2, a replay left standing half done.
+        self.open('?clock=manual')
+        self.click_start()
+        self.set_panel(order=1, range_top=2)
+        self.page.evaluate('velmora.advanceBy(30000)')
+        self.page.evaluate('Module._VelmoraReplayStart(5, 1), Module._VelmoraReplayStep(), true')
+        # Started again, the player plays the standard show in order from 0 on its own clock.
+        seen, sounded = self.page.evaluate('[velmora.launches.length, velmora.sounds.length]')
+        self.page.evaluate('Module._VelmoraStart(velmora.now(), 400, 300), true')
+        self.assertGreaterEqual(self.page.evaluate('Module._VelmoraAdvance(velmora.now())'), 0)
+        self.page.evaluate('velmora.advanceBy(120000)')
+        played = self.page.evaluate('velmora.launches')[seen:]
+        self.assertGreaterEqual(len(played), 5)
+        self.assertEqual(played, [i % 21 for i in range(len(played))])  # 0 to 20, as at the start
+        # Its sounds reach the page again, not the replay's recording.
+        self.assertGreater(self.page.evaluate('velmora.sounds.length'), sounded + len(played))
+
 
 def serve_with(extra):
     """A server of the player's folder with more files beside it: name -> bytes."""
@@ -357,7 +375,12 @@ class PageBeforeTheClick(unittest.TestCase):
         browser = browsers.Browser(1024, 800)
         try:
             page = browser.page()
+            # Texts padded with ideographic spaces show without them, as without the plain ones.
+            padded = show_with_header('夜空\u3000\u3000', '花火師\u3000', '', 7)
+            with open(os.path.join(folder.name, 'padded.tov'), 'wb') as f:
+                f.write(padded)
             cases = (('?show=thirty.tov', '30', '三十発の夜', '花火師'),
+                     ('?show=padded.tov', '7', '夜空', '花火師'),
                      ('', '20', SHOW_TITLE, None))  # the standard show plays 0 to 20
             for query, top, title, author in cases:
                 with self.subTest(query=query):
