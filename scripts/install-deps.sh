@@ -22,7 +22,11 @@ packages=(
   qt6-wayland
   weston xwayland dbus-daemon python3-pyatspi at-spi2-core
   emscripten nodejs chromium firefox-esr python3
+  locales
 )
+
+# The suite passes whatever the locale of the person running it: it runs under these as well as C.
+test_locales=(en_US.UTF-8 de_DE.UTF-8)
 
 # What only the tests and the screenshot script use (dpkg-dev stays: cpack needs it to package;
 # emscripten and nodejs stay: the package carries the web player built with them).
@@ -31,7 +35,7 @@ test_only=(
   xvfb xdotool x11-utils imagemagick sox libx11-dev
   desktop-file-utils groff-base lintian appstream shared-mime-info libglib2.0-bin
   weston xwayland dbus-daemon python3-pyatspi at-spi2-core
-  chromium firefox-esr
+  chromium firefox-esr locales
 )
 run_only=false list_only=false
 for arg in "$@"; do
@@ -52,6 +56,7 @@ if $list_only; then
   printf '%s\n' "${packages[@]}"
   exit 0
 fi
+$run_only && test_locales=()
 
 missing=()
 for p in "${packages[@]}"; do
@@ -60,32 +65,53 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+# The locales not yet generated; `locale -a` names en_US.UTF-8 as en_US.utf8.
+missing_locales=()
+for l in "${test_locales[@]}"; do
+  locale -a 2>/dev/null | grep -qix "${l%%.*}.utf-\?8" || missing_locales+=("$l")
+done
+
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_locales[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
+[ ${#missing[@]} -eq 0 ] || echo "Installing: ${missing[*]}"
+[ ${#missing_locales[@]} -eq 0 ] || echo "Generating the locales: ${missing_locales[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
 elif command -v sudo >/dev/null 2>&1; then
   as_root=(sudo)
 else
-  echo "These packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+  echo "These are missing and neither root nor sudo is available: ${missing[*]} ${missing_locales[*]}" >&2
   exit 1
 fi
-export DEBIAN_FRONTEND=noninteractive
-# A fresh desktop often runs its unattended upgrades just then: wait for them rather than fail.
-# The install waits by itself; the update of the package lists does not, so it is tried again.
-lock_wait=600
-apt_get() { "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=$lock_wait "$@"; }
-waited=0
-until update_log=$(apt_get update -qq 2>&1); do
-  if ! grep -q 'Could not get lock' <<<"$update_log" || [ "$waited" -ge "$lock_wait" ]; then
-    printf '%s\n' "$update_log" >&2
-    exit 1
-  fi
-  [ "$waited" -gt 0 ] || echo "install-deps: another package manager is running; waiting for it" >&2
-  sleep 5
-  waited=$((waited + 5))
-done
-apt_get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  # A fresh desktop often runs its unattended upgrades just then: wait for them rather than fail.
+  # The install waits by itself; the update of the package lists does not, so it is tried again.
+  lock_wait=600
+  apt_get() { "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=$lock_wait "$@"; }
+  waited=0
+  until update_log=$(apt_get update -qq 2>&1); do
+    if ! grep -q 'Could not get lock' <<<"$update_log" || [ "$waited" -ge "$lock_wait" ]; then
+      printf '%s\n' "$update_log" >&2
+      exit 1
+    fi
+    [ "$waited" -gt 0 ] || echo "install-deps: another package manager is running; waiting for it" >&2
+    sleep 5
+    waited=$((waited + 5))
+  done
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Generated from /etc/locale.gen, so that a later locale-gen (which builds the archive afresh from
+# that list) keeps them.
+if [ ${#missing_locales[@]} -gt 0 ]; then
+  for l in "${missing_locales[@]}"; do
+    line="$l ${l#*.}"
+    grep -qx "$line" /etc/locale.gen 2>/dev/null ||
+      "${as_root[@]}" sed -i "s/^# *$line\$/$line/" /etc/locale.gen
+    grep -qx "$line" /etc/locale.gen || echo "$line" | "${as_root[@]}" tee -a /etc/locale.gen >/dev/null
+  done
+  "${as_root[@]}" locale-gen
+fi

@@ -81,13 +81,13 @@ brightest() {
     echo "$(basename "$target"): $best lit pixels"
 }
 
-# The pictures in one language: $1 the locale, $2 the file names' suffix, then the captions the
+# The pictures in one language: $1 the language, $2 the file names' suffix, then the captions the
 # windows have in it (the sky at 400 x 300 and at 800 x 600, the editor, the list).
 shoot() {
-    local lang=$1 suffix=$2 sky_small=$3 sky_real=$4 editor_title=$5 list_title=$6
+    local language=$1 suffix=$2 sky_small=$3 sky_real=$4 editor_title=$5 list_title=$6
     rm -rf "$work/home" "$work/data"
     mkdir -p "$work/home"
-    HOME=$work/home XDG_DATA_HOME=$work/data LANG=$lang SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb \
+    HOME=$work/home XDG_DATA_HOME=$work/data LANGUAGE=$language SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb \
         "$launcher" >"$work/app.log" 2>&1 &
     app_pid=$!
 
@@ -126,6 +126,6 @@ shoot() {
     app_pid=
 }
 
-shoot C.UTF-8 "" 'Velmora　(400x300)dots' 'Velmora　(800x600)dots' '花火設定' '花火リスト'
-shoot en_US.UTF-8 -en 'Velmora  (400x300 dots)' 'Velmora  (800x600 dots)' 'Firework settings' 'Firework list'
+shoot ja "" 'Velmora　(400x300)dots' 'Velmora　(800x600)dots' '花火設定' '花火リスト'
+shoot en -en 'Velmora  (400x300 dots)' 'Velmora  (800x600 dots)' 'Firework settings' 'Firework list'
 echo "pictures written to $out/"

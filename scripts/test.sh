@@ -9,7 +9,12 @@ jobs=$(nproc)
 # The builds are the presets of CMakePresets.json: default (build/) and sanitize (build-asan/).
 cmake --preset default
 cmake --build --preset default -j"$jobs"
-ctest --preset default -j"$jobs"
+# Every test passes whatever the locale of the person running it: the suite runs in the plain C
+# locale that scripts get, and under an English and a German one (install-deps.sh generates them).
+for locale in C.UTF-8 en_US.UTF-8 de_DE.UTF-8; do
+  echo "---- the suite under LANG=$locale ----"
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$locale" ctest --preset default -j"$jobs"
+done
 
 # ---- The web player: built by emscripten, played in headless chromium and Firefox against velmora-render ----
 bash scripts/web.sh --build-only

@@ -12,6 +12,9 @@ cleanup() {
 }
 trap cleanup EXIT
 patience=60
+# The scripts read Japanese captions: the program speaks Japanese whatever the desktop running the
+# tests speaks (LANGUAGE comes before LC_ALL, LC_MESSAGES and LANG).
+export LANGUAGE=ja
 
 # Ends the script with a failure: the message, then the log of the program, $work/app.log, if it
 # wrote one. Scripts whose logs are elsewhere have a fail of their own.

@@ -17,8 +17,8 @@ fi
 export VELMORA_PROGRAM=$velmora VELMORA_WORK=$work VELMORA_HERE=$here
 dbus-run-session -- bash -c '
     cd "$VELMORA_WORK"
-    # In Japanese, whatever the desktop running the tests speaks: the script reads Japanese captions.
-    LANG=ja_JP.UTF-8 LC_ALL= LANGUAGE= QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy \
+    # In Japanese (LANGUAGE=ja from e2e_common.sh), whatever the desktop running the tests speaks.
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 SDL_AUDIODRIVER=dummy \
         "$VELMORA_PROGRAM" >app.log 2>&1 &
     app=$!
     trap "kill $app 2>/dev/null" EXIT

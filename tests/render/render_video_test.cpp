@@ -471,7 +471,8 @@ TEST_F(RenderVideoTest, AnOutputThatFailsWhileWritingLeavesNothingAndSaysWhy) {
     Run r = RunTool({"-n", "0", "--size", "80x60", "--video", Path("full.webm")});
     EXPECT_EQ(r.exitCode, ExitFailed);
     EXPECT_TRUE(r.err.contains("full.webm")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("No space left")) << r.err.toStdString();
+    // The tool's own words, the same in every locale (the system's reason after them is the locale's).
+    EXPECT_TRUE(r.err.contains("the disk is full")) << r.err.toStdString();
 
     QFile old(Path("old.webm"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));

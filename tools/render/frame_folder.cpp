@@ -6,6 +6,7 @@
 #include "tools/render/output_file.h"
 
 #include <QDir>
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -51,8 +52,17 @@ void FrameFolderOpen(FrameFolder& folder, const std::string& dir, int threads) {
 
 bool FrameFolderAdd(FrameFolder& folder, const QImage& sky, const FrameInfo& info) {
     const std::string file = FrameFileName(folder.frames);
+    // A point whatever the locale (printf would write 0,109890 under a German one, which ffmpeg refuses).
     char duration[32];
-    std::snprintf(duration, sizeof duration, "%.6f", info.durationMs / 1000);
+    const auto written = std::to_chars(duration, duration + sizeof duration - 1, info.durationMs / 1000,
+                                       std::chars_format::fixed, 6);
+    if (written.ec != std::errc()) { // a duration beyond any clock's; never written half
+        std::lock_guard<std::mutex> hold(folder.lock);
+        folder.failed = true;
+        folder.error = "a frame's duration is out of range";
+        return false;
+    }
+    *written.ptr = '\0';
     folder.index << "# firework " << info.number << (info.shell ? ", shell tick " : ", turn ") << info.turn
                  << "\nfile " << file << "\nduration " << duration << "\n";
     ++folder.frames;
