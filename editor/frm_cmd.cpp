@@ -584,7 +584,7 @@ FrmCmd* EditorWindow() {
     return editorWindow;
 }
 
-void FillEditor() {
+void FillEditorWindow() {
     EditorWindow()->Fill();
 }
 
@@ -613,6 +613,6 @@ bool IsEditorOpen() {
     return editorWindow && editorWindow->isVisible();
 }
 
-void ShowEditorControl(int control) {
+void ScrollEditorToControl(int control) {
     if (IsEditorOpen()) editorWindow->ScrollToControl(control);
 }

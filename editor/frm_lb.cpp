@@ -117,7 +117,7 @@ void AppendHelpLine(const QString& line) {
     window->SetBody(window->BodyText + QLatin1Char('\r') + line);
 }
 
-void ShowHelpTopic(HelpTopic topic) {
+void ShowHelpWindow(HelpTopic topic) {
     const HelpTopicText& text = HelpTopicFor(topic);
     if (openHelp.isNull()) {
         openHelp = new FrmLb(SkyOwner()); // owned by the sky, so it stays above it

@@ -6,8 +6,7 @@
 #include "files/show_history.h"
 #include "files/unsaved_edits.h"
 
-#include "editor/editor.h"
-#include "editor/help.h"
+#include "core/show_start.h"
 #include "engine/globals.h"
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"

@@ -2,13 +2,14 @@
 // input that tells which changes a person counts as one.
 #include "files/show_history.h"
 
-#include "editor/editor.h"
+#include "core/show_start.h"
 #include "engine/globals.h"
 #include "engine/show_layout.h"
 #include "files/file_list.h"
 #include "files/frm_list.h"
 #include "files/frm_tk.h"
 #include "files/unsaved_edits.h"
+#include "platform/window_calls.h"
 
 #include <QAction>
 #include <QApplication>

@@ -40,3 +40,15 @@ void BringSkyForward() {
 QWidget* SkyOwner() {
     return calls && calls->skyOwner ? calls->skyOwner() : nullptr;
 }
+
+void FillEditor() {
+    if (calls && calls->fillEditor) calls->fillEditor();
+}
+
+void ShowEditorControl(int control) {
+    if (calls && calls->showEditorControl) calls->showEditorControl(control);
+}
+
+void ShowHelpTopic(HelpTopic topic) {
+    if (calls && calls->showHelpTopic) calls->showHelpTopic(topic);
+}

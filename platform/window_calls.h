@@ -3,6 +3,8 @@
 // a window: the windows call these names, and each goes through the table.
 #pragma once
 
+#include "core/editor_rows.h" // HelpTopic
+
 class QString;
 class QWidget;
 
@@ -12,6 +14,10 @@ struct WindowCalls {
     void (*setSkyShowTitle)(const QString& title); // Label1 on the sky
     void (*setEditModeMenus)(bool editMode);
     void (*bringSkyForward)();
+    // ---- The editor FrmCmd and the help window FrmLb ----
+    void (*fillEditor)();
+    void (*showEditorControl)(int control);
+    void (*showHelpTopic)(HelpTopic topic);
 };
 
 // The table the names below go through; null: none. A null table or member does what that
@@ -28,3 +34,10 @@ void SetEditModeMenus(bool editMode);
 void BringSkyForward();
 // The main window as the owner of windows that stay above the sky; null when there is none.
 QWidget* SkyOwner();
+
+// ---- The editor, for the windows below it ----
+void FillEditor(); // every control from Fireworks[CurrentNo]; may run while the window is closed
+// Slides the open editor's column, as little as it takes, so that `control` (a bar's index, or a
+// control of the undo history's numbering) is in view.
+void ShowEditorControl(int control);
+void ShowHelpTopic(HelpTopic topic); // opens the help window on the topic

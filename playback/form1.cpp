@@ -103,6 +103,12 @@ const QImage& BorderSource() {
 
 void (*EndProgram)() = DefaultEndProgram;
 
+void ConnectWindows() {
+    static const WindowCalls calls = {FormAsOwner,      FormShowTitle,         FormEditModeMenus, FormForward,
+                                      FillEditorWindow, ScrollEditorToControl, ShowHelpWindow};
+    SetWindowCalls(&calls);
+}
+
 Form1* MainForm() {
     return theForm;
 }
@@ -189,8 +195,7 @@ Form1::Form1() : QWidget(nullptr) {
     static const SkyWindow window = {WindowShowShellTitles, WindowFlushSky, WindowRefreshSky};
     SetSkyWindow(&window);
     AttachSkyClock(this);
-    static const WindowCalls calls = {FormAsOwner, FormShowTitle, FormEditModeMenus, FormForward};
-    SetWindowCalls(&calls);
+    ConnectWindows();
 }
 
 Form1::~Form1() {

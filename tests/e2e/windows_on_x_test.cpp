@@ -408,6 +408,7 @@ int main(int argc, char** argv) {
     int result = 1;
     {
         UseRecordingWavePlayer(true);
+        ConnectWindows(); // the windows reach one another as in the program
         QApplication app(argc, argv);
         QApplication::setFont(QFont(QStringLiteral("IPAPGothic"), 9));
         ::testing::InitGoogleTest(&argc, argv);
