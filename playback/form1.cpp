@@ -187,6 +187,7 @@ Form1::Form1() : QWidget(nullptr) {
     }
 
     BuildMenus();
+    menuBar->installEventFilter(this);
     // F1 opens the topic of ヘルプ..., leaving the menu's captions as they are.
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { MenuHelp_Click(); });
@@ -299,6 +300,9 @@ void Form1::LayOut() {
 void Form1::ShowMenus(bool show) {
     QMenu* menus[5] = {Menu3, Menu1, Menu2, Menu6, Menu4};
     for (QMenu* m : menus) m->menuAction()->setVisible(show);
+    // A menu bar reached from the keyboard keeps the keyboard after its item ran; hidden, it would
+    // still take Esc. The window takes the keys again.
+    if (!show && menuBar->hasFocus()) menuBar->clearFocus();
     menuBar->setVisible(show);
 }
 
@@ -306,10 +310,17 @@ void Form1::resizeEvent(QResizeEvent*) {
     LayOut();
 }
 
+bool Form1::MenusWanted() const {
+    return !(fullScreen && isMaximized());
+}
+
 void Form1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMaximized() == !menuBar->isHidden()) {
-        ShowMenus(!isMaximized());
+    if (event->type() != QEvent::WindowStateChange) return;
+    // The window manager may restore the window itself: full screen ends with it.
+    if (!isMaximized()) fullScreen = false;
+    if (MenusWanted() == menuBar->isHidden()) {
+        ShowMenus(MenusWanted());
         LayOut();
     }
 }
@@ -321,16 +332,22 @@ void Form1::Form_Resize() {
     SkyResize(Sky, w, h); // 800 x 600 units on the new pixels
     AdviseLargePages(Sky.buffer.data(), Sky.buffer.size() * sizeof(uint32_t));
     setWindowTitle(tr("Velmora　(%1x%2)dots").arg(w).arg(h));
-    if (isMaximized() == !menuBar->isHidden()) {
-        ShowMenus(!isMaximized());
+    if (MenusWanted() == menuBar->isHidden()) {
+        ShowMenus(MenusWanted());
         LayOut();
     }
     RefreshSky();
 }
 
+// Only the program's own full screen: a window the window manager maximized, or a tiling desktop
+// opened so, keeps its place and its menus.
 void Form1::Pm_Click() {
     ClearSky();
-    if (isMaximized()) showNormal();
+    if (IsFullScreen()) showNormal();
+}
+
+bool Form1::IsFullScreen() const {
+    return fullScreen && isMaximized();
 }
 
 // Sets the client area directly so that the sky gets exactly WinX x WinY pixels; the menu bar
@@ -384,6 +401,7 @@ void Form1::MenuSetSize_Click(int index) {
         ChangeWSize(SkyUnitsX, SkyUnitsY);
         break;
     case 4:
+        fullScreen = true;
         showMaximized();
         break;
     default:
@@ -427,17 +445,28 @@ void Form1::menuquit_Click() {
 // Full screen hides the menus: Esc and F11 bring the window back as a click on the sky does, and F11
 // goes to full screen as "フルスクリーン" does. Keys of the sky itself only: its tool windows keep theirs.
 void Form1::keyPressEvent(QKeyEvent* event) {
+    if (!FullScreenKey(event)) QWidget::keyPressEvent(event);
+}
+
+bool Form1::FullScreenKey(const QKeyEvent* event) {
     const int key = event->key();
-    if ((key == Qt::Key_Escape || key == Qt::Key_F11) && event->modifiers() == Qt::NoModifier) {
-        if (isMaximized())
-            Pm_Click();
-        else if (key == Qt::Key_F11)
-            MenuSetSize_Click(4);
-        else
-            QWidget::keyPressEvent(event);
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if ((key != Qt::Key_Escape && key != Qt::Key_F11) || event->modifiers() != Qt::NoModifier) return false;
+    if (IsFullScreen())
+        Pm_Click();
+    else if (key == Qt::Key_F11)
+        MenuSetSize_Click(4);
+    else
+        return false;
+    return true;
+}
+
+// The menu bar keeps the keyboard of the sky once it has been reached from the keyboard, and takes
+// Esc whether or not a menu of it is open: the window's keys come first unless a menu is in use.
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == menuBar && event->type() == QEvent::KeyPress && !menuBar->activeAction() &&
+        FullScreenKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -40,6 +40,7 @@ class Form1 : public QWidget {
     void Form_Load(); // the start-up of the program
     void Form_Resize();
     void Pm_Click();
+    bool IsFullScreen() const; // the program's own フルスクリーン, which hides the menus
 
     void ChangeWSize(int16_t WinX, int16_t WinY);
     void SetWinRatio();
@@ -89,11 +90,15 @@ class Form1 : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void BuildMenus();
     void LayOut();             // menu bar on top, the client below; runs Form_Resize when the client changed
     void ShowMenus(bool show); // the five menus, hidden in full screen
+    bool MenusWanted() const;
+    bool FullScreenKey(const QKeyEvent* event); // Esc and F11 in and out of full screen; true when taken
+    bool fullScreen = false; // フルスクリーン chosen and the window still maximized since
     QSize laidOutClient;
 };
 

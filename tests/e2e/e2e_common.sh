@@ -65,3 +65,17 @@ enter_edit_mode() { # sky
     editor=$(wait_window '花火設定') || return 1
     list=$(wait_window '花火リスト') || return 1
 }
+
+# Starts xfwm4, Xfce's window manager, as start_openbox does openbox: on a session bus of its own
+# (its settings come through xfconf on that bus), its compositor off so that shots of the root
+# window show the windows as they are. The manager and its bus end with the X server.
+start_xfwm4() {
+    XDG_CONFIG_HOME=$work/config dbus-run-session -- xfwm4 --compositor=off --sm-client-disable \
+        >/dev/null 2>&1 &
+    wm_pid=$!
+    local deadline=$((SECONDS + patience))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}

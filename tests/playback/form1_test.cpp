@@ -235,6 +235,28 @@ TEST_F(Form1Test, FullScreenHidesTheMenusAndAClickOnTheSkyBringsThemBack) {
     EXPECT_TRUE(form->Menu4->menuAction()->isVisible());
 }
 
+// Maximized by anything but フルスクリーン (a window manager's button, a tiling desktop), the window
+// keeps its menus, and neither a click on the sky nor Esc takes the maximize back.
+TEST_F(Form1Test, OnlyTheProgramsOwnFullScreenHidesTheMenus) {
+    StartWithShow();
+    form->show();
+    form->showMaximized();
+    EXPECT_TRUE(form->isMaximized());
+    EXPECT_FALSE(form->menuBar->isHidden());
+    EXPECT_TRUE(form->Menu3->menuAction()->isVisible());
+    EXPECT_FALSE(form->IsFullScreen());
+    form->Pm_Click();
+    EXPECT_TRUE(form->isMaximized()) << "a click on the sky restored a window it had not maximized";
+    // フルスクリーン from there hides them; the manager's restore brings them back.
+    form->MenuSetSize_Click(4);
+    EXPECT_TRUE(form->menuBar->isHidden());
+    form->showNormal();
+    EXPECT_FALSE(form->menuBar->isHidden());
+    EXPECT_FALSE(form->IsFullScreen());
+    form->showMaximized();
+    EXPECT_FALSE(form->menuBar->isHidden()) << "full screen ended with the restore";
+}
+
 TEST_F(Form1Test, OptionsFlipTheTitlesAndTheWaveSoundWithTheirTicks) {
     StartWithShow();
     form->MenuOpt_Click(0);
