@@ -12,7 +12,9 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -35,14 +37,18 @@ void SetUpApplication(QApplication& app) {
     InstallInterfaceLanguage(app, LanguageOfLocale(QLocale::system().uiLanguages()));
 }
 
-InterfaceLanguage LanguageOfLocale(const QStringList& uiLanguages) {
+std::string_view LanguageOfLocale(const QStringList& uiLanguages) {
     for (const QString& name : uiLanguages) {
-        if (name == QLatin1String("C") || name == QLatin1String("POSIX")) return InterfaceLanguage::Japanese;
-        const QString language = name.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
-        if (language == QLatin1String("ja")) return InterfaceLanguage::Japanese;
-        if (language == QLatin1String("en")) return InterfaceLanguage::English;
+        if (name == QLatin1String("C") || name == QLatin1String("POSIX")) return OriginalLanguage;
+        // ja-JP, ja_JP.UTF-8 and ja all speak ja; a line may name a region too (pt_BR).
+        const QString plain =
+            QString(name).replace(QLatin1Char('-'), QLatin1Char('_')).section(QLatin1Char('.'), 0, 0);
+        for (std::string_view code : InterfaceLanguages) {
+            const QString line = QString::fromLatin1(code.data(), qsizetype(code.size()));
+            if (plain == line || plain.startsWith(line + QLatin1Char('_'))) return code;
+        }
     }
-    return InterfaceLanguage::English;
+    return FallbackLanguage;
 }
 
 QString TranslationsFolder() {
@@ -69,27 +75,38 @@ const char* TranslateThroughQt(const char* context, const char* text) {
 
 } // namespace
 
-bool InstallInterfaceLanguage(QCoreApplication& app, InterfaceLanguage language) {
+bool InstallInterfaceLanguage(QCoreApplication& app, std::string_view language) {
     static QTranslator qtTexts, ownTexts;
     app.removeTranslator(&qtTexts);
     app.removeTranslator(&ownTexts);
     TranslateText = nullptr;
-    if (language == InterfaceLanguage::English) {
-        // Qt's own texts are English already.
+    const bool listed = std::find(std::begin(InterfaceLanguages), std::end(InterfaceLanguages), language) !=
+                        std::end(InterfaceLanguages);
+    const QString code = QString::fromLatin1(language.data(), qsizetype(language.size()));
+    bool installed = language == OriginalLanguage;
+    if (!listed) {
+        std::fprintf(stderr, "velmora: the interface does not speak \"%s\"; it stays Japanese\n",
+                     code.toLocal8Bit().constData());
+    } else if (!installed) {
         const QString folder = TranslationsFolder();
-        if (!folder.isEmpty() && ownTexts.load(QStringLiteral("velmora_en"), folder)) {
+        const QString file = QStringLiteral("velmora_") + code;
+        if (!folder.isEmpty() && ownTexts.load(file, folder)) {
             app.installTranslator(&ownTexts);
             TranslateText = TranslateThroughQt;
-            return true;
+            installed = true;
+        } else {
+            std::fprintf(stderr,
+                         "velmora: the translation %s.qm was not found; the interface stays Japanese\n",
+                         file.toLocal8Bit().constData());
         }
-        std::fputs("velmora: the English translation (velmora_en.qm) was not found; the interface "
-                   "stays Japanese\n",
-                   stderr);
     }
-    // The standard buttons of Qt's dialogs read as on a Japanese desktop.
-    if (qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    // Qt's own texts (the standard buttons of its dialogs) in the same language, where Qt has them;
+    // English is Qt's own.
+    const QString qtLanguage = installed ? code : QString::fromLatin1(OriginalLanguage.data());
+    if (qtTexts.load(QStringLiteral("qtbase_") + qtLanguage,
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
-    return language == InterfaceLanguage::Japanese;
+    return installed;
 }
 
 bool VelmoraApplication::notify(QObject* receiver, QEvent* event) {

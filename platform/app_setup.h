@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <string_view>
 
 // IPA P Gothic stands in for "ＭＳ Ｐゴシック" and is the 9 point application font; the texts are in
 // the language of the user's locale.
@@ -10,18 +11,27 @@ void SetUpApplication(QApplication& app);
 // The fonts alone, for a tool that draws what the forms show.
 void SetUpFormFonts();
 
-// Japanese is the interface's own language; English comes by translation.
-enum class InterfaceLanguage { Japanese, English };
+// The languages of the interface, one line each, by the code a locale gives them. The first is the
+// sources' own, Japanese; every other one has its translation, translations/velmora_CODE.ts, made
+// into velmora_CODE.qm by the build. A third language is its .ts file and its line here.
+inline constexpr std::string_view InterfaceLanguages[] = {
+    "ja",
+    "en",
+};
+inline constexpr std::string_view OriginalLanguage = InterfaceLanguages[0];
+// What a desktop gets whose languages have no line.
+inline constexpr std::string_view FallbackLanguage = "en";
 
 // The first of the user's languages (QLocale::system().uiLanguages(): LANGUAGE, LC_ALL, LC_MESSAGES,
-// LANG) that the program speaks. C and POSIX are Japanese, the original that scripts and tests get;
-// a list with neither Japanese nor English gets English.
-InterfaceLanguage LanguageOfLocale(const QStringList& uiLanguages);
+// LANG) that the program speaks, as its line of InterfaceLanguages. C and POSIX are the original,
+// which scripts and tests get; a list with none of the program's languages gets FallbackLanguage.
+std::string_view LanguageOfLocale(const QStringList& uiLanguages);
 
-// Installs the program's texts in `language` and Qt's own (its dialogs' buttons) in the same
-// language, replacing those installed before. False, with a line on standard error, when the
-// translation cannot be loaded: the interface then stays Japanese.
-bool InstallInterfaceLanguage(QCoreApplication& app, InterfaceLanguage language);
+// Installs the program's texts in `language` (a line of InterfaceLanguages) and Qt's own (its
+// dialogs' buttons) in the same language, replacing those installed before. False, with a line on
+// standard error, when the language has no line or its translation cannot be loaded: the interface
+// is then in the original language.
+bool InstallInterfaceLanguage(QCoreApplication& app, std::string_view language);
 
 // The folder that holds the program's translations beside the running executable (installed or in
 // the build tree), or an empty string when there is none.

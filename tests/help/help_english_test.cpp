@@ -17,13 +17,13 @@ class HelpInEnglish : public ::testing::Test {
     void SetUp() override {
         app = qobject_cast<QApplication*>(QCoreApplication::instance());
         ASSERT_NE(app, nullptr);
-        ASSERT_TRUE(InstallInterfaceLanguage(*app, InterfaceLanguage::English));
+        ASSERT_TRUE(InstallInterfaceLanguage(*app, "en"));
     }
     void TearDown() override {
         if (FrmLb* window = HelpWindow()) window->close();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (app) InstallInterfaceLanguage(*app, InterfaceLanguage::Japanese);
+        if (app) InstallInterfaceLanguage(*app, "ja");
     }
     QApplication* app = nullptr;
 };
@@ -83,9 +83,9 @@ int OverflowAtFirstSize(HelpTopic topic) {
 TEST_F(HelpInEnglish, EveryTopicFitsTheWindowAsTheJapaneseOneDoes) {
     for (int t = 0; t < HelpTopicCount; ++t) {
         SCOPED_TRACE(HelpTopics[t].Title);
-        ASSERT_TRUE(InstallInterfaceLanguage(*app, InterfaceLanguage::Japanese));
+        ASSERT_TRUE(InstallInterfaceLanguage(*app, "ja"));
         const int japanese = OverflowAtFirstSize(HelpTopic(t));
-        ASSERT_TRUE(InstallInterfaceLanguage(*app, InterfaceLanguage::English));
+        ASSERT_TRUE(InstallInterfaceLanguage(*app, "en"));
         const int english = OverflowAtFirstSize(HelpTopic(t));
         EXPECT_LE(english, std::max(japanese, 0));
     }

@@ -4,34 +4,38 @@
 #include "store/file_result.h"
 
 #include <QApplication>
+#include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
 TEST(InterfaceLanguage, FollowsTheFirstLanguageOfTheLocaleThatTheProgramSpeaks) {
-    using L = InterfaceLanguage;
+    constexpr std::string_view Japanese = "ja", English = "en";
     const struct {
         QStringList uiLanguages;
-        L expected;
+        std::string_view expected;
     } cases[] = {
         // LANG=C, C.UTF-8 and POSIX: the original, as scripts and tests have always seen it.
-        {{"C"}, L::Japanese},
-        {{"POSIX"}, L::Japanese},
-        {{"ja-JP", "ja-Jpan-JP", "ja"}, L::Japanese},
-        {{"ja"}, L::Japanese},
-        {{"en-US", "en-Latn-US", "en"}, L::English},
-        {{"en-GB", "en-Latn-GB"}, L::English},
-        {{"en_AU"}, L::English},
+        {{"C"}, Japanese},
+        {{"POSIX"}, Japanese},
+        {{"ja-JP", "ja-Jpan-JP", "ja"}, Japanese},
+        {{"ja"}, Japanese},
+        {{"en-US", "en-Latn-US", "en"}, English},
+        {{"en-GB", "en-Latn-GB"}, English},
+        {{"en_AU"}, English},
         // A language without a translation of its own gets English...
-        {{"de-DE", "de-Latn-DE", "de"}, L::English},
-        {{"fr"}, L::English},
-        {{}, L::English},
+        {{"de-DE", "de-Latn-DE", "de"}, English},
+        {{"fr"}, English},
+        {{}, English},
         // ...unless the user named one the program speaks after it (LANGUAGE=de:ja).
-        {{"de", "de-Latn-DE", "de-DE", "ja", "ja-Jpan-JP", "ja-JP"}, L::Japanese},
-        {{"de", "en"}, L::English},
-        {{"en", "ja"}, L::English},
+        {{"de", "de-Latn-DE", "de-DE", "ja", "ja-Jpan-JP", "ja-JP"}, Japanese},
+        {{"de", "en"}, English},
+        {{"en", "ja"}, English},
         // Not a Japanese prefix of another language.
-        {{"jam"}, L::English},
+        {{"jam"}, English},
+        {{"ja_JP.UTF-8"}, Japanese},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LanguageOfLocale(c.uiLanguages), c.expected) << c.uiLanguages.join(',').toStdString();
@@ -43,21 +47,41 @@ TEST(InterfaceLanguage, EnglishTranslatesTheProgramAndQtsOwnTextsAndJapaneseRest
     ASSERT_FALSE(TranslationsFolder().isEmpty()) << "no translations beside the build tree";
 
     // The words of the parts without Qt (a file error's reason) follow the same language.
-    ASSERT_TRUE(InstallInterfaceLanguage(*app, InterfaceLanguage::English));
+    ASSERT_TRUE(InstallInterfaceLanguage(*app, "en"));
     EXPECT_EQ(QCoreApplication::translate("Form1", "終了"), QStringLiteral("Quit"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
     EXPECT_EQ(FileErrorText(FileError::Missing), "The file was not found.");
 
-    ASSERT_TRUE(InstallInterfaceLanguage(*app, InterfaceLanguage::Japanese));
+    ASSERT_TRUE(InstallInterfaceLanguage(*app, "ja"));
     EXPECT_EQ(QCoreApplication::translate("Form1", "終了"), QStringLiteral("終了"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
     EXPECT_EQ(FileErrorText(FileError::Missing), "ファイルが見つかりません。");
 
     // Installing the same language twice leaves one translation, not two stacked.
-    ASSERT_TRUE(InstallInterfaceLanguage(*app, InterfaceLanguage::English));
-    ASSERT_TRUE(InstallInterfaceLanguage(*app, InterfaceLanguage::English));
-    ASSERT_TRUE(InstallInterfaceLanguage(*app, InterfaceLanguage::Japanese));
+    ASSERT_TRUE(InstallInterfaceLanguage(*app, "en"));
+    ASSERT_TRUE(InstallInterfaceLanguage(*app, "en"));
+    ASSERT_TRUE(InstallInterfaceLanguage(*app, "ja"));
     EXPECT_EQ(QCoreApplication::translate("Form1", "終了"), QStringLiteral("終了"));
+
+    // A language the list does not hold is refused, and leaves the original.
+    ASSERT_TRUE(InstallInterfaceLanguage(*app, "en"));
+    EXPECT_FALSE(InstallInterfaceLanguage(*app, "xx"));
+    EXPECT_EQ(QCoreApplication::translate("Form1", "終了"), QStringLiteral("終了"));
+}
+
+// The list and the translations the build makes agree: each line but the original has its file,
+// and a translation without a line (one that no locale could reach) fails here.
+TEST(InterfaceLanguage, EveryTranslationHasItsLineAndEveryLineItsTranslation) {
+    const QString folder = TranslationsFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    QStringList made = QDir(folder).entryList({QStringLiteral("velmora_*.qm")}, QDir::Files, QDir::Name);
+    QStringList listed;
+    for (std::string_view code : InterfaceLanguages)
+        if (code != OriginalLanguage) listed << QStringLiteral("velmora_%1.qm").arg(QLatin1String(code));
+    listed.sort();
+    EXPECT_EQ(made, listed);
+    EXPECT_NE(std::find(std::begin(InterfaceLanguages), std::end(InterfaceLanguages), FallbackLanguage),
+              std::end(InterfaceLanguages));
 }
 
 } // namespace

@@ -25,10 +25,10 @@ int RunWindowTests(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     VelmoraApplication app(argc, argv); // the program's own, whose event delivery some tests check
     QApplication::setFont(QFont(QStringLiteral("IPAPGothic"), 9)); // the program's font
-    // VELMORA_TEST_LANGUAGE=en runs the windows in English, as an English locale shows them.
+    // VELMORA_TEST_LANGUAGE=en (or any code of InterfaceLanguages) runs the windows in that
+    // language, as a desktop in it shows them.
     if (const char* language = std::getenv("VELMORA_TEST_LANGUAGE");
-        language && std::string_view(language) == "en" &&
-        !InstallInterfaceLanguage(app, InterfaceLanguage::English))
+        language && *language && !InstallInterfaceLanguage(app, language))
         return 1;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
