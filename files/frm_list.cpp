@@ -303,7 +303,7 @@ void FrmList::Command4_Click() {
 
 void FrmList::Command5_Click() {
     FrmTk dialog(this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted) ListShowTitle(); // ＯＫ, not the close box
     // The dialog gone, a window manager may hand the keyboard to the sky; Ctrl+Z, the likeliest next
     // key, belongs here.
     activateWindow();

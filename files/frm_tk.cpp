@@ -1,7 +1,6 @@
 // The show data dialog FrmTk. There is no cancel: every keystroke is already in ShowHeader, and
 // only ＯＫ brings the list window's title label up to date.
 #include "files/frm_tk.h"
-#include "files/frm_list.h"
 
 #include "engine/globals.h"
 #include "files/show_history.h"
@@ -100,8 +99,7 @@ void FrmTk::Text3_Change() {
 }
 
 void FrmTk::Command1_Click() {
-    accept();
-    ListShowTitle();
+    accept(); // the list window that opened the dialog takes the title up
 }
 
 void FrmTk::paintEvent(QPaintEvent*) {

@@ -5,9 +5,6 @@
 #include "core/show_start.h"
 #include "engine/globals.h"
 #include "engine/show_layout.h"
-#include "files/file_list.h"
-#include "files/frm_list.h"
-#include "files/frm_tk.h"
 #include "files/unsaved_edits.h"
 #include "platform/window_calls.h"
 
@@ -86,6 +83,20 @@ class HistoryInput : public QObject {
 
 // ---- Showing a state the history brings back ----
 
+const HistoryViews* views = nullptr;
+
+void SelectEntry(int no) {
+    if (views && views->selectEntry) views->selectEntry(no);
+}
+
+void EntryChanged(int no) {
+    if (views && views->entryChanged) views->entryChanged(no);
+}
+
+void HeaderChanged() {
+    if (views && views->headerChanged) views->headerChanged();
+}
+
 bool applying = false; // a step is being undone or redone: the changes it makes are not new steps
 
 struct Applying {
@@ -113,8 +124,8 @@ void ShowFirework(int no, const FireworkData& state, bool relaunched, int contro
     const bool switched = CurrentNo != no;
     CurrentNo = int16_t(no);
     Fireworks[no] = state;
-    ListSelectEntry(no);
-    ListReplaceEntry(no, ListEntryText(no));
+    SelectEntry(no);
+    EntryChanged(no);
     const long launches = LaunchCount;
     FillEditor(); // an option group whose selection changes relaunches here, as on any fill
     const bool rounded = !SameRecord(Fireworks[no], state);
@@ -187,8 +198,7 @@ class HeaderStep : public QUndoCommand {
         ShowHeader.Title = h.Title;
         ShowHeader.Author = h.Author;
         ShowHeader.Comment = h.Comment;
-        ShowDataDialogFill();
-        ListShowTitle();
+        HeaderChanged();
     }
     int opening;
     bool done = false;
@@ -210,10 +220,9 @@ class ShowStep : public QUndoCommand {
         ShowHeader = s.header;
         for (int n = 0; n < FireworkCount; ++n) {
             Fireworks[n] = s.fireworks[n];
-            ListReplaceEntry(n, ListEntryText(n));
+            EntryChanged(n);
         }
-        ShowDataDialogFill();
-        ListShowTitle();
+        HeaderChanged();
         ShowFirework(s.current, s.fireworks[s.current], true, WholeRecordControl);
     }
     bool done = false;
@@ -226,6 +235,10 @@ void Push(QUndoCommand* step) {
 }
 
 } // namespace
+
+void SetHistoryViews(const HistoryViews* shown) {
+    views = shown;
+}
 
 QUndoStack* ShowHistory() {
     static QUndoStack* stack = [] {

@@ -40,6 +40,16 @@ void UndoShowEdit();
 void RedoShowEdit();
 QUndoStack* ShowHistory();
 
+// Where an undo or redo shows the show it brings back, besides the editor: the list window and the
+// show data dialog, which record their own changes here. The main window sets it when it is made;
+// a null member shows nothing there.
+struct HistoryViews {
+    void (*selectEntry)(int no);  // the list's entry `no` selected, nothing more: no fill, no relaunch
+    void (*entryChanged)(int no); // the list's entry `no` from Fireworks[no]
+    void (*headerChanged)();      // the dialog's boxes and the list's title from ShowHeader
+};
+void SetHistoryViews(const HistoryViews* views); // null: none
+
 // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in `window` and its text boxes, which otherwise keep an undo of
 // their own.
 void AddUndoKeys(QWidget* window);

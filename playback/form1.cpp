@@ -15,6 +15,8 @@
 #include "engine/spark_launch.h"
 #include "files/file_list.h"
 #include "files/frm_list.h"
+#include "files/frm_tk.h"
+#include "files/show_history.h"
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
@@ -107,6 +109,13 @@ void ConnectWindows() {
     static const WindowCalls calls = {FormAsOwner,      FormShowTitle,         FormEditModeMenus, FormForward,
                                       FillEditorWindow, ScrollEditorToControl, ShowHelpWindow};
     SetWindowCalls(&calls);
+    static const HistoryViews views = {ListSelectEntry,
+                                       [](int no) { ListReplaceEntry(no, ListEntryText(no)); },
+                                       [] {
+                                           ShowDataDialogFill();
+                                           ListShowTitle();
+                                       }};
+    SetHistoryViews(&views);
 }
 
 Form1* MainForm() {

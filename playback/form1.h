@@ -106,8 +106,9 @@ class Form1 : public QWidget {
 Form1* MainForm();
 Form1* CreateForm1(); // builds the window and runs its start-up; the caller shows it
 
-// Fills the table through which the windows reach those above them (platform/window_calls.h), as
-// the main window does when it is made. Tests of windows without the main window run it first.
+// Fills the table through which the windows reach those above them (platform/window_calls.h) and
+// the undo history's views, as the main window does when it is made. Tests of windows without the
+// main window run it first.
 void ConnectWindows();
 
 // The quit confirmation's OK ends the program through this (tests replace it).
