@@ -537,10 +537,7 @@ bool FrmCmd::eventFilter(QObject* watched, QEvent* event) {
             }
             if (bar != wheelBar) wheelRemainder = 0;
             wheelBar = bar;
-            const int steps = TakeWheelSteps(wheel, wheelRemainder, 1);
-            for (int n = 0; n < std::abs(steps); ++n)
-                bar->triggerAction(steps > 0 ? QAbstractSlider::SliderSingleStepAdd
-                                             : QAbstractSlider::SliderSingleStepSub);
+            StepBarByWheel(bar, wheel, wheelRemainder);
             wheel->accept();
             return true;
         }

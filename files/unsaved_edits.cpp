@@ -113,10 +113,10 @@ void RecoverLastSession() {
         }
     }
     // What the launcher brought back before the program started (one name a line).
-    if (const char* given = std::getenv("VELMORA_RESTORED")) {
+    if (const char* given = std::getenv(RestoredNamesVariable)) {
         for (const QByteArray& name : QByteArray(given).split('\n'))
             if (!name.isEmpty()) restored << ShownFileName(name.toStdString());
-        ::unsetenv("VELMORA_RESTORED");
+        ::unsetenv(RestoredNamesVariable);
     }
     if (!restored.isEmpty())
         told.prepend(

@@ -15,7 +15,7 @@ void ShowSaved();
 // At start-up, before the folder is held: the unsaved edits a session that did not end normally
 // left in current.tov become a show file of their own, and once the window is up a message box
 // tells what was brought back, under which name and how to open it (or why it could not be); the
-// names the launcher brought back before come in VELMORA_RESTORED, one a line.
+// names the launcher brought back before come in RestoredNamesVariable, one a line.
 void RecoverLastSession();
 // At start-up: marks the show folder as in use, so a start beside this one leaves its edits alone.
 void HoldShowFolderForSession();

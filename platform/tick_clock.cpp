@@ -20,13 +20,18 @@ int64_t NowNs() {
     return epoch.nsecsElapsed();
 }
 
+// The clock's wait for a beat due at `dueNs`: whole milliseconds rounded up, so that it never
+// fires before the beat (a beat already past is due at once).
+int MsUntil(int64_t dueNs) {
+    return int((std::max<int64_t>(0, dueNs - NowNs()) + 999999) / 1000000);
+}
+
 QTimer* ClockOf(TickTimer& timer) {
     return static_cast<QTimer*>(timer.clockData);
 }
 
 void Arm(TickTimer& timer) {
-    int64_t waitNs = std::max<int64_t>(0, timer.dueNs - NowNs());
-    ClockOf(timer)->start(int((waitNs + 999999) / 1000000));
+    ClockOf(timer)->start(MsUntil(timer.dueNs));
 }
 
 void Start(TickTimer& timer) {
@@ -57,7 +62,7 @@ void ArmSky() {
         skyClock->stop();
         return;
     }
-    skyClock->start(int((std::max<int64_t>(0, next - NowNs()) + 999999) / 1000000));
+    skyClock->start(MsUntil(next));
 }
 
 void SkyStart(TickTimer& timer) {

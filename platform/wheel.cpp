@@ -1,6 +1,7 @@
 // The mouse wheel in whole steps.
 #include "platform/wheel.h"
 
+#include <QAbstractSlider>
 #include <QWheelEvent>
 #include <cstdlib>
 
@@ -18,4 +19,11 @@ int TakeWheelSteps(const QWheelEvent* event, int& remainder, int stepsPerNotch) 
     const int steps = remainder / EighthsPerNotch;
     remainder -= steps * EighthsPerNotch;
     return steps;
+}
+
+void StepBarByWheel(QAbstractSlider* bar, const QWheelEvent* event, int& remainder) {
+    const int steps = TakeWheelSteps(event, remainder, 1);
+    for (int n = 0; n < std::abs(steps); ++n)
+        bar->triggerAction(steps > 0 ? QAbstractSlider::SliderSingleStepAdd
+                                     : QAbstractSlider::SliderSingleStepSub);
 }

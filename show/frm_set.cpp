@@ -232,12 +232,7 @@ bool FrmSet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == HScroll1 && event->type() == QEvent::Wheel) {
         // A turn meant for nothing in particular leaves the range alone.
         auto* wheel = static_cast<QWheelEvent*>(event);
-        if (HScroll1->hasFocus()) {
-            const int steps = TakeWheelSteps(wheel, wheelRemainder, 1);
-            for (int n = 0; n < std::abs(steps); ++n)
-                HScroll1->triggerAction(steps > 0 ? QAbstractSlider::SliderSingleStepAdd
-                                                  : QAbstractSlider::SliderSingleStepSub);
-        }
+        if (HScroll1->hasFocus()) StepBarByWheel(HScroll1, wheel, wheelRemainder);
         wheel->accept();
         return true;
     }

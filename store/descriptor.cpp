@@ -57,6 +57,18 @@ std::vector<std::string> FolderNames(const std::string& dir) {
     return names;
 }
 
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int MakeFolder(const std::string& dir) {
+    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
 bool HoldsSameBytes(const std::string& path, int fd, const uint8_t* bytes, size_t size) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -68,7 +80,7 @@ bool HoldsSameBytes(const std::string& path, int fd, const uint8_t* bytes, size_
     if (st.st_size != off_t(size)) return false;
     UniqueFd other(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!other.open()) return false;
-    constexpr size_t Chunk = 65536;
+    constexpr size_t Chunk = CopyChunkBytes;
     std::vector<uint8_t> a(fd >= 0 ? Chunk : 0), b(Chunk);
     for (size_t at = 0; at < size; at += Chunk) {
         const size_t want = std::min(Chunk, size - at);

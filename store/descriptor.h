@@ -38,6 +38,15 @@ ssize_t ReadAt(int fd, uint8_t* buf, size_t n, off_t at);
 // Writes all `size` bytes, again when interrupted: 0, or the errno of the failed write.
 int WriteAll(int fd, const void* bytes, size_t size);
 
+// The piece in which files are copied and compared.
+inline constexpr size_t CopyChunkBytes = 65536;
+
+// True when `path` is a folder (or a link to one).
+bool IsFolder(const std::string& path);
+// Makes the folder `dir` (its parent must exist): 0 when it is a folder afterwards, made now or
+// before, else the errno (ENOTDIR when something else has the name).
+int MakeFolder(const std::string& dir);
+
 // The names in a folder, "." and ".." left out; empty when it cannot be read.
 std::vector<std::string> FolderNames(const std::string& dir);
 

@@ -2,6 +2,7 @@
 // even one made meanwhile.
 #include "store/free_name.h"
 #include "store/descriptor.h"
+#include "store/show_names.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-constexpr size_t CopyChunk = 65536;
 
 // Copies `from` into `to`, a name made here and now (O_EXCL), and flushes it; 0 or errno. On
 // failure `to` is gone again.
@@ -24,7 +23,7 @@ int CopyExclusive(const std::string& from, const std::string& to) {
         ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 07777));
     if (!out.open()) return errno;
     int e = ::fchmod(out.fd, st.st_mode & 07777) == 0 ? 0 : errno; // the umask took bits off
-    std::vector<uint8_t> buf(CopyChunk);
+    std::vector<uint8_t> buf(CopyChunkBytes);
     for (off_t at = 0; e == 0;) {
         const ssize_t n = ReadAt(in.fd, buf.data(), buf.size(), at);
         if (n < 0) e = errno;
@@ -52,12 +51,8 @@ int MoveNoReplace(const std::string& from, const std::string& to) {
     return e;
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 std::string Lowered(std::string s) {
-    for (char& c : s) c = Lower(c);
+    for (char& c : s) c = AsciiLower(c);
     return s;
 }
 

@@ -22,11 +22,6 @@ bool IsAbsolute(const char* path) {
     return path && path[0] == '/';
 }
 
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The whole of a regular file (a link to one too); false when it cannot be read.
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, FileResult& why) {
     UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));

@@ -3,6 +3,17 @@
 
 #include "engine/cp932.h"
 
+std::string WithThousands(long long n) {
+    const std::string digits = std::to_string(n);
+    const size_t sign = digits[0] == '-' ? 1 : 0;
+    std::string out = digits.substr(0, sign);
+    for (size_t i = sign; i < digits.size(); ++i) {
+        if (i > sign && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 bool HasShowExtension(std::string_view name) {
     return EndsInAnyCase(name, ShowExtension);
 }
@@ -11,9 +22,7 @@ bool EndsInAnyCase(std::string_view name, std::string_view ending) {
     const size_t n = ending.size();
     if (name.size() < n) return false;
     for (size_t i = 0; i < n; ++i) {
-        char c = name[name.size() - n + i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != ending[i]) return false;
+        if (AsciiLower(name[name.size() - n + i]) != ending[i]) return false;
     }
     return true;
 }

@@ -9,6 +9,14 @@
 inline constexpr char ShowExtension[] = ".tov";
 inline constexpr size_t ShowExtensionBytes = sizeof ShowExtension - 1;
 
+// `c` with A-Z made a-z and every other byte as it is: names fold no further (see below).
+inline char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// 13142 as "13,142", as the messages write sizes.
+std::string WithThousands(long long n);
+
 // True when `name` ends in ".tov" in any letter case. Only A-Z fold: the other bytes of a name are
 // code page 932 or UTF-8, and '.' is never the second byte of a double-byte character.
 bool HasShowExtension(std::string_view name);

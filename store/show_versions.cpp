@@ -3,6 +3,7 @@
 // file), then the folder is synced. A version folder is locked while its versions are numbered, and
 // a show's while a save keeps its old bytes and replaces it.
 #include "store/show_versions.h"
+#include "store/descriptor.h"
 #include "store/free_name.h"
 #include "store/show_file.h"
 #include "store/show_names.h"
@@ -133,7 +134,7 @@ struct Source {
 
 FileResult WriteSource(ReplaceWriter& out, const Source& s) {
     if (s.fd < 0) return ReplaceWrite(out, s.bytes, s.size);
-    std::vector<uint8_t> buf(65536);
+    std::vector<uint8_t> buf(CopyChunkBytes);
     for (off_t at = 0;;) {
         const ssize_t n = ReadAt(s.fd, buf.data(), buf.size(), at);
         if (n < 0) return FileFailure(FileError::NotReadable, errno);
@@ -145,13 +146,6 @@ FileResult WriteSource(ReplaceWriter& out, const Source& s) {
 
 bool SameBytes(const Source& s, long long sourceSize, const std::string& path, long long size) {
     return size == sourceSize && HoldsSameBytes(path, s.fd, s.bytes, s.size);
-}
-
-int MakeFolder(const std::string& dir) {
-    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return errno;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0) return errno;
-    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
 // Makes .versions and its folder `folderName`; 0 or the errno, with `where` the folder that failed.

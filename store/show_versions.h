@@ -22,6 +22,9 @@ constexpr int CurrentSnapshotSeconds = 30; // longest stretch of editing a sessi
 extern const char* const VersionsFolder;   // ".versions"
 extern const char* const UnsavedFolder;    // "unsaved"
 extern const char* const CurrentSnapshot;  // "current.tov", of earlier versions of the program
+// The environment variable in which the launcher tells the program the names of the unsaved edits
+// it brought back into the show folder, one a line.
+inline constexpr char RestoredNamesVariable[] = "VELMORA_RESTORED";
 
 // The version folder of a show file: its name without ".tov". "unsaved.tov" keeps its extension so
 // that its versions never mix with the unsaved edits. Empty when the name can have none.

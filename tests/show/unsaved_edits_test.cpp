@@ -266,12 +266,12 @@ TEST_F(RecoveryTest, TheNextStartSaysInTheWindowWhatWasBroughtBackAndHowToOpenIt
             << said.toStdString() << " in " << boxes[0].text.toStdString();
 
     // What the launcher brought back before the program started is said the same way.
-    ::setenv("VELMORA_RESTORED", "unsaved-20270101-220000Z.tov\n", 1);
+    ::setenv(RestoredNamesVariable, "unsaved-20270101-220000Z.tov\n", 1);
     RecoverLastSession();
     QCoreApplication::processEvents();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[1].text.contains("[unsaved-20270101-220000Z.tov]")) << boxes[1].text.toStdString();
-    EXPECT_EQ(std::getenv("VELMORA_RESTORED"), nullptr) << "not handed on to anything the program starts";
+    EXPECT_EQ(std::getenv(RestoredNamesVariable), nullptr) << "not handed on to anything the program starts";
     boxes.pop_back();
 
     // Nothing left to bring back: nothing said.

@@ -22,3 +22,13 @@ TEST(ShowNames, NamesFromOldWindowsDisksReadAsTheirCharacters) {
     EXPECT_EQ(ShownName("\x89\xD4\x89\xCE.tov"), "花火.tov"); // Shift_JIS decoded
     EXPECT_EQ(ShownName("plain.tov"), "plain.tov");
 }
+
+TEST(ShowNames, SizesAreWrittenWithThousandsSeparators) {
+    const struct {
+        long long n;
+        const char* text;
+    } cases[] = {{0, "0"},          {999, "999"},        {1000, "1,000"},
+                 {13142, "13,142"}, {100000, "100,000"}, {1234567, "1,234,567"},
+                 {-1000, "-1,000"}, {-999, "-999"}};
+    for (const auto& c : cases) EXPECT_EQ(WithThousands(c.n), c.text) << c.n;
+}

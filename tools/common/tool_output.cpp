@@ -1,6 +1,9 @@
 // Tool outputs through the engine's whole-or-nothing replacement, with the tools' own refusals.
 #include "tools/common/tool_output.h"
 
+#include "engine/firework.h"
+#include "store/show_names.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -127,9 +130,12 @@ const char* FileErrorEnglish(FileError e, FileUse use) {
             return {"it is a folder, not a file", "it is a folder, not a show file"};
         case FileError::NotReadable:
             return {"cannot be read", "cannot be read"};
-        case FileError::TooShort:
-            return {"too short for a show file (13,142 bytes)",
-                    "too short for a show file (a show file is 13,142 bytes)"};
+        case FileError::TooShort: {
+            static const std::string size = WithThousands(ShowFileBytes);
+            static const std::string any = "too short for a show file (" + size + " bytes)";
+            static const std::string show = "too short for a show file (a show file is " + size + " bytes)";
+            return {any.c_str(), show.c_str()};
+        }
         case FileError::NotWritable:
             return {"cannot be written", "cannot be written"};
         case FileError::DiskFull:

@@ -2,6 +2,7 @@
 // 1 for a launch that cannot go ahead, 2 for a command line that makes no sense.
 #include "tools/launcher/launcher.h"
 
+#include "store/descriptor.h"
 #include "store/show_folder.h"
 #include "store/show_import.h"
 #include "store/show_names.h"
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace {
-
-const char* const RestoredForProgram = "VELMORA_RESTORED"; // read by the program's start-up
 
 struct sigaction PipeAsGiven, FileSizeAsGiven; // restored for the program
 
@@ -61,19 +60,6 @@ void TellArgs(const char* format, std::va_list args) {
 bool IsExecutable(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// 13142 as "13,142".
-std::string WithThousands(long long n) {
-    std::string digits = std::to_string(n);
-    for (int at = int(digits.size()) - 3; at > 0 && digits[size_t(at) - 1] != '-'; at -= 3)
-        digits.insert(size_t(at), ",");
-    return digits;
 }
 
 // `path` from the working directory: a relative one with that directory before it (as it is when the
@@ -308,7 +294,7 @@ void RecoverUnsavedEdits(const std::string& showFolder) {
                  shows.c_str(), TerminalName(r.snapshot).c_str(), TerminalText(r.result.detail).c_str());
         }
     }
-    if (!names.empty() && ::setenv(RestoredForProgram, names.c_str(), 1) != 0)
+    if (!names.empty() && ::setenv(RestoredNamesVariable, names.c_str(), 1) != 0)
         Tell("cannot tell the program which shows were restored (%s)", std::strerror(errno));
 }
 

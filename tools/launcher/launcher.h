@@ -54,7 +54,7 @@ std::string ImportGivenShow(const std::string& showFolder, const std::string& gi
 int EnterShowFolder(const std::string& showFolder);
 // The unsaved edits of every session that did not end normally become a show file of their own;
 // those of a session still running are left alone. The names made are handed to the program in
-// VELMORA_RESTORED (one a line), which says so in its window.
+// RestoredNamesVariable (one a line), which says so in its window.
 void RecoverUnsavedEdits(const std::string& showFolder);
 // The Qt platform for the program on a Wayland session (WAYLAND_DISPLAY, or XDG_SESSION_TYPE
 // "wayland"): through XWayland where there is an X server (DISPLAY), since the sky, the editor and

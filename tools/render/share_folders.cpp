@@ -2,6 +2,7 @@
 #include "tools/render/share_folders.h"
 
 #include "engine/sound_files.h"
+#include "store/show_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,12 +47,7 @@ std::string WebPlayerFolder() {
 }
 
 std::string UserShowFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    // An XDG variable that is not an absolute path is to be ignored.
-    if (data && data[0] == '/') return std::string(data) + "/velmora";
-    const char* home = std::getenv("HOME");
-    if (home && home[0]) return std::string(home) + "/.local/share/velmora";
-    return std::string();
+    return ShowFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
 std::vector<std::string> ShowSoundFolders(const std::string& showPath) {

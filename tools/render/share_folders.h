@@ -10,7 +10,7 @@
 std::string StandardFilesFolder();
 // share/velmora/web of the installation (or the build tree's web-player/site), or empty.
 std::string WebPlayerFolder();
-// ${XDG_DATA_HOME:-$HOME/.local/share}/velmora, or empty when neither variable is set.
+// The program's show folder (ShowFolderFor of this process's XDG_DATA_HOME and HOME), or empty.
 std::string UserShowFolder();
 
 // The folders a show's wave files are looked for in, in order: beside the show, the user's show

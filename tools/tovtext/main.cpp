@@ -1,8 +1,8 @@
 // velmora-tov: turns a show file (*.tov, *.std) into its text form and back, byte for byte.
 // The build makes the standard show and the template show with it.
 #include "engine/globals.h"
-#include "store/show_file.h"
 #include "engine/show_layout.h"
+#include "store/show_file.h"
 #include "tools/common/tool_output.h"
 #include "tools/tovtext/show_text.h"
 
@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -19,7 +20,7 @@
 
 namespace {
 
-const char* const HelpText = R"(Usage:
+const char* const HelpTop = R"(Usage:
   velmora-tov to-text SHOW.tov [TEXT.txt]   write the show as text (to standard output without TEXT)
   velmora-tov to-show TEXT.txt SHOW.tov     build a show file from its text
   velmora-tov --help                        show this help
@@ -38,18 +39,16 @@ The text form:
   Author  = "作者"             20 bytes
   Comment = "ひとこと"         100 bytes
 
-  [firework 0]                one block per firework, 0 to 99, each with all 35 fields
+  [firework 0]                one block per firework, 0 to 99, each with all %FIELDS% fields
   PosX = 400                  the record's own values: PosY is measured down from the top of
   PosY = 200                  the 600-unit sky, WindY is positive downward
   ...
   Name = "牡丹"                20 bytes
   [firework 30-99]            a range gives the same record to several fireworks
 
-Fields of a firework, in the order of the record: PosX PosY VelX VelY BaseColor GravX GravY
-Centripetal TailTurns SoundDistance WindX WindY SpreadY SpreadX ShapeHeight ShapeWidth JitterX
-JitterY SparkCount SpreadMode Arrangement ArrangeMinRadius SpreadMinRadius ResistX ResistY
-ColorEffect WidthFirst WidthLast WidthRate Rotation ForceOutTurns Name Wait SoundNo StopSparks.
+)";
 
+const char* const HelpBottom = R"(
 Values: floats as decimals (written in their shortest exact form), inf, -inf, or bits:7FC00000
 for the raw bits of a NaN; whole numbers within their 16 or 32 bits (values outside the editor's
 ranges are kept as they are); text in double quotes with \" and \\ as the only escapes, trailing
@@ -61,6 +60,27 @@ names the line and the field); 2 wrong usage. A file that is written is replaced
 (through a link, its target is replaced); a character device or a FIFO (/dev/stdout too) is written
 as a stream; an output that is the input itself, or a read-only file, is refused.
 )";
+
+// The help: its field count and its list of fields come from the record's own field table, the
+// list filled into lines of at most HelpColumns.
+std::string HelpText() {
+    constexpr size_t HelpColumns = 100;
+    std::string top = HelpTop;
+    const std::string mark = "%FIELDS%";
+    top.replace(top.find(mark), mark.size(), std::to_string(std::size(RecordFields)));
+    std::string list, line = "Fields of a firework, in the order of the record:";
+    for (size_t i = 0; i < std::size(RecordFields); ++i) {
+        const std::string word =
+            std::string(RecordFields[i].name) + (i + 1 == std::size(RecordFields) ? "." : "");
+        if (line.size() + 1 + word.size() > HelpColumns) {
+            list += line + "\n";
+            line = word;
+        } else {
+            line += " " + word;
+        }
+    }
+    return top + list + line + "\n" + HelpBottom;
+}
 
 int Report(const std::string& path, const FileResult& r) {
     std::cerr << "velmora-tov: " << path << ": " << FileErrorEnglish(r.error);
@@ -143,7 +163,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string cmd = argv[1];
     if (cmd == "--help" || cmd == "-h" || cmd == "help") {
-        std::cout << HelpText;
+        std::cout << HelpText();
         return 0;
     }
     if (cmd == "--version" && argc == 2) {
