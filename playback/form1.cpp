@@ -20,6 +20,7 @@
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
+#include "platform/hand_over.h"
 #include "platform/sky_image.h"
 #include "platform/sky_titles.h"
 #include "platform/texture.h"
@@ -479,14 +480,14 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    if (MsgBox(tr(QuitText), QString::fromUtf8(QuitTitle), MsgButtons::OkCancel) != MsgResult::Ok) {
+    // A show handed over while the box was open plays instead of ending: the start that brought it
+    // has already ended, trusting that it would.
+    if (MsgBox(tr(QuitText), QString::fromUtf8(QuitTitle), MsgButtons::OkCancel) != MsgResult::Ok ||
+        HandedOverShowWaits() || !KeepUnsavedEdits(QString::fromUtf8(QuitTitle)) || HandedOverShowWaits()) {
         event->ignore();
         return;
     }
-    if (!KeepUnsavedEdits(QString::fromUtf8(QuitTitle))) {
-        event->ignore();
-        return;
-    }
+    StopReceiving(); // a start from now on opens its show itself
     event->accept();
     SetTimerEnabled(Timer1, false);
     SetTimerEnabled(Timer2, false);

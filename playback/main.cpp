@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
 
     // A second program on this show folder hands its show over and ends; it never writes there.
     std::string why;
-    switch (HandOverOrReceive(".", opened, SecondStart, why)) {
+    const HandOverResult handOver =
+        HandOverOrReceive(".", opened, SecondStart, why, StartNoticeOfThisStart());
+    switch (handOver) {
     case HandOverResult::HandedOver:
         return 0;
     case HandOverResult::NoAnswer:
@@ -62,10 +64,11 @@ int main(int argc, char** argv) {
                QStringLiteral("Caution"));
         return 1;
     case HandOverResult::NoChannel:
-        if (!why.empty())
-            std::fprintf(stderr, "velmora: a second start cannot hand over to this one: %s\n", why.c_str());
-        break;
     case HandOverResult::Receiving:
+        // Starts normally; a channel it cannot use is told.
+        if (!why.empty())
+            std::fprintf(stderr, "velmora: %s second start cannot hand over to this one: %s\n",
+                         handOver == HandOverResult::Receiving ? "some" : "a", why.c_str());
         break;
     }
 

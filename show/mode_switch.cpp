@@ -13,6 +13,7 @@
 #include "files/unsaved_edits.h"
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
+#include "platform/hand_over.h"
 #include "platform/window_calls.h"
 #include "store/file_replace.h"
 #include "store/show_file.h"
@@ -137,6 +138,10 @@ void SecondStart(const std::string& file) {
     if (file.empty()) return;
     handedOver = file;
     OpenHandedOver();
+}
+
+bool HandedOverShowWaits() {
+    return !handedOver.empty() || HandOverWaiting();
 }
 
 void menuplay_Click(int index) {

@@ -23,3 +23,5 @@ bool OpenShow(const std::string& file);
 // A second start on this show folder handed `file` over (empty: none): the sky comes to the front
 // and the file is opened as above, once no dialog of the user's is open.
 void SecondStart(const std::string& file);
+// True while a show handed over waits to be opened (under a dialog, or not yet given to SecondStart).
+bool HandedOverShowWaits();
