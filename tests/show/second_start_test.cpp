@@ -300,7 +300,7 @@ TEST_F(SecondStartTest, TheSocketTakesAMessageOnlyWhole) {
     const std::string socket =
         HandOverSocketPath(runtime->path().toStdString(), folder->path().toStdString());
     const QByteArray path = QFile::encodeName(folder->path() + "/夏.tov");
-    const QByteArray whole = Message(path, "id_TIME1");
+    const QByteArray whole = Message(path, "id_TIME1", "token");
     struct Case {
         const char* name;
         std::vector<QByteArray> pieces;
