@@ -36,6 +36,12 @@ const char* const EditCaution =
 const char* const RereadFailed = QT_TRANSLATE_NOOP(
     "ModeSwitch", "　%1 を読み直せませんでした。\r%2\rメモリ上のデータのままエディットモードに入ります。");
 
+// %1 the show handed over by a second start.
+const char* const HandedOverInEditMode =
+    QT_TRANSLATE_NOOP("ModeSwitch", "　エディット中です。\r"
+                                    "%1 が渡されました。花火大会を開催しますか？\r"
+                                    "セーブしていないデータは .versions/unsaved に残ります。");
+
 QString Tr(const char* text) {
     return QCoreApplication::translate("ModeSwitch", text);
 }
@@ -128,7 +134,13 @@ void OpenHandedOver() {
     }
     const std::string file = std::move(handedOver);
     handedOver.clear();
-    if (!file.empty()) OpenShow(file);
+    if (file.empty()) return;
+    // In edit mode the editor would close under the user's hands: ask first, as スタート does.
+    if (PlayMode == PlayEditMode &&
+        MsgBox(Tr(HandedOverInEditMode).arg(ShownFileName(NameInShowFolder(file))), QStringLiteral("Caution"),
+               MsgButtons::OkCancel) != MsgResult::Ok)
+        return;
+    OpenShow(file);
 }
 
 } // namespace

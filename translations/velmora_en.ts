@@ -1130,6 +1130,10 @@
         <source>&#x3000;%1 を読み直せませんでした。<byte value="xd"/>%2<byte value="xd"/>メモリ上のデータのままエディットモードに入ります。</source>
         <translation>&#x3000;%1 could not be read again.<byte value="xd"/>%2<byte value="xd"/>Edit mode starts with the data in memory.</translation>
     </message>
+    <message>
+        <source>&#x3000;エディット中です。<byte value="xd"/>%1 が渡されました。花火大会を開催しますか？<byte value="xd"/>セーブしていないデータは .versions/unsaved に残ります。</source>
+        <translation>You are editing.<byte value="xd"/>%1 has been handed over. Start its fireworks show?<byte value="xd"/>The data you have not saved is kept in .versions/unsaved.</translation>
+    </message>
 </context>
 <context>
     <name>StartUp</name>

@@ -127,6 +127,46 @@ TEST_F(OpenShowTest, InEditModeTheUnsavedEditsAreKeptFirst) {
     EXPECT_TRUE(kept) << "the edits are among the unsaved snapshots";
 }
 
+// A show handed over in edit mode asks before the editor closes; Cancel goes on editing, OK plays
+// it, the edits kept either way.
+TEST_F(OpenShowTest, AHandOverInEditModeAsksFirst) {
+    struct Case {
+        const char* name;
+        MsgResult answer;
+        std::string showPath;
+        bool editing;
+    };
+    for (const Case& c : {Case{"Cancel", MsgResult::Cancel, "Zandrel.tov", true},
+                          Case{"OK", MsgResult::Ok, "夏.tov", false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ReadShowFile("Zandrel.tov").ok());
+        ShowPath = "Zandrel.tov";
+        PlayMode = PlayShowInOrder;
+        menuplay_Click(PlayEditMode);
+        ASSERT_TRUE(IsEditorOpen());
+        Fireworks[3].PosX = 321;
+        ShowEdited();
+        boxes.clear();
+        answers = {c.answer};
+        SecondStart("夏.tov");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Caution"));
+        EXPECT_EQ(boxes[0].buttons, MsgButtons::OkCancel);
+        EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("夏.tov"))) << boxes[0].text.toStdString();
+        EXPECT_EQ(ShowPath, c.showPath);
+        EXPECT_EQ(PlayMode == PlayEditMode, c.editing);
+        EXPECT_EQ(IsEditorOpen(), c.editing);
+        EXPECT_EQ(Fireworks[3].PosX == 321, c.editing) << "the edits in memory";
+        CloseList();
+        CloseEditor();
+    }
+    // In show mode it plays at once, as before.
+    boxes.clear();
+    SecondStart("a.tov");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(ShowPath, "a.tov");
+}
+
 TEST_F(OpenShowTest, AHandOverWaitsForTheDialogTheUserIsAnswering) {
     FrmSet setup;
     setup.open(); // modal, as the menu opens it
