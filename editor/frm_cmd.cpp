@@ -413,11 +413,15 @@ void FrmCmd::Fill() {
 
 void FrmCmd::StartUp() {
     Frame7->move(0, Frame6->y() + Frame6->height() - 1);
-    if (EditorLeft != 0 || EditorTop != 0)
-        move(EditorLeft / TwipsPerPixel, EditorTop / TwipsPerPixel);
-    else
-        move(EditorFirstLeftTwips / TwipsPerPixel, EditorFirstTopTwips / TwipsPerPixel);
+    move(EditorOuterPlace().topLeft());
     Fill();
+}
+
+QRect EditorOuterPlace() {
+    const bool first = EditorLeft == 0 && EditorTop == 0;
+    return QRect((first ? EditorFirstLeftTwips : EditorLeft) / TwipsPerPixel,
+                 (first ? EditorFirstTopTwips : EditorTop) / TwipsPerPixel, EditorWidthTwips / TwipsPerPixel,
+                 EditorFirstHeightTwips / TwipsPerPixel);
 }
 
 int FrmCmd::ClientWidth() const {

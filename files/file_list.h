@@ -16,6 +16,7 @@ void ListSelectEntry(int n); // selects entry n and nothing more: no fill, no re
 void ShowList();             // open (load if needed) the list window
 void CloseList();
 bool IsListOpen();
+constexpr int ListClientWidth = 213, ListClientHeight = 455; // the list window's fixed size inside
 
 // Plain names of the show files (*.tov, any letter case) in the working directory, sorted by name
 // as shown. Both file lists, the list window's and the show setup dialog's, show exactly these.

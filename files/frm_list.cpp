@@ -114,7 +114,7 @@ FrmList::FrmList() : QWidget(SkyOwner()) {
     setAttribute(Qt::WA_DeleteOnClose); // closing unloads; the next opening starts afresh
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(tr(Text::Caption));
-    setFixedSize(213, 455);
+    setFixedSize(ListClientWidth, ListClientHeight);
 
     Label6 = MakeLabel(this, tr("★ファイル選択★"), {8, 0, 201, 17}, Centred);
     Command3 = MakeButton(this, tr("新保存"), {8, 16, 49, 25});

@@ -37,6 +37,14 @@ void BringSkyForward() {
     if (calls && calls->bringSkyForward) calls->bringSkyForward();
 }
 
+void StepSkyAside(const QRect& editor, const QSize& list) {
+    if (calls && calls->stepSkyAside) calls->stepSkyAside(editor, list);
+}
+
+void StepSkyBack() {
+    if (calls && calls->stepSkyBack) calls->stepSkyBack();
+}
+
 QWidget* SkyOwner() {
     return calls && calls->skyOwner ? calls->skyOwner() : nullptr;
 }

@@ -5,6 +5,8 @@
 
 #include "core/editor_rows.h" // HelpTopic
 
+class QRect;
+class QSize;
 class QString;
 class QWidget;
 
@@ -14,6 +16,8 @@ struct WindowCalls {
     void (*setSkyShowTitle)(const QString& title); // Label1 on the sky
     void (*setEditModeMenus)(bool editMode);
     void (*bringSkyForward)();
+    void (*stepSkyAside)(const QRect& editor, const QSize& list);
+    void (*stepSkyBack)();
     // ---- The editor FrmCmd and the help window FrmLb ----
     void (*fillEditor)();
     void (*showEditorControl)(int control);
@@ -34,6 +38,11 @@ void SetEditModeMenus(bool editMode);
 void BringSkyForward();
 // The main window as the owner of windows that stay above the sky; null when there is none.
 QWidget* SkyOwner();
+// Edit mode: where the screen has room, the sky steps out from under the editor's place (outer,
+// in pixels) to the right of it, with room for the list (its size inside its frame) beside it; StepSkyBack
+// puts it back where it was when edit mode ends, unless the user has moved it meanwhile.
+void StepSkyAside(const QRect& editor, const QSize& list);
+void StepSkyBack();
 
 // ---- The editor, for the windows below it ----
 void FillEditor(); // every control from Fireworks[CurrentNo]; may run while the window is closed

@@ -39,6 +39,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 #include <QWindow>
 #include <cmath>
@@ -84,6 +85,8 @@ QWidget* FormAsOwner();
 void FormShowTitle(const QString& title);
 void FormEditModeMenus(bool editMode);
 void FormForward();
+void FormStepAside(const QRect& editor, const QSize& list);
+void FormStepBack();
 
 void DefaultEndProgram() {
     QCoreApplication::exit(0);
@@ -107,7 +110,8 @@ const QImage& BorderSource() {
 void (*EndProgram)() = DefaultEndProgram;
 
 void ConnectWindows() {
-    static const WindowCalls calls = {FormAsOwner,      FormShowTitle,         FormEditModeMenus, FormForward,
+    static const WindowCalls calls = {FormAsOwner,      FormShowTitle,         FormEditModeMenus,
+                                      FormForward,      FormStepAside,         FormStepBack,
                                       FillEditorWindow, ScrollEditorToControl, ShowHelpWindow};
     SetWindowCalls(&calls);
     static const HistoryViews views = {ListSelectEntry,
@@ -597,6 +601,31 @@ void FormEditModeMenus(bool editMode) {
     theForm->menuplay[3]->setChecked(editMode);
     theForm->Menu1->menuAction()->setEnabled(editMode);
     for (QAction* a : theForm->MenuWinCall) a->setEnabled(editMode);
+}
+
+// Where the sky stood before edit mode moved it, and where it put it.
+QPoint skyStepFrom, skyStepTo;
+bool skyStepped = false;
+
+void FormStepAside(const QRect& editor, const QSize& list) {
+    if (!theForm || !theForm->isVisible() || theForm->isMaximized() || theForm->isMinimized()) return;
+    const QRect sky = theForm->frameGeometry();
+    QScreen* screen = theForm->screen();
+    if (!sky.intersects(editor) || !screen) return;
+    const QRect free = screen->availableGeometry();
+    const QPoint to(editor.right() + 1, sky.top());
+    const int listOuter = list.width() + sky.width() - theForm->width(); // framed as the sky is
+    if (to.x() + sky.width() + listOuter - 1 > free.right()) return;     // no room: it stays
+    skyStepFrom = theForm->pos();
+    theForm->move(to + (theForm->pos() - sky.topLeft()));
+    skyStepTo = theForm->pos();
+    skyStepped = true;
+}
+
+void FormStepBack() {
+    if (!skyStepped || !theForm) return;
+    skyStepped = false;
+    if (theForm->pos() == skyStepTo && !theForm->isMaximized()) theForm->move(skyStepFrom);
 }
 
 } // namespace

@@ -59,6 +59,7 @@ void EnterEditMode() {
     CurrentNo = 0;
     PlayMode = PlayEditMode;
     SetEditModeMenus(true);
+    StepSkyAside(EditorOuterPlace(), QSize(ListClientWidth, ListClientHeight));
     ShowEditor();
     ShowList(); // its opening makes firework 0 current and fills the editor
     Relaunch();
@@ -88,6 +89,7 @@ void PrepareShowMode() {
     SetEditModeMenus(false);
     CloseEditor();
     CloseList();
+    StepSkyBack();
 }
 
 bool OpenShow(const std::string& file) {
