@@ -14,9 +14,9 @@ packages=(
   libsdl2-dev libxcb1-dev
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
   googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick sox libx11-dev openbox xfwm4 xfconf
+  xvfb xdotool x11-utils imagemagick sox ffmpeg libx11-dev openbox xfwm4 xfconf
   libwebp-dev libpng-dev
-  libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev libaubio-dev
   desktop-file-utils dpkg-dev file groff-base
   lintian appstream shared-mime-info libglib2.0-bin
   qt6-wayland
@@ -32,7 +32,7 @@ test_locales=(en_US.UTF-8 de_DE.UTF-8)
 # emscripten and nodejs stay: the package carries the web player built with them).
 test_only=(
   clang libclang-rt-14-dev clang-format googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick sox libx11-dev xfwm4 xfconf
+  xvfb xdotool x11-utils imagemagick sox ffmpeg libx11-dev xfwm4 xfconf
   desktop-file-utils groff-base lintian appstream shared-mime-info libglib2.0-bin
   weston xwayland dbus-daemon python3-pyatspi at-spi2-core
   chromium firefox-esr locales

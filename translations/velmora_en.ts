@@ -1168,4 +1168,82 @@
         <translation>　Velmora is already running on this show folder, but does not answer.<byte value="xd"/>%1<byte value="xd"/>End the running Velmora, then start it again.</translation>
     </message>
 </context>
+<context>
+    <name>CueFile</name>
+    <message>
+        <source>キューファイルの %1 行目：</source>
+        <translation>Cue file, line %1: </translation>
+    </message>
+    <message>
+        <source>行が長すぎます</source>
+        <translation>the line is too long</translation>
+    </message>
+    <message>
+        <source>Velmora のキューファイルではありません</source>
+        <translation>this is not a Velmora cue file</translation>
+    </message>
+    <message>
+        <source>音楽ファイルの名前が正しくありません</source>
+        <translation>the music file's name is not a plain file name</translation>
+    </message>
+    <message>
+        <source>ハッシュが正しくありません</source>
+        <translation>the hash is not 64 hexadecimal digits</translation>
+    </message>
+    <message>
+        <source>オフセットが正しくありません</source>
+        <translation>the offset is not a number of seconds between -600 and 600</translation>
+    </message>
+    <message>
+        <source>知らない項目です</source>
+        <translation>unknown setting</translation>
+    </message>
+    <message>
+        <source>「時刻 花火番号」の形ではありません</source>
+        <translation>expected "time firework-number"</translation>
+    </message>
+    <message>
+        <source>時刻が音楽の長さを超えています</source>
+        <translation>the time is past the end of the music</translation>
+    </message>
+    <message>
+        <source>花火番号は 0 から 99 までです</source>
+        <translation>firework numbers go from 0 to 99</translation>
+    </message>
+    <message>
+        <source>時刻が前の行より前です</source>
+        <translation>the time comes before the line above</translation>
+    </message>
+    <message>
+        <source>キューが多すぎます</source>
+        <translation>too many cues</translation>
+    </message>
+    <message>
+        <source>キューファイルに音楽ファイルの名前がありません</source>
+        <translation>The cue file does not name its music file.</translation>
+    </message>
+    <message>
+        <source>キューファイルが大きすぎます</source>
+        <translation>The cue file is too large.</translation>
+    </message>
+</context>
+<context>
+    <name>MusicAudio</name>
+    <message>
+        <source>音楽ファイルが大きすぎます（600 MB まで）</source>
+        <translation>The music file is too large (600 MB at most).</translation>
+    </message>
+    <message>
+        <source>音楽として読めないファイルです</source>
+        <translation>This file cannot be decoded as music.</translation>
+    </message>
+    <message>
+        <source>音の入っていないファイルです</source>
+        <translation>This file holds no sound.</translation>
+    </message>
+    <message>
+        <source>音楽が長すぎます（30 分まで）</source>
+        <translation>The music is too long (30 minutes at most).</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,180 @@
+#include "music/cue_file.h"
+
+#include "engine/firework.h"
+#include "music/music_audio.h"
+#include "store/descriptor.h"
+#include "store/file_replace.h"
+#include "store/file_result.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char VersionLine[] = "velmora-cues 1";
+constexpr size_t LongestLine = 4096;
+constexpr off_t LargestCueFile = off_t(4) << 20;
+
+std::string Trimmed(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    const size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+// A number in the C locale's own form, all of the text.
+bool ParseNumber(const std::string& s, double& value) {
+    if (s.empty() || s.size() > 32) return false;
+    for (char c : s)
+        if (!(c >= '0' && c <= '9') && c != '.' && c != '-' && c != '+') return false;
+    char* end = nullptr;
+    value = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(value);
+}
+
+std::string LineError(int line, const char* reason) {
+    char prefix[32];
+    std::snprintf(prefix, sizeof prefix, "%d", line);
+    std::string text = Translated("CueFile", "キューファイルの %1 行目：");
+    const size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, prefix);
+    return text + reason;
+}
+
+double LongestCueSeconds(double musicSeconds) {
+    return musicSeconds > 0 ? musicSeconds : LongestMusicSeconds;
+}
+
+} // namespace
+
+std::string CueSheetText(const CueSheet& sheet) {
+    std::string out = std::string(VersionLine) + "\nmusic = " + sheet.music + "\n";
+    if (!sheet.hash.empty()) out += "sha256 = " + sheet.hash + "\n";
+    char line[64];
+    std::snprintf(line, sizeof line, "offset = %.3f\n", sheet.offset);
+    out += line;
+    for (const MusicCue& c : sheet.cues) {
+        std::snprintf(line, sizeof line, "%.3f %d\n", c.seconds, c.number);
+        out += line;
+    }
+    return out;
+}
+
+bool ParseCueSheet(const std::string& text, double musicSeconds, CueSheet& result, std::string& why) {
+    auto Refuse = [&why](int line, const char* reason) {
+        why = LineError(line, reason);
+        return false;
+    };
+    CueSheet sheet;
+    bool sawMusic = false;
+    int lineNo = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string raw = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (raw.size() > LongestLine) return Refuse(lineNo, Translated("CueFile", "行が長すぎます"));
+        const std::string line = Trimmed(raw);
+        if (lineNo == 1) {
+            if (line != VersionLine)
+                return Refuse(1, Translated("CueFile", "Velmora のキューファイルではありません"));
+            continue;
+        }
+        if (line.empty() || line[0] == '#') continue;
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) {
+            const std::string key = Trimmed(line.substr(0, eq));
+            const std::string value = Trimmed(line.substr(eq + 1));
+            if (key == "music") {
+                if (value.empty() || value == "." || value == ".." || value.find('/') != std::string::npos ||
+                    value.find('\0') != std::string::npos)
+                    return Refuse(lineNo, Translated("CueFile", "音楽ファイルの名前が正しくありません"));
+                for (unsigned char c : value)
+                    if (c < 0x20 || c == 0x7f)
+                        return Refuse(lineNo, Translated("CueFile", "音楽ファイルの名前が正しくありません"));
+                sheet.music = value;
+                sawMusic = true;
+            } else if (key == "sha256") {
+                if (value.size() != 64 || value.find_first_not_of("0123456789abcdef") != std::string::npos)
+                    return Refuse(lineNo, Translated("CueFile", "ハッシュが正しくありません"));
+                sheet.hash = value;
+            } else if (key == "offset") {
+                if (!ParseNumber(value, sheet.offset) || std::fabs(sheet.offset) > LargestCueOffset)
+                    return Refuse(lineNo, Translated("CueFile", "オフセットが正しくありません"));
+            } else {
+                return Refuse(lineNo, Translated("CueFile", "知らない項目です"));
+            }
+            continue;
+        }
+        const size_t space = line.find_first_of(" \t");
+        double seconds = 0, number = 0;
+        if (space == std::string::npos || !ParseNumber(line.substr(0, space), seconds) ||
+            !ParseNumber(Trimmed(line.substr(space)), number))
+            return Refuse(lineNo, Translated("CueFile", "「時刻 花火番号」の形ではありません"));
+        if (seconds < 0 || seconds > LongestCueSeconds(musicSeconds))
+            return Refuse(lineNo, Translated("CueFile", "時刻が音楽の長さを超えています"));
+        if (number != std::floor(number) || number < 0 || number >= FireworkCount)
+            return Refuse(lineNo, Translated("CueFile", "花火番号は 0 から 99 までです"));
+        if (!sheet.cues.empty() && seconds < sheet.cues.back().seconds)
+            return Refuse(lineNo, Translated("CueFile", "時刻が前の行より前です"));
+        if (int(sheet.cues.size()) >= MostCues)
+            return Refuse(lineNo, Translated("CueFile", "キューが多すぎます"));
+        sheet.cues.push_back({seconds, int(number)});
+    }
+    if (lineNo == 0) return Refuse(1, Translated("CueFile", "Velmora のキューファイルではありません"));
+    if (!sawMusic) {
+        why = Translated("CueFile", "キューファイルに音楽ファイルの名前がありません");
+        return false;
+    }
+    result = std::move(sheet);
+    return true;
+}
+
+std::string CueFileFor(const std::string& showPath) {
+    const size_t slash = showPath.rfind('/');
+    const size_t dot = showPath.rfind('.');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const bool hasExtension = dot != std::string::npos && dot > nameStart;
+    return (hasExtension ? showPath.substr(0, dot) : showPath) + CueFileExtension;
+}
+
+bool ReadCueFile(const std::string& path, double musicSeconds, CueSheet& sheet, std::string& why) {
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (!fd.open() || fstat(fd, &st) != 0) {
+        why = FileErrorText(FileErrorFromErrno(errno, false));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = FileErrorText(FileKindError(st.st_mode));
+        return false;
+    }
+    if (st.st_size > LargestCueFile) {
+        why = Translated("CueFile", "キューファイルが大きすぎます");
+        return false;
+    }
+    std::string text(size_t(st.st_size), '\0');
+    const ssize_t got = ReadAt(fd, reinterpret_cast<uint8_t*>(text.data()), text.size(), 0);
+    if (got < 0) {
+        why = FileErrorText(FileErrorFromErrno(errno, false));
+        return false;
+    }
+    text.resize(size_t(got));
+    return ParseCueSheet(text, musicSeconds, sheet, why);
+}
+
+bool WriteCueFile(const std::string& path, const CueSheet& sheet, std::string& why) {
+    const std::string text = CueSheetText(sheet);
+    ReplaceTarget target;
+    FileResult r = FindReplaceTarget(path, target, false);
+    if (r.ok()) r = ReplaceFileWith(target, text.data(), text.size());
+    if (!r.ok()) why = FileErrorText(r.error);
+    return r.ok();
+}

@@ -1,0 +1,48 @@
+// A music show: the music a show is set to and its cues, each the moment in the music at which a
+// firework bursts. Kept beside the show as NAME.cues, a text file of its own; the show file itself
+// is never changed by it.
+//
+//   velmora-cues 1
+//   music = 夏祭り.ogg
+//   sha256 = 3f2a...          (64 hex digits: the music file's bytes when the cues were laid)
+//   offset = 0.000            (seconds of silence before the music starts)
+//   # comments and blank lines are allowed anywhere after the first line
+//   12.480 3                  (the burst time in the music, in seconds, and the firework 0..99)
+//   15.000 7
+#pragma once
+
+#include <string>
+#include <vector>
+
+constexpr char CueFileExtension[] = ".cues";
+// More cues than any show needs: one every tenth of a second over the longest track.
+constexpr int MostCues = 18000;
+constexpr double LargestCueOffset = 600;
+
+struct MusicCue {
+    double seconds = 0; // when the firework bursts, in the music's time
+    int number = 0;     // the firework, 0..99
+};
+
+struct CueSheet {
+    std::string music;          // the music file's name, beside the show (a plain name, no folder)
+    std::string hash;           // its SHA-256, lower-case hex; empty when not yet known
+    double offset = 0;          // seconds of the show before the music starts
+    std::vector<MusicCue> cues; // in time order
+};
+
+// The text of a sheet; times with millisecond precision, whatever the locale.
+std::string CueSheetText(const CueSheet& sheet);
+
+// Reads a sheet. False with the line and the reason in `why` (in the interface's language) for a
+// wrong first line, an unknown key, a music name with a folder in it, a bad hash, a time that is
+// not a number, negative, out of order or past `musicSeconds` (when it is above 0), a firework
+// outside 0..99, too many cues or a line that is too long; `sheet` is then left as it was.
+bool ParseCueSheet(const std::string& text, double musicSeconds, CueSheet& sheet, std::string& why);
+
+// The cue file of a show: "hanabi.tov" -> "hanabi.cues", in the same folder.
+std::string CueFileFor(const std::string& showPath);
+
+// Reads and writes a cue file by the store's rules: whole or nothing, with a reason on failure.
+bool ReadCueFile(const std::string& path, double musicSeconds, CueSheet& sheet, std::string& why);
+bool WriteCueFile(const std::string& path, const CueSheet& sheet, std::string& why);
