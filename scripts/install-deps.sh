@@ -58,6 +58,20 @@ if $list_only; then
 fi
 $run_only && test_locales=()
 
+# The page tests' own packages from npm (axe-core checks the page's accessibility), at the versions
+# tests/web/package-lock.json holds; with --run, none.
+npm_packages() {
+  $run_only && return 0
+  [ -f tests/web/node_modules/axe-core/axe.min.js ] && return 0
+  if ! command -v npm >/dev/null 2>&1; then
+    local root=()
+    [ "$(id -u)" -eq 0 ] || root=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${root[@]}" apt-get install -y -qq --no-install-recommends npm
+  fi
+  npm ci --prefix tests/web --no-audit --no-fund --silent
+}
+cd "$(dirname "$0")/.."
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -72,6 +86,7 @@ for l in "${test_locales[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ] && [ ${#missing_locales[@]} -eq 0 ]; then
+  npm_packages
   exit 0
 fi
 
@@ -115,3 +130,4 @@ if [ ${#missing_locales[@]} -gt 0 ]; then
   done
   "${as_root[@]}" locale-gen
 fi
+npm_packages

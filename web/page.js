@@ -76,6 +76,7 @@ var velmoraPage = (function () {
   var launches = []; // the number of every firework whose shell started, in order
   var soundLog = []; // every sound started: name, when (ms on the page's clock), seconds
   var infoHeader = null; // the header whose texts stand above the sky, once there are any
+  var messageCount = 0;
   var ready, readyResolve;
   ready = new Promise(function (resolve) { readyResolve = resolve; });
 
@@ -122,6 +123,7 @@ var velmoraPage = (function () {
     if (choice) choice.value = language;
     Module._VelmoraUseEnglish(language === 'en' ? 1 : 0);
     if (infoHeader !== null) setShowInfo(infoHeader);
+    if (typeof velmoraEditor === 'object') velmoraEditor.relabel();
   }
 
   // ---- The sky ----
@@ -178,10 +180,10 @@ var velmoraPage = (function () {
       canvas.width = size[0];
       canvas.height = size[1];
     }
+    // A window narrower than the sky shows it scaled down to the window's width.
     canvas.style.width = size[0] + 'px';
-    canvas.style.height = size[1] + 'px';
+    canvas.style.aspectRatio = size[0] + ' / ' + size[1];
     canvas.parentElement.style.width = size[0] + 'px';
-    canvas.parentElement.style.height = size[1] + 'px';
     if (drawOffscreen()) {
       ctx = canvas.transferControlToOffscreen().getContext('2d', { alpha: false });
     } else {
@@ -290,8 +292,9 @@ var velmoraPage = (function () {
     showTitle.textContent = title;
   }
 
-  // A message box that leaves the show playing behind it.
-  function message(title, text) {
+  // A message box that leaves the show playing behind it; with `answer`, a question whose OK and
+  // Cancel call answer(true) and answer(false).
+  function message(title, text, answer) {
     var box = document.createElement('div');
     box.className = 'message';
     box.setAttribute('role', 'alertdialog');
@@ -301,12 +304,48 @@ var velmoraPage = (function () {
     var body = document.createElement('div');
     body.className = 'message-text';
     body.textContent = text.replace(/\r\n?/g, '\n');
+    box.setAttribute('aria-labelledby', 'message-title-' + (++messageCount));
+    bar.id = 'message-title-' + messageCount;
     var ok = document.createElement('button');
     ok.textContent = Text.ok;
-    ok.addEventListener('click', function () { box.remove(); });
+    ok.addEventListener('click', function () {
+      box.remove();
+      if (answer) answer(true);
+    });
     box.append(bar, body, ok);
+    if (answer) {
+      var cancel = document.createElement('button');
+      cancel.textContent = 'Cancel';
+      cancel.addEventListener('click', function () {
+        box.remove();
+        answer(false);
+      });
+      box.append(cancel);
+    }
     messages.append(box);
     ok.focus();
+  }
+
+  // A question with OK and Cancel; the answer is true for OK.
+  function confirm(title, text) {
+    return new Promise(function (resolve) {
+      message(title, text, function (ok) { resolve(ok); });
+    });
+  }
+
+  // A line above the sky that stays until it is closed.
+  function notice(text) {
+    var line = document.getElementById('notice');
+    line.textContent = text;
+    line.hidden = false;
+  }
+
+  // The show starts again with the panel's choices (Play).
+  function restartShow() {
+    if (!started) return;
+    Module._VelmoraSetPanel(now(), panelValue('order'), panelValue('places'),
+      Number(document.getElementById('range').value));
+    runClock();
   }
 
   // ---- Shows ----
@@ -396,6 +435,7 @@ var velmoraPage = (function () {
     if (range >= 0) {
       setPanel(panelValue('order'), panelValue('places'), range);
       setShowInfo(0);
+      if (typeof velmoraEditor === 'object') velmoraEditor.opened(displayName, playing);
     }
     runClock();
     return range >= 0;
@@ -456,8 +496,8 @@ var velmoraPage = (function () {
       if (wanted && got[2] === Unreadable) cannotRead(wanted);
       else if (wanted) openShow(wanted, got[2]);
       playing = true;
-      runClock();
-    });
+      return typeof velmoraEditor === 'object' ? velmoraEditor.started() : null;
+    }).then(function () { runClock(); });
   }
 
   function wire() {
@@ -513,7 +553,14 @@ var velmoraPage = (function () {
       var file = e.dataTransfer.files[0];
       if (file) start().then(function () { return openFile(file); });
     });
-    peekShow().then(readyResolve, readyResolve);
+    document.querySelectorAll('input[name="mode"]').forEach(function (e) {
+      e.addEventListener('change', function () {
+        if (!e.checked) return;
+        start().then(function () { velmoraEditor.setMode(e.value === 'edit'); });
+      });
+    });
+    document.getElementById('notice').addEventListener('click', function (e) { e.currentTarget.hidden = true; });
+    velmoraEditor.prepare().then(peekShow).then(readyResolve, readyResolve);
   }
 
   function onRuntime() {
@@ -536,6 +583,7 @@ var velmoraPage = (function () {
     soundsLoaded: function () { return sounds.size; },
     currentNo: function () { return Module._VelmoraCurrentNo(); },
     openBytes: function (name, bytes) { return openShow(name, bytes); },
+    editor: function () { return velmoraEditor; },
     // Frames of one firework as velmora-render plays it, each read back from the canvas.
     // The sky's pixels as the canvas holds them, RGBA (a canvas handed over has no context of its own).
     skyPixels: function () { return ctx.getImageData(0, 0, canvas.width, canvas.height).data; },
@@ -562,6 +610,18 @@ var velmoraPage = (function () {
   };
 
   return {
+    language: function () { return language; },
+    now: now,
+    runClock: runClock,
+    showInfo: function () { setShowInfo(0); },
+    restartShow: restartShow,
+    openFile: function (file) { return start().then(function () { return openFile(file); }); },
+    cannotRead: cannotRead,
+    fetchBytes: function (name) {
+      return fetchBytes(name).then(function (b) { return b === Unreadable ? null : b; });
+    },
+    confirm: confirm,
+    notice: notice,
     paint: paint,
     startSound: startSound,
     stopSound: stopSound,

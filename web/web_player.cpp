@@ -14,6 +14,7 @@
 #include "engine/spark_launch.h"
 #include "store/file_result.h"
 #include "store/show_file.h"
+#include "web/web_page.h"
 
 #include <emscripten.h>
 
@@ -49,6 +50,8 @@ EM_JS(char*, PageTranslation, (const char* context, const char* text), {
     return copy;
 });
 
+WebPage web;
+
 namespace {
 
 // The texts of the core and the store in English, each asked of the page once and kept for the whole
@@ -70,29 +73,6 @@ const char* const OpenedShowPath = "/opened.tov";
 const char* const PeekedShowPath = "/peeked.tov";
 const std::string StandardShowPath = std::string("/") + StandardShowFile;
 const std::vector<std::string> PageSoundFiles = SoundFiles(); // the page fetches them all
-
-// Everything of the page's side that changes while it runs, in one place; ResetWebPage puts it back
-// when the player starts, with ResetGlobals.
-struct WebPage {
-    double nowMs = 0;       // the page's clock as of its last call
-    double holdUntilMs = 0; // a synchronous sound holds the sky still until then
-
-    // Choices of the page's panel, used by every start of a show.
-    int panelOrder = 0;              // PlayMode: 0 in order, 1 at random
-    int panelPlaces = 0;             // RandomLaunch: 0 as the records say, 1 at random
-    int panelRange = StartShowRange; // ShowRange
-
-    // The sky as the canvas wants it: each pixel the bytes R, G, B, A in memory (WebAssembly is
-    // little-endian), so 0xAABBGGRR as a word.
-    std::vector<uint32_t> rgba;
-    int32_t paintRect[4] = {0}; // x, y, width, height of what changed in rgba at the last paint
-
-    bool replaying = false; // the page's clock stands while one firework is replayed
-    FireworkPlay replay;
-
-    std::string headerText; // the last text VelmoraHeaderText handed out
-};
-WebPage web;
 
 void ResetWebPage() {
     // The copy of the canvas stays: the canvas keeps its pixels until the page clears it.

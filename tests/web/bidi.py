@@ -176,6 +176,31 @@ class Page:
             'actions': [{'type': 'pointerMove', 'x': int(x), 'y': int(y)},
                         {'type': 'pointerDown', 'button': 0}, {'type': 'pointerUp', 'button': 0}]}])
 
+    # WebDriver's codes of the keys that are not characters.
+    KEYS = {'ArrowLeft': '\ue012', 'ArrowUp': '\ue013', 'ArrowRight': '\ue014', 'ArrowDown': '\ue015',
+            'PageUp': '\ue00e', 'PageDown': '\ue00f', 'Home': '\ue011', 'End': '\ue010', 'Tab': '\ue004',
+            'Enter': '\ue007', 'Control': '\ue009', 'Shift': '\ue008', 'Alt': '\ue00a', 'Meta': '\ue03d'}
+
+    def press(self, key, modifiers=(), repeat=1):
+        """A key pressed `repeat` times with modifiers held down, through the browser's input pipeline."""
+        value = self.KEYS.get(key, key)
+        actions = [{'type': 'keyDown', 'value': self.KEYS[m]} for m in modifiers]
+        for _ in range(repeat):
+            actions += [{'type': 'keyDown', 'value': value}]
+        actions += [{'type': 'keyUp', 'value': value}]
+        actions += [{'type': 'keyUp', 'value': self.KEYS[m]} for m in reversed(modifiers)]
+        self.send('input.performActions', context=self.context,
+                  actions=[{'type': 'key', 'id': 'keyboard', 'actions': actions}])
+        self.send('input.releaseActions', context=self.context)
+
+    def type_text(self, text):
+        """Text typed into the focused control, one character a key."""
+        actions = []
+        for c in text:
+            actions += [{'type': 'keyDown', 'value': c}, {'type': 'keyUp', 'value': c}]
+        self.send('input.performActions', context=self.context,
+                  actions=[{'type': 'key', 'id': 'keyboard', 'actions': actions}])
+
     def set_input_files(self, selector, paths):
         """Files chosen in the file input `selector`, as a user picks them."""
         node = self._call('document.querySelector(%s)' % json.dumps(selector), ownership='root')

@@ -73,6 +73,7 @@ class Browser:
     def __init__(self, width=1024, height=768, extra_args=(), languages='ja'):
         # The browser's languages (navigator.languages) as its user set them: the page speaks
         # Japanese, its own, unless a test asks for another.
+        self.width, self.height = width, height
         self.profile = tempfile.mkdtemp(prefix='velmora-chromium-')
         args = [chromium_path(), '--headless=new', '--disable-gpu', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -101,7 +102,11 @@ class Browser:
             if targets or time.time() > deadline:
                 break
             time.sleep(0.05)
-        return Page(targets[0]['webSocketDebuggerUrl'])
+        page = Page(targets[0]['webSocketDebuggerUrl'])
+        if self.width < 500:  # narrower than chromium makes a window: a phone's screen, as its tools emulate one
+            page.send('Emulation.setDeviceMetricsOverride', width=self.width, height=self.height,
+                      deviceScaleFactor=1, mobile=False)
+        return page
 
     def close(self):
         if self.process.poll() is None:
@@ -182,6 +187,45 @@ class Page:
     def click(self, x, y):
         for kind in ('mousePressed', 'mouseReleased'):
             self.send('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
+
+    # Keys by their DOM names: code and Windows key code, as a keyboard sends them.
+    KEYS = {'ArrowLeft': ('ArrowLeft', 37), 'ArrowUp': ('ArrowUp', 38), 'ArrowRight': ('ArrowRight', 39),
+            'ArrowDown': ('ArrowDown', 40), 'PageUp': ('PageUp', 33), 'PageDown': ('PageDown', 34),
+            'Home': ('Home', 36), 'End': ('End', 35), 'Tab': ('Tab', 9), 'Enter': ('Enter', 13),
+            'Control': ('ControlLeft', 17), 'Shift': ('ShiftLeft', 16)}
+    MODIFIERS = {'Alt': 1, 'Control': 2, 'Meta': 4, 'Shift': 8}
+
+    def press(self, key, modifiers=(), repeat=1):
+        """A key pressed `repeat` times (held, when more than once) with modifiers held down, through the
+        browser's input pipeline as a keyboard's keys come."""
+        mask = 0
+        for m in modifiers:
+            mask |= self.MODIFIERS[m]
+            code, vk = self.KEYS[m]
+            self.send('Input.dispatchKeyEvent', type='rawKeyDown', key=m, code=code, windowsVirtualKeyCode=vk,
+                      modifiers=mask)
+        if key in self.KEYS:
+            code, vk = self.KEYS[key]
+            text = '\r' if key == 'Enter' else ''
+        else:
+            code, vk = 'Key' + key.upper(), ord(key.upper())
+            text = '' if mask & 7 else key
+        for n in range(repeat):
+            self.send('Input.dispatchKeyEvent', type='keyDown' if text else 'rawKeyDown', key=key, code=code,
+                      windowsVirtualKeyCode=vk, modifiers=mask, text=text, autoRepeat=n > 0)
+        self.send('Input.dispatchKeyEvent', type='keyUp', key=key, code=code, windowsVirtualKeyCode=vk,
+                  modifiers=mask)
+        for m in reversed(modifiers):
+            mask &= ~self.MODIFIERS[m]
+            code, vk = self.KEYS[m]
+            self.send('Input.dispatchKeyEvent', type='keyUp', key=m, code=code, windowsVirtualKeyCode=vk,
+                      modifiers=mask)
+
+    def type_text(self, text):
+        """Text typed into the focused control, one character a key."""
+        for c in text:
+            self.send('Input.dispatchKeyEvent', type='keyDown', key=c, text=c, unmodifiedText=c)
+            self.send('Input.dispatchKeyEvent', type='keyUp', key=c)
 
     def screenshot(self, path, clip=None):
         params = {'format': 'png'}

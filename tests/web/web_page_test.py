@@ -5,6 +5,7 @@
 #
 #   python3 tests/web/web_page_test.py [--browser chromium|firefox] [SITE_DIR [VELMORA_RENDER]]
 # (defaults: build-web/site and build/tools/render/velmora-render of this checkout)
+import base64
 import hashlib
 import json
 import os
@@ -597,6 +598,211 @@ class SiteTest(unittest.TestCase):
             page.close()
         finally:
             english.close()
+
+
+def velmora_tov():
+    return os.path.join(os.path.dirname(os.path.dirname(RENDER)), 'tovtext', 'velmora-tov')
+
+
+def desktop_show(changes):
+    """The standard show as the desktop's writer writes it after `changes`: {(firework, field): value}."""
+    text = open(os.path.join(ROOT, 'assets', 'shows', 'zandrel.txt'), encoding='utf-8').read().split('\n')
+    block = None
+    for i, line in enumerate(text):
+        if line.startswith('['):
+            block = int(line[10:-1]) if line[10:-1].isdigit() else None
+        field = line.split('=')[0].strip()
+        if (block, field) in changes:
+            text[i] = '%s = %s' % (field, changes[(block, field)])
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, 'show.txt'), 'w', encoding='utf-8') as f:
+            f.write('\n'.join(text))
+        subprocess.run([velmora_tov(), 'to-show', os.path.join(folder, 'show.txt'), os.path.join(folder, 'show.tov')],
+                       check=True)
+        return open(os.path.join(folder, 'show.tov'), 'rb').read()
+
+
+def centre(page, selector):
+    box = json.loads(page.evaluate('JSON.stringify(document.querySelector(%s).getBoundingClientRect())'
+                                   % json.dumps(selector)))
+    return box['x'] + box['width'] / 2, box['y'] + box['height'] / 2
+
+
+def click_on(page, selector):
+    page.evaluate('document.querySelector(%s).scrollIntoView({block: "center"}), true' % json.dumps(selector))
+    page.click(*centre(page, selector))
+
+
+def shown_bytes(page):
+    return bytes(page.evaluate('Array.from(velmora.editor().showBytes())'))
+
+
+def edit_mode(page):
+    click_on(page, 'input[name=mode][value=edit]')
+    page.wait_for('velmora.editor().editing() && velmora.playing()')
+
+
+# The page's save, caught where it hands over the bytes: a file the browser lets it write, or a
+# download (which then goes nowhere).
+CATCH_SAVE = '''(() => { window.written = null;
+    if (typeof window.showSaveFilePicker === "function")
+      window.showSaveFilePicker = async o => ({ name: o.suggestedName, createWritable: async () => {
+        const parts = [];
+        return { write: async b => parts.push(b), close: async () => {
+          window.written = Array.from(new Uint8Array(await new Blob(parts).arrayBuffer())); } }; } });
+    const made = URL.createObjectURL;
+    URL.createObjectURL = b => {
+      b.arrayBuffer().then(a => { window.written = Array.from(new Uint8Array(a)); });
+      return made(b); };
+    HTMLAnchorElement.prototype.click = function () {};
+    return true; })()'''
+
+# Controls of the editor and the panel smaller than a finger.
+TOO_SMALL = '''Array.from(document.querySelectorAll("#editor button, #editor .button, #editor input[type=range], "
+    + "#editor .option, #editor input[type=text], #editor input[type=number], #panel .button, #panel select"),
+    e => [e.id || e.textContent, e.getBoundingClientRect()])
+    .filter(([, r]) => r.width > 0 && (r.height < 44 || r.width < 44)).map(([n]) => n)'''
+
+
+class EditorTest(unittest.TestCase):
+    """The editor on the page, driven with the browser's own key and pointer input."""
+    HEIGHT = '#editor-bar-1'  # 高さ
+
+    def setUp(self):
+        self.server = cdp.Server({'': SITE})
+        self.browsers = []
+
+    def tearDown(self):
+        for b in self.browsers:
+            b.close()
+        self.server.close()
+
+    def page(self, width=1366, height=768):
+        browser = browsers.Browser(width, height)
+        self.browsers.append(browser)
+        return browser.page()
+
+    def open(self, page, query='?clock=manual'):
+        page.goto(self.server.url('index.html' + query))
+        page.evaluate('velmora.ready')
+
+    def value(self, page):
+        return page.evaluate('[document.querySelector("%s").value, velmora.editor().current()]' % self.HEIGHT)
+
+    def test_a_change_made_with_the_keyboard_undone_redone_saved_kept_and_shared(self):
+        page = self.page()
+        self.open(page)
+        edit_mode(page)
+        # Firework 3 from the list, then 高さ, all from the keyboard.
+        click_on(page, '#editor-list')
+        page.press('Home')
+        page.press('ArrowDown', repeat=3)
+        self.assertEqual(page.evaluate('velmora.editor().current()'), 3)
+        click_on(page, '#editor-name')
+        page.press('Tab')
+        page.press('Tab')
+        self.assertEqual(page.evaluate('[document.activeElement.id, document.activeElement.labels[0].textContent]'),
+                         ['editor-bar-1', '高さ'])
+        self.assertEqual(self.value(page), ['400', 3])
+        page.press('PageDown')  # a page step further, as on the desktop's bar: +10
+        page.press('ArrowLeft', repeat=4)  # held down: one step of the history
+        self.assertEqual(self.value(page), ['406', 3])
+        self.assertEqual(page.evaluate('document.getElementById("editor-value-1").textContent'), '406')
+        changed = desktop_show({(3, 'PosY'): 600 - 406})
+        self.assertEqual(shown_bytes(page), changed)
+        # Undo twice, redo with both keys; then the two buttons.
+        page.press('z', ('Control',))
+        self.assertEqual(self.value(page), ['410', 3])
+        page.press('z', ('Control',))
+        self.assertEqual(self.value(page), ['400', 3])
+        self.assertEqual(shown_bytes(page), open(os.path.join(SITE, 'Zandrel.tov'), 'rb').read())
+        page.press('Z', ('Control', 'Shift'))
+        self.assertEqual(self.value(page), ['410', 3])
+        page.press('y', ('Control',))
+        self.assertEqual(self.value(page), ['406', 3])
+        click_on(page, '#editor-undo')
+        self.assertEqual(self.value(page), ['410', 3])
+        click_on(page, '#editor-redo')
+        self.assertEqual(self.value(page), ['406', 3])
+
+        page.evaluate(CATCH_SAVE)
+        click_on(page, '#editor-save')
+        page.wait_for('window.written !== null')
+        self.assertEqual(bytes(page.evaluate('window.written')), changed)
+
+        # A reload brings the design back and says so.
+        self.open(page)
+        click_start(page)
+        page.wait_for('velmora.editor().editing()')
+        self.assertEqual(shown_bytes(page), changed)
+        self.assertEqual(self.value(page), ['406', 3])
+        self.assertIn('復元しました', page.evaluate('document.getElementById("notice").textContent'))
+
+        # Shared as a link: a fresh browser opens it and has the same show.
+        click_on(page, '#editor-shareShow')
+        page.wait_for('location.hash.length > 1')
+        link = page.evaluate('location.href')
+        fragment = link.split('#', 1)[1]
+        self.assertLess(len(fragment), 1700)
+        print('\nthe standard show with one change as a link: %d characters after #' % len(fragment))
+        other = self.page()
+        other.goto(link)
+        other.evaluate('velmora.ready')
+        click_start(other)
+        other.wait_for('velmora.editor().current() === 0')
+        self.assertEqual(shown_bytes(other), changed)
+        self.assertEqual([page.errors, other.errors], [[], []])
+
+    def test_a_damaged_or_hostile_link_is_refused_and_changes_nothing(self):
+        def link(version, payload):
+            c = zlib.compressobj(6, zlib.DEFLATED, -15)
+            return base64.urlsafe_b64encode(bytes([version]) + c.compress(payload) + c.flush()).decode().rstrip('=')
+        show = open(os.path.join(SITE, 'Zandrel.tov'), 'rb').read()
+        good = link(1, show)
+        cases = [('an unknown version', link(7, show), 'この Velmora が知らない形式'),
+                 ('not base64', good[:40] + '*' + good[41:], '壊れているか'),
+                 ('cut short', good[:len(good) // 2], '壊れているか'),
+                 ('a show one byte short', link(1, show[:-1]), '壊れているか'),
+                 ('inflating past a show', link(1, bytes(1 << 24)), '大きすぎます'),
+                 ('far too long', 'A' * 50000, '大きすぎます')]
+        page = self.page()
+        for n, (how, fragment, reason) in enumerate(cases):
+            with self.subTest(how=how):
+                self.open(page, '?clock=manual&case=%d#%s' % (n, fragment))
+                page.wait_for('document.querySelectorAll(".message").length > 0')
+                texts = page.evaluate('Array.from(document.querySelectorAll(".message-text"), m => m.textContent)')
+                self.assertEqual(len(texts), 1)
+                self.assertIn(reason, texts[0])
+                self.assertIn('今のデータはそのままです。', texts[0])
+                click_start(page)
+                self.assertEqual(shown_bytes(page), show)
+        self.assertEqual(page.errors, [])
+
+    def test_axe_finds_no_violation_in_play_and_edit(self):
+        axe = open(os.path.join(ROOT, 'tests', 'web', 'node_modules', 'axe-core', 'axe.min.js'),
+                   encoding='utf-8').read()
+        page = self.page()
+        self.open(page)
+        page.evaluate(axe + '\n;true')
+        for mode in ('play', 'edit'):
+            with self.subTest(mode=mode):
+                if mode == 'edit':
+                    edit_mode(page)
+                else:
+                    click_start(page)
+                found = page.evaluate('axe.run(document).then(r => r.violations.map(v => [v.id, v.nodes.length,'
+                                      ' v.nodes.slice(0, 3).map(n => n.target.join(" "))]))')
+                self.assertEqual(found, [])
+
+    def test_a_phone_sized_window_needs_no_sideways_scroll_and_its_controls_fit_a_finger(self):
+        page = self.page(360, 640)
+        self.open(page)
+        edit_mode(page)
+        self.assertLessEqual(page.evaluate('document.documentElement.scrollWidth'),
+                             page.evaluate('document.documentElement.clientWidth'))
+        self.assertEqual(page.evaluate(TOO_SMALL), [])
+        self.assertLessEqual(page.evaluate('document.getElementById("sky").getBoundingClientRect().width'), 360)
+        self.assertEqual(page.errors, [])
 
 
 class ReadmePicture(unittest.TestCase):
