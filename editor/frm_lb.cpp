@@ -7,17 +7,25 @@
 #include "platform/twips.h"
 #include "platform/window_calls.h"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace {
 
 const char* const HelpCaption = QT_TRANSLATE_NOOP("FrmLb", "花火ヘルプ   ○簡単  ●やや難");
+const char* const TopicsCaption = QT_TRANSLATE_NOOP("FrmLb", "目次");
+const char* const TopicsTip = QT_TRANSLATE_NOOP("FrmLb", "ほかの項目の説明を開きます");
+constexpr int TopicsWidth = 57; // the button right of the title, as high as the title row
 const char* const HelpFontFamily = "ＭＳ Ｐゴシック";
 constexpr double HelpFontPoints = 9.75;
 
@@ -56,20 +64,70 @@ FrmLb::FrmLb(QWidget* parent) : QWidget(parent) {
     LbT->setTextFormat(Qt::PlainText);
     LbT->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    LbM = new QLabel(this);
+    // The body's room keeps the body label's border and background; the label inside it is as
+    // tall as its wrapped text, so that every line of a long topic can be scrolled to.
+    LbMScroll = new QScrollArea(this);
+    LbMScroll->setObjectName(QStringLiteral("LbMScroll"));
+    LbMScroll->move(0, 16);
+    LbMScroll->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    LbMScroll->setLineWidth(1);
+    LbMScroll->setWidgetResizable(true);
+    LbMScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LbMScroll->setFocusPolicy(Qt::StrongFocus); // the arrows and PageUp/PageDown scroll the body
+    LbMScroll->viewport()->setBackgroundRole(QPalette::Base);
+    LbMScroll->viewport()->setAutoFillBackground(true);
+
+    LbM = new QLabel;
     LbM->setObjectName(QStringLiteral("LbM"));
-    LbM->move(0, 16);
     LbM->setFont(font);
     LbM->setTextFormat(Qt::PlainText);
     LbM->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LbM->setWordWrap(true);
-    LbM->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    LbM->setLineWidth(1);
     LbM->setAutoFillBackground(true);
     LbM->setBackgroundRole(QPalette::Base);
     LbM->setForegroundRole(QPalette::Text);
-    // LbT is drawn over LbM's top border, as on the original form.
+    LbMScroll->setWidget(LbM);
+
+    CmdTopics = new QPushButton(this);
+    CmdTopics->setObjectName(QStringLiteral("CmdTopics"));
+    CmdTopics->setFont(font);
+    CmdTopics->setText(QCoreApplication::translate("FrmLb", TopicsCaption));
+    CmdTopics->setToolTip(QCoreApplication::translate("FrmLb", TopicsTip));
+    topicsMenu = new QMenu(CmdTopics);
+    CmdTopics->setMenu(topicsMenu);
+    connect(topicsMenu, &QMenu::aboutToShow, this, [this] { FillTopicsMenu(); });
+    FillTopicsMenu();
+
+    // LbT is drawn over the body's top border, as on the original form.
     LbT->raise();
+    CmdTopics->raise();
+    setTabOrder(LbMScroll, CmdTopics);
+}
+
+void FrmLb::FillTopicsMenu() {
+    topicsMenu->clear();
+    qDeleteAll(topicsMenu->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
+    auto* one = new QActionGroup(topicsMenu); // the topic on show is marked as the one chosen
+    for (int t = 0; t < HelpTopicCount; ++t) {
+        const HelpTopic topic = HelpTopic(t);
+        QAction* item =
+            topicsMenu->addAction(QCoreApplication::translate("HelpTopics", HelpTopicFor(topic).Title));
+        item->setCheckable(true);
+        item->setChecked(topic == Shown);
+        one->addAction(item);
+        connect(item, &QAction::triggered, this, [topic] { ShowHelpTopic(topic); });
+    }
+}
+
+void FrmLb::ShowTopicOf(HelpTopic topic) {
+    const HelpTopicText& text = HelpTopicFor(topic);
+    Shown = topic;
+    LbT->setText(QCoreApplication::translate("HelpTopics", text.Title));
+    const int count = HelpLineCount(text);
+    SetBody(count > 0 ? QCoreApplication::translate("HelpTopics", text.Lines[0]) : QString());
+    for (int i = 1; i < count; ++i)
+        SetBody(BodyText + QLatin1Char('\r') + QCoreApplication::translate("HelpTopics", text.Lines[i]));
+    LbMScroll->verticalScrollBar()->setValue(0);
 }
 
 void FrmLb::keyPressEvent(QKeyEvent* event) {
@@ -102,9 +160,11 @@ void FrmLb::moveEvent(QMoveEvent* event) {
 void FrmLb::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FitFrame();
-    // LbM fills the window below the title, leaving a 2-pixel margin; LbT keeps its size.
+    // The body fills the window below the title, leaving a 2-pixel margin; LbT keeps its size, and
+    // the topics' button stands at the right end of the title row.
     const QSize client = size(); // FitFrame may just have changed it
-    LbM->resize(std::max(0, client.width() - 2), std::max(0, client.height() - LbT->height() - 2));
+    LbMScroll->resize(std::max(0, client.width() - 2), std::max(0, client.height() - LbT->height() - 2));
+    CmdTopics->setGeometry(std::max(0, client.width() - 2 - TopicsWidth), 0, TopicsWidth, LbT->height() - 1);
 }
 
 FrmLb* HelpWindow() {
@@ -118,17 +178,13 @@ void AppendHelpLine(const QString& line) {
 }
 
 void ShowHelpWindow(HelpTopic topic) {
-    const HelpTopicText& text = HelpTopicFor(topic);
     if (openHelp.isNull()) {
         openHelp = new FrmLb(SkyOwner()); // owned by the sky, so it stays above it
         PlaceFirstTime(openHelp);
         LetTheCompositorPlace(openHelp);
     }
     FrmLb* window = openHelp.data();
-    window->LbT->setText(QCoreApplication::translate("HelpTopics", text.Title));
-    int count = HelpLineCount(text);
-    window->SetBody(count > 0 ? QCoreApplication::translate("HelpTopics", text.Lines[0]) : QString());
-    for (int i = 1; i < count; ++i) AppendHelpLine(QCoreApplication::translate("HelpTopics", text.Lines[i]));
+    window->ShowTopicOf(topic);
     window->show();
     window->raise();
     window->activateWindow(); // so that Escape, the next key, closes it

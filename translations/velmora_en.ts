@@ -512,6 +512,14 @@
         <source>花火ヘルプ   ○簡単  ●やや難</source>
         <translation>Firework help   ○simple  ●harder</translation>
     </message>
+    <message>
+        <source>目次</source>
+        <translation>Topics</translation>
+    </message>
+    <message>
+        <source>ほかの項目の説明を開きます</source>
+        <translation>Opens the help on another topic</translation>
+    </message>
 </context>
 <context>
     <name>FrmList</name>

@@ -68,27 +68,4 @@ TEST_F(HelpInEnglish, TheWindowShowsTheEnglishTopicUnderAnEnglishCaption) {
         << window->BodyText.toStdString();
 }
 
-// The height a topic's body needs in the help window at its first size, beyond the room it has.
-int OverflowAtFirstSize(HelpTopic topic) {
-    ShowHelpTopic(topic);
-    FrmLb* window = HelpWindow();
-    if (!window) return 1 << 20;
-    const QRect room = window->LbM->contentsRect();
-    const int frame = window->LbM->height() - room.height();
-    return window->LbM->heightForWidth(window->LbM->width()) - frame - room.height();
-}
-
-// The body label does not scroll and cuts off what does not fit: at its first size the help window
-// shows every English topic whole where it shows the Japanese one whole, and cuts no more of it.
-TEST_F(HelpInEnglish, EveryTopicFitsTheWindowAsTheJapaneseOneDoes) {
-    for (int t = 0; t < HelpTopicCount; ++t) {
-        SCOPED_TRACE(HelpTopics[t].Title);
-        ASSERT_TRUE(InstallInterfaceLanguage(*app, "ja"));
-        const int japanese = OverflowAtFirstSize(HelpTopic(t));
-        ASSERT_TRUE(InstallInterfaceLanguage(*app, "en"));
-        const int english = OverflowAtFirstSize(HelpTopic(t));
-        EXPECT_LE(english, std::max(japanese, 0));
-    }
-}
-
 } // namespace

@@ -3,10 +3,19 @@
 #include "editor/help.h"
 #include "editor/help_topics.h"
 
+#include "platform/app_setup.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -146,7 +155,8 @@ TEST_F(HelpWindowTest, OpensAsAToolWindowWithItsCaptionAtItsFirstPlaceAndSize) {
     EXPECT_EQ(window->frameGeometry(), QRect(49, 170, 468, 266));
     EXPECT_EQ(window->LbT->geometry(), QRect(0, 0, 305, 17));
     QSize client = window->size();
-    EXPECT_EQ(window->LbM->geometry(), QRect(0, 16, client.width() - 2, client.height() - 17 - 2));
+    EXPECT_EQ(window->LbMScroll->geometry(), QRect(0, 16, client.width() - 2, client.height() - 17 - 2));
+    EXPECT_EQ(window->CmdTopics->geometry(), QRect(client.width() - 2 - 57, 0, 57, 16));
 }
 
 TEST_F(HelpWindowTest, ReplacingAShownTopicKeepsTheWindowWhereTheUserPutIt) {
@@ -184,10 +194,11 @@ TEST_F(HelpWindowTest, TheBodyFollowsTheWindowSizeAndTheTitleKeepsItsOwn) {
     const QSize sizes[] = {{300, 100}, {600, 400}, {200, 60}, {10, 10}};
     for (QSize size : sizes) {
         window->resize(size);
-        EXPECT_EQ(window->LbM->geometry(),
+        EXPECT_EQ(window->LbMScroll->geometry(),
                   QRect(0, 16, std::max(0, size.width() - 2), std::max(0, size.height() - 17 - 2)))
             << size.width() << "x" << size.height();
         EXPECT_EQ(window->LbT->geometry(), QRect(0, 0, 305, 17));
+        EXPECT_EQ(window->CmdTopics->geometry().right(), std::max(56, size.width() - 3));
     }
 }
 
@@ -211,5 +222,99 @@ TEST_F(HelpWindowTest, TheBodyWrapsAtTheLabelWidth) {
     int narrow = window->LbM->heightForWidth(200);
     EXPECT_GT(narrow, wide);
 }
+
+// Every topic can be read to its last line in every language: the body is as tall as its wrapped
+// text, and where that is more than the window shows, the bar scrolls exactly to its foot. At the
+// first size and at a small one, where every topic needs the bar.
+class HelpInEveryLanguage : public HelpWindowTest, public ::testing::WithParamInterface<std::string_view> {
+  protected:
+    void SetUp() override {
+        app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        ASSERT_NE(app, nullptr);
+        ASSERT_TRUE(InstallInterfaceLanguage(*app, GetParam()));
+    }
+    void TearDown() override {
+        HelpWindowTest::TearDown();
+        if (app) InstallInterfaceLanguage(*app, OriginalLanguage);
+    }
+    QApplication* app = nullptr;
+};
+
+TEST_P(HelpInEveryLanguage, EveryTopicScrollsToItsLastLine) {
+    for (QSize size : {QSize(), QSize(240, 60)}) {
+        for (int t = 0; t < HelpTopicCount; ++t) {
+            SCOPED_TRACE(HelpTopics[t].Title);
+            ShowHelpTopic(HelpTopic(t));
+            FrmLb* window = HelpWindow();
+            ASSERT_NE(window, nullptr);
+            if (size.isValid()) window->resize(size);
+            QApplication::processEvents(); // the scroll area lays its body out
+            QWidget* room = window->LbMScroll->viewport();
+            const int needed = window->LbM->heightForWidth(room->width());
+            EXPECT_EQ(window->LbM->width(), room->width()) << "wrapped at the room's width";
+            EXPECT_GE(window->LbM->height(), needed) << "nothing of the text cut off";
+            QScrollBar* bar = window->LbMScroll->verticalScrollBar();
+            EXPECT_EQ(bar->maximum(), std::max(0, window->LbM->height() - room->height()));
+            if (size.isValid()) {
+                EXPECT_GT(bar->maximum(), 0) << "too long for a small window";
+            }
+            EXPECT_EQ(bar->value(), 0) << "a topic opens at its top";
+        }
+    }
+}
+
+TEST_P(HelpInEveryLanguage, TheWheelAndTheKeysScrollTheBody) {
+    ShowHelpTopic(HelpTopic::Files);
+    FrmLb* window = HelpWindow();
+    ASSERT_NE(window, nullptr);
+    window->resize(300, 120);
+    QApplication::processEvents();
+    QScrollBar* bar = window->LbMScroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+
+    QWidget* room = window->LbMScroll->viewport();
+    const QPointF at(room->width() / 2.0, room->height() / 2.0);
+    QWheelEvent down(at, room->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(room, &down);
+    EXPECT_GT(bar->value(), 0) << "one notch down";
+
+    window->LbMScroll->setFocus();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    for (int i = 0; i < 50; ++i) QApplication::sendEvent(window->LbMScroll, &end);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "PageDown reaches the foot";
+
+    // A new topic opens at its top.
+    ShowHelpTopic(HelpTopic::Settings);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+// The topics' button reaches all eleven: its menu lists their titles, the one on show marked, and
+// each opens its topic in the same window.
+TEST_P(HelpInEveryLanguage, TheTopicsButtonOpensEveryTopic) {
+    ShowHelpTopic(HelpTopic::Modes); // as the main menu's help does
+    FrmLb* window = HelpWindow();
+    ASSERT_NE(window, nullptr);
+    QMenu* menu = window->CmdTopics->menu();
+    ASSERT_NE(menu, nullptr);
+    for (int t = 0; t < HelpTopicCount; ++t) {
+        SCOPED_TRACE(HelpTopics[t].Title);
+        emit menu->aboutToShow();
+        const QList<QAction*> items = menu->actions();
+        ASSERT_EQ(items.size(), HelpTopicCount);
+        const QString title = QCoreApplication::translate("HelpTopics", HelpTopics[t].Title);
+        EXPECT_EQ(items[t]->text(), title);
+        items[t]->trigger();
+        EXPECT_EQ(HelpWindow(), window);
+        EXPECT_EQ(window->LbT->text(), title);
+        emit menu->aboutToShow();
+        for (int k = 0; k < HelpTopicCount; ++k) EXPECT_EQ(menu->actions()[k]->isChecked(), k == t) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HelpInEveryLanguage, ::testing::ValuesIn(InterfaceLanguages),
+                         [](const ::testing::TestParamInfo<std::string_view>& info) {
+                             return std::string(info.param);
+                         });
 
 } // namespace

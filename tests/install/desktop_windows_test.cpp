@@ -136,11 +136,12 @@ TEST_F(DesktopWindows, EveryControlOfEveryWindowIsTopmostAtItsCentre) {
                 << " lies under " << (hit ? hit->metaObject()->className() : "nothing");
         }
     }
-    EXPECT_EQ(windowsWithControls, (std::set<std::string>{"FrmCmd", "FrmList", "FrmP", "FrmSet", "FrmTk"}));
+    EXPECT_EQ(windowsWithControls,
+              (std::set<std::string>{"FrmCmd", "FrmLb", "FrmList", "FrmP", "FrmSet", "FrmTk"}));
 }
 
 // Every label of every window the program opens draws its whole text, and nothing stands over it.
-// The help body is left out: a topic longer than the window is cut off at its foot, as help is.
+// The help body is left out: a topic longer than the window scrolls, its foot out of view.
 TEST_F(DesktopWindows, EveryLabelOfEveryWindowIsDrawnWholeAndUncovered) {
     ShowShellTitles();
     OpenEveryWindow();
@@ -177,7 +178,8 @@ TEST_F(DesktopWindows, EveryCaptionOfEveryButtonAndFrameFitsIt) {
                 << at.y();
         }
     }
-    EXPECT_EQ(windowsWithCaptions, (std::set<std::string>{"FrmCmd", "FrmList", "FrmP", "FrmSet", "FrmTk"}));
+    EXPECT_EQ(windowsWithCaptions,
+              (std::set<std::string>{"FrmCmd", "FrmLb", "FrmList", "FrmP", "FrmSet", "FrmTk"}));
 }
 
 } // namespace
