@@ -44,10 +44,14 @@ Outputs:
                          page's <title> and description, and in Open Graph tags with a poster
                          of its brightest burst (poster.png, drawn at --size with --seed).
                          Several shows: a folder and page each, and an index.html of their
-                         posters. The site is made beside DIR and put in its place whole; a
-                         site made here before is replaced, any other folder is refused. To
-                         look at it on this machine:  python3 -m http.server -d DIR
+                         posters. The site is made beside DIR and then put in its place; of
+                         a site made here before, only the files --site wrote (listed in its
+                         .velmora-site) are replaced, and files added since (.git/, CNAME)
+                         stay; a folder of other files is refused. To look at it on this
+                         machine:  python3 -m http.server -d DIR
                          then open http://localhost:8000/ in a browser
+      --keep-others      with --site: put the site into a folder that holds other files,
+                         which stay (a file of one of the site's names is replaced)
 
 What to render:
   -n, --numbers LIST     fireworks by number 0..99: one (7), a list (1,4,9), a range (10-19), or a
@@ -262,6 +266,10 @@ Parsed ParseOutputOption(ArgReader& r, RenderOptions& options, std::string& vide
     if (arg == "-c" || arg == "--sheet") return Result(r.TakeValue(options.sheetPath, error));
     if (arg == "-v" || arg == "--video") return Result(r.TakeValue(options.videoPath, error));
     if (arg == "--site") return Result(r.TakeValue(options.siteDir, error));
+    if (arg == "--keep-others") {
+        options.keepOthers = true;
+        return Result(r.NoValue(error));
+    }
     if (arg == "--no-titles") {
         options.titles = false;
         videoOnly = arg;
@@ -363,6 +371,10 @@ bool CheckRenderOptions(const RenderOptions& options, const std::string& videoOn
     const bool otherOutput = !options.animPath.empty() || !options.framesDir.empty() ||
                              !options.sheetPath.empty() || !options.videoPath.empty();
     if (!options.siteDir.empty()) return CheckSiteOptions(options, otherOutput, videoOnly, error);
+    if (options.keepOthers) {
+        error = "--keep-others goes with --site DIR";
+        return false;
+    }
     if (!options.moreShows.empty()) {
         error = "only one show file, please ('" + options.showPath + "' and '" + options.moreShows[0] +
                 "' given); several shows make one --site";

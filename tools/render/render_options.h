@@ -17,6 +17,7 @@ struct RenderOptions {
     std::string videoPath;              // video with sound (.webm, .mp4, .mkv)
     std::string siteDir;                // a folder for a static web host: the player and the shows
     std::vector<std::string> moreShows; // --site: the shows after the first, in the order given
+    bool keepOthers = false;            // --site into a folder of other files, which stay
     int width = SkyUnitsX, height = SkyUnitsY; // sky in pixels: one a unit, as the program's real size
     uint32_t seed = 1;                         // the random source is seeded with it before every firework
     bool shell = false;                        // include the rising shell's ticks

@@ -4,6 +4,7 @@
 #include "engine/globals.h"
 #include "platform/form_parts.h"
 #include "store/show_file.h"
+#include "store/temporary_files.h"
 #include "tools/common/tool_output.h"
 #include "tools/render/firework_frames.h"
 #include "tools/render/output_file.h"
@@ -11,13 +12,16 @@
 #include "tools/render/share_folders.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -29,6 +33,12 @@ namespace {
 const std::string Tool = "velmora-render: ";
 const char* const PlayerFiles[] = {"index.html", "velmora.js", "velmora.wasm"};
 const QString PosterName = QStringLiteral("poster.png");
+// The list of the files a site's maker wrote there, one path a line below the site (percent-encoded),
+// so that a later run replaces those and no other. Files a user adds (.git/, CNAME) are kept.
+const QString ListName = QStringLiteral(".velmora-site");
+const QByteArray ListHeading = "# velmora-render --site: the files it wrote here; any other file is kept\n";
+// A sound larger than this is no sound of a show.
+constexpr qint64 MostSoundBytes = 64 * 1024 * 1024;
 // What a page folder holds besides the show; a show of one of these names is called show.tov.
 const char* const PageFolderNames[] = {"index.html", "velmora.js", "velmora.wasm", "poster.png"};
 
@@ -285,6 +295,96 @@ QString IndexPage(const std::vector<SiteShow>& shows) {
         .arg(head, items, IndexLanguageScript);
 }
 
+// A wave file: RIFF, WAVE, a format chunk and a data chunk, each within the file.
+bool IsWaveFile(const QByteArray& bytes) {
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") return false;
+    bool format = false;
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData() + at + 4);
+        const qint64 size = qint64(p[0]) | qint64(p[1]) << 8 | qint64(p[2]) << 16 | qint64(p[3]) << 24;
+        const QByteArray id = bytes.mid(at, 4);
+        if (id == "fmt ") format = size >= 16 && at + 8 + size <= bytes.size();
+        if (id == "data") return format && size <= bytes.size() - at - 8;
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+// The bytes of a sound that may go into a site: a regular file of `folder` (a link only to a file in
+// that folder), at most MostSoundBytes, that is a wave file. Otherwise `why` says what it is.
+bool TakeSound(const QString& folder, const QString& path, QByteArray& bytes, std::string& why) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0) return false;
+    QByteArray real = name;
+    if (S_ISLNK(st.st_mode)) {
+        // Followed only into the show's own folder: a link to ~/id_rsa must not go public.
+        const QString inside = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+        const QString target = QFileInfo(path).canonicalFilePath();
+        if (target.isEmpty() || !target.startsWith(inside)) {
+            why = "is a link to a file outside its folder";
+            return false;
+        }
+        real = QFile::encodeName(target);
+        if (::lstat(real.constData(), &st) != 0) {
+            why = "is a link to nothing";
+            return false;
+        }
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "is not a regular file";
+        return false;
+    }
+    if (st.st_size > MostSoundBytes) {
+        why = "is too large for a sound";
+        return false;
+    }
+    const int fd = ::open(real.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
+        why = "cannot be read (" + std::string(std::strerror(errno)) + ")";
+        return false;
+    }
+    bytes = f.read(MostSoundBytes + 1);
+    if (f.error() != QFileDevice::NoError) {
+        why = "cannot be read (" + f.errorString().toStdString() + ")";
+        return false;
+    }
+    if (!IsWaveFile(bytes)) {
+        why = "is not a wave file";
+        return false;
+    }
+    return true;
+}
+
+// The sound `sound` for a show: the first of its sound folders that holds it, when that one may go
+// into a site; else, with a warning, the installed one. False when there is none to take.
+bool FindSound(const SiteShow& show, const std::string& sound, QByteArray& bytes, std::ostream& err,
+               int& status) {
+    const std::string installed = StandardFilesFolder();
+    for (const std::string& folder : ShowSoundFolders(show.path)) {
+        const QString dir = QString::fromStdString(folder);
+        const QString path = QDir(dir).filePath(QString::fromStdString(sound));
+        if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) continue;
+        std::string why;
+        if (TakeSound(dir, path, bytes, why)) return true;
+        if (why.empty()) continue;
+        if (folder == installed) break;
+        err << Tool << "warning: " << path.toStdString() << " " << why << "; the site gets the installed "
+            << sound << "\n";
+        status = ExitWarnings;
+        std::string ignored;
+        if (!installed.empty() &&
+            TakeSound(QString::fromStdString(installed),
+                      QDir(QString::fromStdString(installed)).filePath(QString::fromStdString(sound)), bytes,
+                      ignored))
+            return true;
+        break;
+    }
+    return false;
+}
+
 // A page's folder: its page, its show, the standard show the player starts with, the sounds found
 // for the show and its poster. A sound found nowhere leaves the page silent for it, with a warning.
 bool WritePageFolder(const QString& dir, const QString& player, const SiteShow& show, std::ostream& err,
@@ -306,18 +406,15 @@ bool WritePageFolder(const QString& dir, const QString& player, const SiteShow& 
                       dir + QLatin1Char('/') + QString::fromLatin1(StandardShowFile), error))
             return false;
     }
-    const std::vector<std::string> folders = ShowSoundFolders(show.path);
     for (const std::string& sound : ShowSoundNames()) {
-        const std::string found = FindInFolders(folders, sound);
-        if (found.empty()) {
+        QByteArray bytes;
+        if (!FindSound(show, sound, bytes, err, status)) {
             err << Tool << "warning: " << show.path << ": " << sound << " is in none of its sound folders; "
                 << "the page plays silence for it\n";
             status = ExitWarnings;
             continue;
         }
-        if (!CopyInto(QString::fromStdString(found), dir + QLatin1Char('/') + QString::fromStdString(sound),
-                      error))
-            return false;
+        if (!WriteBytes(dir + QLatin1Char('/') + QString::fromStdString(sound), bytes, error)) return false;
     }
     return WritePng((dir + QLatin1Char('/') + PosterName).toStdString(), show.poster, error);
 }
@@ -329,11 +426,41 @@ bool SyncFolder(const QString& dir) {
     return ::close(fd) == 0 && synced;
 }
 
-// Where the site may go: a new name, an empty folder or an earlier site; never a show's folder.
-bool CheckSitePlace(const QString& target, const std::vector<SiteShow>& shows, bool& replacing,
-                    std::string& error) {
+// The files an earlier run listed in the folder `target`, relative to it; false when there is no list.
+bool ReadList(const QString& target, std::set<QString>& files) {
+    QFile f(target + QLatin1Char('/') + ListName);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = f.readAll();
+    if (f.error() != QFileDevice::NoError || !text.startsWith(ListHeading)) return false;
+    for (const QByteArray& line : text.mid(ListHeading.size()).split('\n')) {
+        const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(line));
+        // Only paths below the site: a list edited by hand must not reach out of it.
+        if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || QDir::cleanPath(path) != path ||
+            path == QLatin1String("..") || path.startsWith(QLatin1String("../")))
+            continue;
+        files.insert(path);
+    }
+    return true;
+}
+
+QByteArray ListText(const std::set<QString>& files) {
+    QByteArray text = ListHeading;
+    for (const QString& path : files) text += QUrl::toPercentEncoding(path, "/") + '\n';
+    return text;
+}
+
+// What is in the place a site goes to.
+struct SitePlace {
+    bool exists = false;
+    std::set<QString> earlier; // what an earlier run wrote there
+};
+
+// Where the site may go: a new name, an empty folder, an earlier site (whose files the user added are
+// kept), or with --keep-others any folder; never a show's folder.
+bool CheckSitePlace(const QString& target, const std::vector<SiteShow>& shows, bool keepOthers,
+                    SitePlace& place, std::string& error) {
     const QFileInfo info(target);
-    replacing = false;
+    place = SitePlace{};
     if (info.isSymLink()) {
         error = target.toStdString() + " is a link; give the folder itself";
         return false;
@@ -345,19 +472,20 @@ bool CheckSitePlace(const QString& target, const std::vector<SiteShow>& shows, b
         }
         const QDir dir(target);
         const bool empty = dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        if (!empty && !dir.exists(QStringLiteral("velmora.wasm"))) {
+        if (!empty && !ReadList(target, place.earlier) && !keepOthers) {
             error = target.toStdString() +
-                    " holds other files; give a new or empty folder, or one an earlier --site made";
+                    " holds files velmora-render did not write; give a new or empty folder or one an earlier "
+                    "--site made, or add --keep-others to put the site in it beside them";
             return false;
         }
         const QString inside = info.canonicalFilePath() + QLatin1Char('/');
         for (const SiteShow& show : shows)
             if (QFileInfo(QString::fromStdString(show.path)).canonicalFilePath().startsWith(inside)) {
                 error = "the show " + show.path + " is inside " + target.toStdString() +
-                        ", which the new site would replace; copy it elsewhere first";
+                        ", where the new site goes; copy it elsewhere first";
                 return false;
             }
-        replacing = true;
+        place.exists = true;
     }
     const QString parent = info.absolutePath();
     if (!QFileInfo(parent).isDir()) {
@@ -368,12 +496,54 @@ bool CheckSitePlace(const QString& target, const std::vector<SiteShow>& shows, b
     return true;
 }
 
-// The finished folder in its place: swapped with an earlier site in one step where the file system
-// can, otherwise the earlier one moved aside first; the earlier one is then removed.
-bool PutInPlace(const QString& made, const QString& target, bool replacing, std::ostream& err,
-                std::string& error) {
+// Every file below `dir`, relative to it.
+std::set<QString> FilesBelow(const QString& dir) {
+    std::set<QString> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    const QDir base(dir);
+    while (it.hasNext()) files.insert(base.relativeFilePath(it.next()));
+    return files;
+}
+
+// The new site's files may go into `target`: none would replace a file of the user's (unless asked),
+// and no file of the user's stands where the site needs a folder.
+bool CheckNothingOfTheUsersIsReplaced(const QString& target, const std::set<QString>& made,
+                                      const SitePlace& place, bool keepOthers, std::string& error) {
+    for (const QString& path : made) {
+        const QStringList parts = path.split(QLatin1Char('/'));
+        QString sofar;
+        for (int k = 0; k + 1 < parts.size(); ++k) {
+            sofar += (k ? QStringLiteral("/") : QString()) + parts[k];
+            const QFileInfo folder(target + QLatin1Char('/') + sofar);
+            if ((folder.exists() || folder.isSymLink()) && (!folder.isDir() || folder.isSymLink())) {
+                error = target.toStdString() + " holds " + sofar.toStdString() +
+                        " where the site needs a folder; it is left as it is";
+                return false;
+            }
+        }
+        const QFileInfo file(target + QLatin1Char('/') + path);
+        if (!file.exists() && !file.isSymLink()) continue;
+        if (file.isDir() && !file.isSymLink()) {
+            error = target.toStdString() + " holds a folder " + path.toStdString() +
+                    " where the site writes a file; it is left as it is";
+            return false;
+        }
+        if (!place.earlier.count(path) && !keepOthers) {
+            error = target.toStdString() + " holds " + path.toStdString() +
+                    ", which velmora-render did not write; it is left as it is (--keep-others replaces it)";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The finished folder in its place. A new place takes it whole in one rename. Into a folder that is
+// there, the site's files go one by one, each replacing its earlier copy in one step; the files an
+// earlier run wrote that the new site has not are removed, and every other file stays.
+bool PutInPlace(const QString& made, const QString& target, const SitePlace& place,
+                const std::set<QString>& files, std::ostream& err, std::string& error) {
     const QByteArray from = QFile::encodeName(made), to = QFile::encodeName(target);
-    if (!replacing) {
+    if (!place.exists) {
         if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
             error =
                 "cannot put the site in place as " + target.toStdString() + " (" + std::strerror(errno) + ")";
@@ -381,25 +551,76 @@ bool PutInPlace(const QString& made, const QString& target, bool replacing, std:
         }
         return true;
     }
-    QString old = made;
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) != 0) {
-        old = made + QStringLiteral(".old");
-        const QByteArray aside = QFile::encodeName(old);
-        if (::renameat2(AT_FDCWD, to.constData(), AT_FDCWD, aside.constData(), RENAME_NOREPLACE) != 0) {
-            error = "cannot replace " + target.toStdString() + " (" + std::strerror(errno) + ")";
+    // First the list of every file that may be the site's, so that a run cut short leaves none of
+    // its files looking like the user's.
+    std::set<QString> either = place.earlier;
+    either.insert(files.begin(), files.end());
+    if (!WriteBytes(target + QLatin1Char('/') + ListName, ListText(either), error)) return false;
+    std::set<QString> folders;
+    for (const QString& path : files) {
+        if (path == ListName) continue;
+        const QString folder = QFileInfo(path).path();
+        if (folder != QLatin1String(".") && !QDir(target).mkpath(folder)) {
+            error = "cannot make the folder " + (target + QLatin1Char('/') + folder).toStdString();
             return false;
         }
-        if (::rename(from.constData(), to.constData()) != 0) {
-            error = "cannot replace " + target.toStdString() + " (" + std::strerror(errno) + ")";
-            if (::rename(aside.constData(), to.constData()) != 0)
-                error += "; the earlier site is in " + old.toStdString();
+        if (folder != QLatin1String(".")) folders.insert(folder);
+        const QByteArray a = QFile::encodeName(made + QLatin1Char('/') + path),
+                         b = QFile::encodeName(target + QLatin1Char('/') + path);
+        if (::rename(a.constData(), b.constData()) != 0) {
+            error = "cannot put " + path.toStdString() + " in place in " + target.toStdString() + " (" +
+                    std::strerror(errno) + ")";
             return false;
         }
     }
-    if (!QDir(old).removeRecursively())
-        err << Tool << "warning: the earlier site could not be removed whole from " << old.toStdString()
-            << "\n";
+    for (const QString& path : place.earlier) {
+        if (files.count(path)) continue;
+        const QByteArray old = QFile::encodeName(target + QLatin1Char('/') + path);
+        if (::unlink(old.constData()) != 0 && errno != ENOENT)
+            err << Tool << "warning: " << path.toStdString() << " of the earlier site could not be removed ("
+                << std::strerror(errno) << ")\n";
+        // Its folders go with it when nothing else is left in them.
+        for (QString folder = QFileInfo(path).path(); folder != QLatin1String(".");
+             folder = QFileInfo(folder).path())
+            if (!QDir(target).rmdir(folder)) break;
+    }
+    for (const QString& folder : folders)
+        if (!SyncFolder(target + QLatin1Char('/') + folder)) {
+            error = "cannot write the folder " + folder.toStdString() + " of " + target.toStdString() +
+                    " to the disk";
+            return false;
+        }
+    if (!WriteBytes(target + QLatin1Char('/') + ListName, ListText(files), error)) return false;
+    if (!SyncFolder(target)) {
+        error = "cannot write " + target.toStdString() + " to the disk";
+        return false;
+    }
+    if (!QDir(made).removeRecursively())
+        err << Tool << "warning: the folder " << made.toStdString() << " could not be removed whole\n";
     return true;
+}
+
+// Removes the folders beside the site that a run killed before its end left there: named by the
+// temporary scheme, this user's, older than a temporary file may be, and their writer gone.
+void RemoveStaleSiteFolders(const QString& parent) {
+    std::string thisBoot;
+    IsOwnTemporaryName(OwnTemporaryName(::getpid()), nullptr, &thisBoot);
+    const time_t staleBefore = ::time(nullptr) - StaleTemporarySeconds;
+    const QDir dir(parent);
+    for (const QString& name :
+         dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        pid_t writer = 0;
+        std::string boot;
+        if (!IsOwnTemporaryName(QFile::encodeName(name).toStdString(), &writer, &boot)) continue;
+        struct stat st {};
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+            st.st_mtime > staleBefore)
+            continue;
+        const bool mayRun = writer == ::getpid() || ::kill(writer, 0) == 0 || errno == EPERM;
+        if (boot == thisBoot && mayRun) continue;
+        QDir(dir.filePath(name)).removeRecursively();
+    }
 }
 
 } // namespace
@@ -426,27 +647,23 @@ int MakeSite(const RenderOptions& options, std::ostream& err, bool progress) {
 
     const QString target =
         QDir::cleanPath(QFileInfo(QString::fromStdString(options.siteDir)).absoluteFilePath());
-    bool replacing = false;
+    SitePlace place;
     std::string error;
-    if (!CheckSitePlace(target, shows, replacing, error)) {
+    if (!CheckSitePlace(target, shows, options.keepOthers, place, error)) {
         err << Tool << error << "\n";
         return ExitFailed;
     }
-    // Beside the target, so that the last step is a rename within one file system.
-    QByteArray pattern = QFile::encodeName(QFileInfo(target).absolutePath() + QStringLiteral("/.") +
-                                           QFileInfo(target).fileName() + QStringLiteral(".site-XXXXXX"));
-    if (!::mkdtemp(pattern.data())) {
+    // Beside the target, so that the last step is a rename within one file system; named as the
+    // store names its temporary files, so that one a killed run left is swept by the next.
+    const QString parent = QFileInfo(target).absolutePath();
+    RemoveStaleSiteFolders(parent);
+    const QString made = parent + QLatin1Char('/') +
+                         QFile::decodeName(QByteArray::fromStdString(OwnTemporaryName(::getpid())));
+    const QByteArray madePath = QFile::encodeName(made);
+    // Readable by the web server's user, as a folder made by mkdir would be.
+    if (::mkdir(madePath.constData(), 0777) != 0) {
         err << Tool << "cannot write " << options.siteDir << ": cannot make a folder beside it ("
             << std::strerror(errno) << ")\n";
-        return ExitFailed;
-    }
-    const QString made = QFile::decodeName(pattern);
-    // Readable by the web server's user, as a folder made by mkdir would be.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::chmod(pattern.constData(), 0777 & ~mask) != 0) {
-        err << Tool << "cannot write " << options.siteDir << " (" << std::strerror(errno) << ")\n";
-        QDir(made).removeRecursively();
         return ExitFailed;
     }
     int status = ExitDone;
@@ -466,11 +683,18 @@ int MakeSite(const RenderOptions& options, std::ostream& err, bool progress) {
     }
     if (ok && shows.size() > 1)
         ok = WriteBytes(made + QStringLiteral("/index.html"), IndexPage(shows).toUtf8(), error);
+    std::set<QString> files;
+    if (ok) {
+        files = FilesBelow(made);
+        files.insert(ListName);
+        ok = WriteBytes(made + QLatin1Char('/') + ListName, ListText(files), error) &&
+             CheckNothingOfTheUsersIsReplaced(target, files, place, options.keepOthers, error);
+    }
     if (ok && !SyncFolder(made)) {
         error = "cannot write " + made.toStdString() + " to the disk";
         ok = false;
     }
-    if (!ok || !PutInPlace(made, target, replacing, err, error)) {
+    if (!ok || !PutInPlace(made, target, place, files, err, error)) {
         QDir(made).removeRecursively();
         err << Tool << error << "\n";
         return ExitFailed;
