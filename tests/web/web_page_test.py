@@ -516,7 +516,7 @@ class SiteTest(unittest.TestCase):
         sounds = ['bomb_1.wav'] + ['ball%d.wav' % n for n in range(1, 11)]
         self.assertEqual(sorted(os.listdir(os.path.join(self.scratch.name, 'one'))),
                          sorted(['index.html', 'velmora.js', 'velmora.wasm', 'night sky #1.tov', 'Zandrel.tov',
-                                 'poster.png'] + sounds))
+                                 'poster.png', '.velmora-site'] + sounds))
         with open(os.path.join(self.scratch.name, 'one', 'night sky #1.tov'), 'rb') as a, open(self.show, 'rb') as b:
             self.assertEqual(a.read(), b.read())
 
