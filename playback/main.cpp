@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     // first waits for the server to release the image (a round trip and one more wake-up a tick);
     // sent plainly, those few pixels cost less. A user's own setting is kept.
     setenv("QT_XCB_NO_MITSHM", "1", 0);
+    // Before Qt, which takes the desktop's startup notification id out of the environment.
+    const StartNotice notice = StartNoticeOfThisStart();
     VelmoraApplication app(argc, argv); // takes Qt's own options out of argv
     // "--" before the show file ends the options, for a name that begins with '-'.
     const int first = argc > 1 && !std::strcmp(argv[1], "--") ? 2 : 1;
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
     // A second program on this show folder hands its show over and ends; it never writes there.
     std::string why;
     const HandOverResult handOver =
-        HandOverOrReceive(".", opened, SecondStart, why, StartNoticeOfThisStart());
+        HandOverOrReceive(".", opened, SecondStart, why, notice);
     switch (handOver) {
     case HandOverResult::HandedOver:
         return 0;

@@ -18,7 +18,7 @@ packages=(
   libwebp-dev libpng-dev
   libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev libaubio-dev
   desktop-file-utils dpkg-dev file groff-base
-  lintian appstream shared-mime-info libglib2.0-bin
+  lintian appstream shared-mime-info libglib2.0-bin xdg-utils libfile-mimeinfo-perl mailcap
   qt6-wayland
   weston xwayland dbus-daemon python3-pyatspi at-spi2-core
   emscripten nodejs chromium firefox-esr python3
@@ -33,7 +33,8 @@ test_locales=(en_US.UTF-8 de_DE.UTF-8)
 test_only=(
   clang libclang-rt-14-dev clang-format googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox ffmpeg libx11-dev xfwm4 xfconf
-  desktop-file-utils groff-base lintian appstream shared-mime-info libglib2.0-bin
+  desktop-file-utils groff-base lintian appstream shared-mime-info libglib2.0-bin xdg-utils
+  libfile-mimeinfo-perl mailcap
   weston xwayland dbus-daemon python3-pyatspi at-spi2-core
   chromium firefox-esr locales
 )

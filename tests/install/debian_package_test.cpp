@@ -110,6 +110,11 @@ TEST_F(DebianPackage, DependsOnTheRuntimePackagesThatTheArchiveOffers) {
                                "qt6-translations-l10n", "fonts-ipafont-gothic"})
         EXPECT_TRUE(names.contains(QLatin1String(wanted)))
             << wanted << " missing from: " << depends.toStdString();
+    // xdg-open finds a show's type under a bare window manager only with the MIME-info helper.
+    const QString recommends = Field("Recommends");
+    for (const char* wanted : {"libfile-mimeinfo-perl", "xdg-utils"})
+        EXPECT_TRUE(recommends.contains(QLatin1String(wanted)))
+            << wanted << " not in: " << recommends.toStdString();
     // Each is known to apt, so `apt install ./velmora_*.deb` can fetch what a machine lacks.
     RunResult known =
         RunCommand(QStringLiteral("apt-cache"),

@@ -1,7 +1,8 @@
 // The desktop entry and the show files' MIME type as GLib's own parser reads them (gio, the client
-// of GNOME, Xfce, Cinnamon and the file managers built on GLib): the menu entry starts Velmora and a
-// double-clicked show reaches it. A scratch data folder holds the entry, the type and a scratch
-// installation whose program records how it was started.
+// of GNOME, Xfce, Cinnamon and the file managers built on GLib), and as xdg-open finds them with no
+// desktop at all (a bare window manager) and mail readers through the mailcap entry: the menu entry
+// starts Velmora and a double-clicked show reaches it. A scratch data folder holds the entry, the
+// type and a scratch installation whose program records how it was started.
 #include "tests/install/process.h"
 
 #include <QDeadlineTimer>
@@ -97,6 +98,52 @@ TEST_F(DesktopEntry, ADoubleClickedShowReachesVelmora) {
         << "the program plays the copy in the show folder";
     EXPECT_EQ(ReadBytes(Shows() + QStringLiteral("/夏の夜.tov")), ReadBytes(show))
         << "copied into the show folder";
+}
+
+// A show that is no show, opened from the desktop, where no terminal shows what the command says:
+// the program is started with it as it is, and says why in its window.
+TEST_F(DesktopEntry, ABadShowOpenedFromTheDesktopIsRefusedByTheProgramInItsWindow) {
+    const QString bad = scratch.filePath(QStringLiteral("downloads/bad.tov"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(bad).path()));
+    ASSERT_TRUE(WriteBytes(bad, "11 bytes..."));
+    RunResult open = Gio({QStringLiteral("open"), bad});
+    ASSERT_EQ(open.exitCode, 0) << Describe(open).toStdString();
+    EXPECT_EQ(Started(), QStringList({Shows(), QStringLiteral("1"), bad}));
+    EXPECT_FALSE(QFileInfo::exists(Shows() + QStringLiteral("/bad.tov"))) << "nothing is copied in";
+}
+
+// Under a bare window manager xdg-open has no desktop to ask: it finds the file's type with the
+// MIME-info helper (mimetype, which reads the shared MIME database), then the type's desktop entry.
+TEST_F(DesktopEntry, XdgOpenWithNoDesktopStartsVelmora) {
+    const QString show = scratch.filePath(QStringLiteral("downloads/夏の夜.tov"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(show).path()));
+    ASSERT_TRUE(WriteBytes(show, QByteArray(13142, '\x20')));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97")); // a display, none of it asked
+    RunResult type =
+        RunCommand(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), show},
+                   env, scratch.path());
+    ASSERT_TRUE(type.started) << "xdg-utils is not installed (bash scripts/install-deps.sh)";
+    EXPECT_EQ(type.out.trimmed(), QStringLiteral("application/x-velmora-show"))
+        << "the MIME-info helper (libfile-mimeinfo-perl) is missing: " << Describe(type).toStdString();
+    RunResult open = RunCommand(QStringLiteral("xdg-open"), {show}, env, scratch.path());
+    ASSERT_EQ(open.exitCode, 0) << Describe(open).toStdString();
+    EXPECT_EQ(Started(), QStringList({Shows(), QStringLiteral("1"), QStringLiteral("./夏の夜.tov")}));
+}
+
+// Mail readers and run-mailcap open a show of the type by the package's mailcap entry, even one
+// whose name begins with '-'.
+TEST_F(DesktopEntry, TheMailcapEntryOpensAShowWithVelmora) {
+    const QString show = scratch.filePath(QStringLiteral("-attachment.tov"));
+    ASSERT_TRUE(WriteBytes(show, QByteArray(13142, '\x20')));
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":97"));
+    env.insert(QStringLiteral("MAILCAPS"), QStringLiteral(VELMORA_SOURCE_DIR "/packaging/velmora.mailcap"));
+    RunResult open =
+        RunCommand(QStringLiteral("run-mailcap"),
+                   {QStringLiteral("--action=view"), QStringLiteral("application/x-velmora-show:") + show},
+                   env, scratch.path());
+    ASSERT_TRUE(open.started) << "run-mailcap is not installed (bash scripts/install-deps.sh)";
+    ASSERT_EQ(open.exitCode, 0) << Describe(open).toStdString();
+    EXPECT_EQ(Started(), QStringList({Shows(), QStringLiteral("1"), QStringLiteral("./-attachment.tov")}));
 }
 
 } // namespace

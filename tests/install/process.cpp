@@ -101,5 +101,6 @@ const InstalledFile ExpectedFiles[] = {
     {"share/doc/velmora/changelog.gz", false},
     {"share/metainfo/org.example.velmora.metainfo.xml", false},
     {"share/mime/packages/velmora.xml", false},
+    {"lib/mime/packages/velmora", false},
 };
 const int ExpectedFileCount = sizeof(ExpectedFiles) / sizeof(ExpectedFiles[0]);

@@ -225,6 +225,28 @@ int CheckShowToImport(const std::string& given) {
     return Continue;
 }
 
+bool StartedFromDesktop() {
+    // GLib names the desktop entry it starts, and the process it started, which is this one: the
+    // velmora command execs the launcher. A terminal opened from the desktop passes on its own entry.
+    const char* entry = std::getenv("GIO_LAUNCHED_DESKTOP_FILE");
+    const char* pid = std::getenv("GIO_LAUNCHED_DESKTOP_FILE_PID");
+    const std::string ours = "/velmora.desktop";
+    if (entry && pid && std::strlen(entry) >= ours.size() &&
+        std::strcmp(entry + std::strlen(entry) - ours.size(), ours.c_str()) == 0 &&
+        std::to_string(::getpid()) == pid)
+        return true;
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return (set("DESKTOP_STARTUP_ID") || set("XDG_ACTIVATION_TOKEN")) && !::isatty(STDERR_FILENO);
+}
+
+std::string ShowToRefuseInTheProgram(const std::string& given) {
+    Tell("the program tells it in its window too");
+    return FromHere(given);
+}
+
 int PrepareShowFolder(const Installation& installation, const std::string& showFolder) {
     if (!MakeShowFolder(showFolder).ok()) return Fail("cannot create the show folder %s", showFolder.c_str());
     for (const StandardFileRefresh& r : RefreshStandardFiles(installation.share, showFolder)) {

@@ -44,6 +44,12 @@ int RunVersionsTool(const Installation& installation, const std::string& showFol
 int CheckInstallation(const Installation& installation, const LaunchRequest& request);
 // A show to import must be a regular, readable file of exactly one show's bytes.
 int CheckShowToImport(const std::string& given);
+// True when the desktop started this (a file manager or `gio open` through velmora.desktop, or a
+// start with the desktop's startup notification and no terminal to read messages on).
+bool StartedFromDesktop();
+// A show CheckShowToImport refused, for the program to open and refuse in a box: the path as given,
+// from the working directory.
+std::string ShowToRefuseInTheProgram(const std::string& given);
 // Makes the show folder and refreshes the standard files in it; a file that cannot be refreshed
 // is told and the launch goes on with the copy there.
 int PrepareShowFolder(const Installation& installation, const std::string& showFolder);

@@ -29,11 +29,20 @@ int main(int argc, char** argv) {
         return RunVersionsTool(installation, showFolder, request);
 
     if (int status = CheckInstallation(installation, request); status != Continue) return status;
+    // A show that is no show: refused here, or, from the desktop, given to the program as it is,
+    // which says why in a box where the user looks.
+    bool refused = false;
     if (!request.showToImport.empty())
-        if (int status = CheckShowToImport(request.showToImport); status != Continue) return status;
+        if (int status = CheckShowToImport(request.showToImport); status != Continue) {
+            if (!StartedFromDesktop()) return status;
+            refused = true;
+        }
     if (int status = PrepareShowFolder(installation, showFolder); status != Continue) return status;
     std::string show;
-    if (!request.showToImport.empty()) show = ImportGivenShow(showFolder, request.showToImport);
+    if (refused)
+        show = ShowToRefuseInTheProgram(request.showToImport);
+    else if (!request.showToImport.empty())
+        show = ImportGivenShow(showFolder, request.showToImport);
     if (int status = EnterShowFolder(showFolder); status != Continue) return status;
     RecoverUnsavedEdits(showFolder);
     ChooseWindowSystem();
