@@ -21,7 +21,7 @@ packages=(
   lintian appstream shared-mime-info libglib2.0-bin xdg-utils libfile-mimeinfo-perl mailcap
   qt6-wayland
   weston xwayland dbus-daemon python3-pyatspi at-spi2-core
-  emscripten nodejs chromium firefox-esr python3
+  emscripten nodejs terser chromium firefox-esr python3
   locales
 )
 
@@ -29,7 +29,7 @@ packages=(
 test_locales=(en_US.UTF-8 de_DE.UTF-8)
 
 # What only the tests and the screenshot script use (dpkg-dev stays: cpack needs it to package;
-# emscripten and nodejs stay: the package carries the web player built with them).
+# emscripten, nodejs and terser stay: the package carries the web player built with them).
 test_only=(
   clang libclang-rt-14-dev clang-format googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox ffmpeg libx11-dev xfwm4 xfconf

@@ -135,8 +135,34 @@ var velmoraEditor = (function () {
     return e;
   }
 
+  // The editor's rows as the module holds them (web_editor.cpp numbers what it is asked for).
+  function readTable() {
+    var number = Module._VelmoraTableNumber, words = function (what, n, b) {
+      return UTF8ToString(Module._VelmoraTableText(what, n, b || 0));
+    };
+    var range = function (count, make) {
+      var all = [];
+      for (var i = 0; i < count; ++i) all.push(make(i));
+      return all;
+    };
+    return {
+      groups: range(number(0, 0, 0), function (k) { return { caption: words(0, k), topic: number(1, k, 0) }; }),
+      rows: range(number(2, 0, 0), function (k) {
+        return { caption: words(1, k), unit: words(2, k), bar: number(3, k, 0), group: number(4, k, 0),
+          min: number(5, k, 0), max: number(6, k, 0), page: number(7, k, 0), kind: number(8, k, 0) };
+      }),
+      options: range(number(9, 0, 0), function (g) {
+        return { group: number(10, g, 0), relaunches: number(11, g, 0) === 1,
+          buttons: range(number(12, g, -1), function (b) { return [number(12, g, b), words(3, g, b)]; }) };
+      }),
+      kinds: [words(4, 0), words(4, 1)],
+      name: { caption: words(5, 0), bytes: number(13, 0, 0) },
+      swatchBar: number(14, 0, 0), rateBar: number(15, 0, 0), ownColours: number(16, 0, 0),
+    };
+  }
+
   function build() {
-    table = JSON.parse(UTF8ToString(Module._VelmoraEditorTable()));
+    table = readTable();
     var root = document.getElementById('editor');
     var bar = element('div', { id: 'editor-bar' }, root);
     [['undo', undoStep], ['redo', redoStep], ['save', save], ['shareShow', function () { share(false); }],

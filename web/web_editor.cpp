@@ -16,61 +16,6 @@
 
 namespace {
 
-// A text as a JSON string.
-std::string Quoted(const char* text) {
-    std::string out = "\"";
-    for (const char* p = text; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += char(c);
-        }
-    }
-    return out + '"';
-}
-
-std::string TableJson() {
-    std::string j = "{\"groups\":[";
-    for (int k = 0; k < EditorGroupCount; ++k) {
-        if (k) j += ',';
-        j += "{\"caption\":" + Quoted(EditorGroups[k].caption) +
-             ",\"topic\":" + std::to_string(int(EditorGroups[k].topic)) + '}';
-    }
-    j += "],\"rows\":[";
-    for (int n = 0; n < BarCount; ++n) {
-        const EditorRow& r = EditorRows[n];
-        if (n) j += ',';
-        j += "{\"bar\":" + std::to_string(r.bar) + ",\"group\":" + std::to_string(r.group) +
-             ",\"caption\":" + Quoted(r.caption) + ",\"unit\":" + Quoted(r.unit) +
-             ",\"min\":" + std::to_string(r.min) + ",\"max\":" + std::to_string(r.max) +
-             ",\"page\":" + std::to_string(r.page) + ",\"kind\":" + std::to_string(int(r.kind)) + '}';
-    }
-    j += "],\"options\":[";
-    for (int g = 0; g < OptionGroupCount; ++g) {
-        const EditorOptionGroup& o = EditorOptionGroups[g];
-        if (g) j += ',';
-        j += "{\"group\":" + std::to_string(o.group) +
-             ",\"relaunches\":" + (o.relaunches ? "true" : "false") + ",\"buttons\":[";
-        for (int n = 0; n < o.count; ++n) {
-            if (n) j += ',';
-            j += "[" + std::to_string(o.options[n].index) + ',' + Quoted(o.options[n].caption) + ']';
-        }
-        j += "]}";
-    }
-    j += "],\"kinds\":[" + Quoted(RowKindText[0]) + ',' + Quoted(RowKindText[1]) +
-         "],\"name\":{\"caption\":" + Quoted(NameBoxCaption) + ",\"bytes\":" + std::to_string(NameBoxBytes) +
-         "},\"swatchBar\":" + std::to_string(SwatchBar) + ",\"rateBar\":" + std::to_string(RateBar) +
-         ",\"ownColours\":" + std::to_string(ColourOwnEffects) + '}';
-    return j;
-}
-
 bool ValidNo(int no) {
     return no >= 0 && no < FireworkCount;
 }
@@ -86,10 +31,92 @@ template <typename Visit> void WithHeaderText(int field, Visit&& visit) {
 
 extern "C" {
 
-// The editor's rows, groups, option groups and name box, as JSON (UTF-8; the captions untranslated).
-EMSCRIPTEN_KEEPALIVE const char* VelmoraEditorTable() {
-    static const std::string table = TableJson(); // made of constants: the same all the run
-    return table.c_str();
+// The editor's rows for the page to build its controls from (the captions UTF-8, untranslated):
+// what `what` names of group, row or option group `n`; 0 or "" for what is not there.
+enum TableItem {
+    GroupCount,
+    GroupTopic,
+    RowCount,
+    RowBar,
+    RowGroup,
+    RowMin,
+    RowMax,
+    RowPage,
+    RowKindOf,
+    OptionCount,
+    OptionGroup,
+    OptionRelaunches,
+    OptionButtons,
+    NameBytes,
+    Swatch,
+    Rate,
+    OwnColours,
+};
+EMSCRIPTEN_KEEPALIVE int VelmoraTableNumber(int what, int n, int button) {
+    const bool group = n >= 0 && n < EditorGroupCount, row = n >= 0 && n < BarCount,
+               option = n >= 0 && n < OptionGroupCount;
+    switch (what) {
+    case GroupCount:
+        return EditorGroupCount;
+    case GroupTopic:
+        return group ? int(EditorGroups[n].topic) : 0;
+    case RowCount:
+        return BarCount;
+    case RowBar:
+        return row ? EditorRows[n].bar : 0;
+    case RowGroup:
+        return row ? EditorRows[n].group : 0;
+    case RowMin:
+        return row ? EditorRows[n].min : 0;
+    case RowMax:
+        return row ? EditorRows[n].max : 0;
+    case RowPage:
+        return row ? EditorRows[n].page : 0;
+    case RowKindOf:
+        return row ? int(EditorRows[n].kind) : 0;
+    case OptionCount:
+        return OptionGroupCount;
+    case OptionGroup:
+        return option ? EditorOptionGroups[n].group : 0;
+    case OptionRelaunches:
+        return option && EditorOptionGroups[n].relaunches ? 1 : 0;
+    case OptionButtons:
+        if (!option) return 0;
+        // With a button: the index the record stores for the button at that place on the screen.
+        if (button >= 0)
+            return button < EditorOptionGroups[n].count ? EditorOptionGroups[n].options[button].index : 0;
+        return EditorOptionGroups[n].count;
+    case NameBytes:
+        return NameBoxBytes;
+    case Swatch:
+        return SwatchBar;
+    case Rate:
+        return RateBar;
+    case OwnColours:
+        return ColourOwnEffects;
+    }
+    return 0;
+}
+
+enum TableText { GroupCaption, RowCaption, RowUnit, ButtonCaption, KindText, NameCaption };
+EMSCRIPTEN_KEEPALIVE const char* VelmoraTableText(int what, int n, int button) {
+    switch (what) {
+    case GroupCaption:
+        return n >= 0 && n < EditorGroupCount ? EditorGroups[n].caption : "";
+    case RowCaption:
+        return n >= 0 && n < BarCount ? EditorRows[n].caption : "";
+    case RowUnit:
+        return n >= 0 && n < BarCount ? EditorRows[n].unit : "";
+    case ButtonCaption:
+        return n >= 0 && n < OptionGroupCount && button >= 0 && button < EditorOptionGroups[n].count
+                   ? EditorOptionGroups[n].options[button].caption
+                   : "";
+    case KindText:
+        return n >= 0 && n < 3 ? RowKindText[n] : "";
+    case NameCaption:
+        return NameBoxCaption;
+    }
+    return "";
 }
 
 // Bar `bar`'s value of firework `no`, on the bar's scale (a float field may hold a fraction).

@@ -816,9 +816,15 @@ class ReadmePicture(unittest.TestCase):
             width, height = struct.unpack('>II', head[16:24])
             self.assertEqual(width, 800)
             self.assertGreater(height, 600)  # the panel above the sky
+            editor = os.path.join(folder, 'web-editor.png')
+            subprocess.run([sys.executable, os.path.join(ROOT, 'scripts', 'web_screenshot.py'), '--editor', SITE,
+                            editor], check=True, stdout=subprocess.DEVNULL)
+            with open(editor, 'rb') as f:
+                self.assertEqual(struct.unpack('>II', f.read(24)[16:24])[0], 1366)
         readme = open(os.path.join(ROOT, 'README.md'), encoding='utf-8').read()
-        self.assertIn('](docs/web.png)', readme)
-        self.assertTrue(os.path.exists(os.path.join(ROOT, 'docs', 'web.png')))
+        for picture in ('web.png', 'web-editor.png'):
+            self.assertIn('](docs/%s)' % picture, readme)
+            self.assertTrue(os.path.exists(os.path.join(ROOT, 'docs', picture)))
 
 
 if __name__ == '__main__':
