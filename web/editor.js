@@ -273,7 +273,8 @@ var velmoraEditor = (function () {
 
     // Every press of a key or a pointer starts a gesture; what it changes is one step.
     root.addEventListener('pointerdown', function () { ++gesture; }, true);
-    root.addEventListener('keydown', function (e) { if (!e.repeat) ++gesture; }, true);
+    // In a text box, the run of typing is the gesture.
+    root.addEventListener('keydown', function (e) { if (!e.repeat && e.target.type !== 'text') ++gesture; }, true);
     document.addEventListener('keydown', undoKeys);
     root.addEventListener('dragover', function (e) { e.preventDefault(); });
     relabel();
@@ -453,6 +454,7 @@ var velmoraEditor = (function () {
   // change belongs to the same gesture on the same control as the step before (a drag, a held key,
   // a run of typing), which it joins.
   function step(control, change) {
+    if (control.indexOf('text') !== 0) typedIn = null; // another control ends a run of typing
     var key = control + ':' + gesture;
     var before = showBytes();
     change();

@@ -176,6 +176,15 @@ class Page:
             'actions': [{'type': 'pointerMove', 'x': int(x), 'y': int(y)},
                         {'type': 'pointerDown', 'button': 0}, {'type': 'pointerUp', 'button': 0}]}])
 
+    def drag(self, x1, y1, x2, y2, steps=8):
+        """The mouse pressed at (x1, y1), moved to (x2, y2) in steps and released there."""
+        moves = [{'type': 'pointerMove', 'x': int(x1 + (x2 - x1) * n / steps), 'y': int(y1 + (y2 - y1) * n / steps)}
+                 for n in range(1, steps + 1)]
+        self.send('input.performActions', context=self.context, actions=[{
+            'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
+            'actions': [{'type': 'pointerMove', 'x': int(x1), 'y': int(y1)}, {'type': 'pointerDown', 'button': 0}]
+            + moves + [{'type': 'pointerUp', 'button': 0}]}])
+
     # WebDriver's codes of the keys that are not characters.
     KEYS = {'ArrowLeft': '\ue012', 'ArrowUp': '\ue013', 'ArrowRight': '\ue014', 'ArrowDown': '\ue015',
             'PageUp': '\ue00e', 'PageDown': '\ue00f', 'Home': '\ue011', 'End': '\ue010', 'Tab': '\ue004',

@@ -188,6 +188,15 @@ class Page:
         for kind in ('mousePressed', 'mouseReleased'):
             self.send('Input.dispatchMouseEvent', type=kind, x=x, y=y, button='left', clickCount=1)
 
+    def drag(self, x1, y1, x2, y2, steps=8):
+        """The mouse pressed at (x1, y1), moved to (x2, y2) in steps and released there."""
+        self.send('Input.dispatchMouseEvent', type='mouseMoved', x=x1, y=y1)
+        self.send('Input.dispatchMouseEvent', type='mousePressed', x=x1, y=y1, button='left', clickCount=1)
+        for n in range(1, steps + 1):
+            self.send('Input.dispatchMouseEvent', type='mouseMoved', x=x1 + (x2 - x1) * n / steps,
+                      y=y1 + (y2 - y1) * n / steps, button='left', buttons=1)
+        self.send('Input.dispatchMouseEvent', type='mouseReleased', x=x2, y=y2, button='left', clickCount=1)
+
     # Keys by their DOM names: code and Windows key code, as a keyboard sends them.
     KEYS = {'ArrowLeft': ('ArrowLeft', 37), 'ArrowUp': ('ArrowUp', 38), 'ArrowRight': ('ArrowRight', 39),
             'ArrowDown': ('ArrowDown', 40), 'PageUp': ('PageUp', 33), 'PageDown': ('PageDown', 34),

@@ -753,6 +753,54 @@ class EditorTest(unittest.TestCase):
         self.assertEqual(shown_bytes(other), changed)
         self.assertEqual([page.errors, other.errors], [[], []])
 
+    def test_a_drag_and_a_run_of_typing_are_one_step_each_and_the_name_keeps_its_bytes(self):
+        page = self.page()
+        self.open(page)
+        edit_mode(page)
+        original = shown_bytes(page)
+        # A drag along 横位置's bar: many values on the way, one step.
+        page.evaluate('document.getElementById("editor-bar-0").scrollIntoView({block: "center"}), true')
+        box = json.loads(page.evaluate('JSON.stringify(document.getElementById("editor-bar-0").getBoundingClientRect())'))
+        y = box['y'] + box['height'] / 2
+        page.drag(box['x'] + box['width'] / 2, y, box['x'] + box['width'] * 0.9, y)
+        self.assertGreater(int(page.evaluate('document.getElementById("editor-bar-0").value')), 600)
+        # Typing 25 letters into the name box keeps the 20 the field holds and says why.
+        click_on(page, '#editor-name')
+        page.press('a', ('Control',))
+        page.type_text('ABCDEFGHIJKLMNOPQRSTUVWXY')
+        self.assertEqual(page.evaluate('document.getElementById("editor-name").value'), 'ABCDEFGHIJKLMNOPQRST')
+        self.assertEqual(page.evaluate('document.getElementById("editor-list").options[0].textContent'),
+                         '00:ABCDEFGHIJKLMNOPQRST')
+        self.assertEqual(page.evaluate('document.getElementById("editor-status").textContent'),
+                         '花火名は半角20文字（全角10文字）までです。')
+        page.press('z', ('Control',))
+        self.assertEqual(page.evaluate('document.getElementById("editor-name").value').rstrip(), '紅牡丹')
+        page.press('z', ('Control',))
+        self.assertEqual(shown_bytes(page), original)
+        self.assertEqual(page.evaluate('document.getElementById("editor-undo").disabled'), True)
+        self.assertEqual(page.errors, [])
+
+    def test_one_firework_as_a_link_opens_in_a_fresh_browser_in_edit_mode(self):
+        page = self.page()
+        self.open(page)
+        edit_mode(page)
+        page.evaluate('(() => { const l = document.getElementById("editor-list"); l.value = "3";'
+                      ' l.dispatchEvent(new Event("change")); return true; })()')
+        click_on(page, '#editor-shareFirework')
+        page.wait_for('location.hash.length > 1')
+        link = page.evaluate('location.href')
+        other = self.page()
+        other.goto(link)
+        other.evaluate('velmora.ready')
+        click_start(other)
+        other.wait_for('velmora.editor().editing()')
+        show = open(os.path.join(SITE, 'Zandrel.tov'), 'rb').read()
+        got = shown_bytes(other)
+        record = lambda b, n: b[142 + 130 * n:142 + 130 * (n + 1)]  # noqa: E731
+        self.assertEqual(record(got, 0), record(show, 3))  # in the place being edited
+        self.assertEqual(got[142 + 130:], show[142 + 130:])
+        self.assertEqual([page.errors, other.errors], [[], []])
+
     def test_a_damaged_or_hostile_link_is_refused_and_changes_nothing(self):
         def link(version, payload):
             c = zlib.compressobj(6, zlib.DEFLATED, -15)
