@@ -15,7 +15,6 @@
 #include "platform/texture.h"
 #include "platform/wheel.h"
 #include "platform/window_calls.h"
-#include "show/mode_switch.h"
 #include "store/show_file.h"
 
 #include <QButtonGroup>
@@ -241,4 +240,13 @@ bool FrmSet::eventFilter(QObject* watched, QEvent* event) {
 
 void FrmSet::paintEvent(QPaintEvent*) {
     PaintTextureStretched(this);
+}
+
+void PrepareShowMode() {
+    StartNewHistory();
+    SetSkyShowTitle(FixedTextString(ShowHeader.Title));
+    SetEditModeMenus(false);
+    CloseEditor();
+    CloseList();
+    StepSkyBack();
 }

@@ -61,3 +61,7 @@ class FrmSet : public QDialog {
     QButtonGroup* positionGroup;
     int wheelRemainder = 0; // part of a wheel step not yet taken by HScroll1
 };
+
+// A show just read to start (ReadShowToStart): a new undo history, its title on the sky, and the
+// menus and windows of show mode. スタート does it, and so does a show opened from outside.
+void PrepareShowMode();

@@ -83,15 +83,6 @@ std::string NameInShowFolder(const std::string& file) {
 
 } // namespace
 
-void PrepareShowMode() {
-    StartNewHistory();
-    SetSkyShowTitle(FixedTextString(ShowHeader.Title));
-    SetEditModeMenus(false);
-    CloseEditor();
-    CloseList();
-    StepSkyBack();
-}
-
 bool OpenShow(const std::string& file) {
     const std::string show = NameInShowFolder(file);
     // Only the header first: the range is the file's own, and a file that cannot be read is told

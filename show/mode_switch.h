@@ -9,10 +9,6 @@
 
 void menuplay_Click(int index); // 0 "花火大会", 3 "エディットモード(リピート再生)"
 
-// A show just read to start (ReadShowToStart): a new undo history, its title on the sky, and the
-// menus and windows of show mode.
-void PrepareShowMode();
-
 // A show file opened from outside (given at start-up, or handed over by a second start): after the
 // unsaved-edits safety of スタート, it plays from firework 0 over its whole range 0..LastNo, in
 // order, bursts where the records say, and the file lists select it. A file in the show folder
