@@ -3,6 +3,7 @@
 // BareLines is the reference: the same ticks' line segments, already in pixels, drawn whole by a
 // plain integer line loop with nothing else around it (on a canvas large enough for every segment,
 // so it needs no clipping).
+#include "core/context.h"
 #include "core/play_loop.h"
 #include "core/sky_ticks.h"
 #include "engine/globals.h"
@@ -37,12 +38,13 @@ void StartBurst() {
 
 // The burst as BurstTick plays it: the same seed, firework and sky, without sound.
 void SetUpBurst(int width, int height) {
-    ResetGlobals();
+    ResetProgramState();
     Fireworks[0] = HeaviestFirework();
     FireworkPlay play;
     StartFireworkReplay(0, width, height, 1, play);
     WaveSound = 0;
-    AdviseLargePages(Sky.buffer.data(), Sky.buffer.size() * sizeof(uint32_t)); // as the window does
+    AdviseLargePages(Playback.Sky.buffer.data(),
+                     Playback.Sky.buffer.size() * sizeof(uint32_t)); // as the window does
     RiseAndBurst(play);
 }
 
@@ -58,7 +60,7 @@ void BurstTick(benchmark::State& state) {
         const long before = AllocationCount();
         Timer1_Timer();
         allocationsInTicks += AllocationCount() - before;
-        SkyClearDirty(Sky);
+        SkyClearDirty(Playback.Sky);
     }
     state.counters["allocations"] = double(allocationsInTicks);
     state.counters["live"] = SparkMax[LiveSet] + 1;
@@ -92,8 +94,10 @@ std::vector<std::vector<Segment>> BurstSegments(int width, int height, long& out
                 const Spark& s = Sparks[sets[j]][i];
                 const float x0 = before[j][i].X, y0 = before[j][i].Y;
                 for (int k = 1; k <= int(std::floor(double(s.Width) + 0.5)); ++k) {
-                    const int64_t x1 = pixel(x0 + float(k) - 1.0f, Sky.scaleX), y1 = pixel(y0, Sky.scaleY);
-                    const int64_t x2 = pixel(s.X + float(k) - 1.0f, Sky.scaleX), y2 = pixel(s.Y, Sky.scaleY);
+                    const int64_t x1 = pixel(x0 + float(k) - 1.0f, Playback.Sky.scaleX),
+                                  y1 = pixel(y0, Playback.Sky.scaleY);
+                    const int64_t x2 = pixel(s.X + float(k) - 1.0f, Playback.Sky.scaleX),
+                                  y2 = pixel(s.Y, Playback.Sky.scaleY);
                     if (std::min(x1, x2) < 0 || std::max(x1, x2) >= width || std::min(y1, y2) < 0 ||
                         std::max(y1, y2) >= height)
                         ++outside;

@@ -31,7 +31,7 @@ void PlayExplosionSound() {
 }
 
 void EndFirework() {
-    SetTimerEnabled(Timer1, false);
+    SetTimerEnabled(Playback.Timer1, false);
     CurrentNo = int16_t(NextFireworkNo());
     LaunchFirework();
 }
@@ -63,13 +63,13 @@ void Timer1_Timer() {
 
     if (Turn == ForceOutTurn) {
         if (WaveSound != 0 && SoundDone == 0) PlayExplosionSound();
-        SkyClear(Sky);
+        SkyClear(Playback.Sky);
         EndFirework();
         RefreshSky();
         return;
     }
 
-    SkyBeginDraw(Sky);
+    SkyBeginDraw(Playback.Sky);
     uint32_t colour = 0;
     const int liveLast = SparkMax[LiveSet];
     for (int i = 0; i <= liveLast && i < SparkCapacity; ++i) {
@@ -78,13 +78,13 @@ void Timer1_Timer() {
         const float x0 = s.X, y0 = s.Y;
         StepSpark(LiveSet, i);
         colour = SparkColour(s, i, colour);
-        DrawLiveSpark(Sky, s, x0, y0, colour);
+        DrawLiveSpark(Playback.Sky, s, x0, y0, colour);
     }
 
     if (WaveSound != 0 && Turn == SoundTurn) {
         SoundDone = 1;
         PlayExplosionSound();
-        SkyBeginDraw(Sky); // the flush before a synchronous sound may have shared the image
+        SkyBeginDraw(Playback.Sky); // the flush before a synchronous sound may have shared the image
     }
 
     if (Turn == EraserTurn) CopySparkSet(SnapshotSet, EraserSet);
@@ -103,7 +103,7 @@ void Timer1_Timer() {
         }
         const float x0 = s.X, y0 = s.Y;
         StepSpark(EraserSet, i);
-        DrawEraserSpark(Sky, s, x0, y0);
+        DrawEraserSpark(Playback.Sky, s, x0, y0);
     }
 
     if (dead == eraserLast) {

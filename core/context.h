@@ -1,6 +1,6 @@
 // All the playback core's state in one place: the sky, its two timers, the window that shows it,
-// the wave player's switch and its recording fake. ResetGlobals puts it back through
-// ResetPlayback, along with the engine's globals.
+// the wave player's switch and its recording fake; and the program's one reset, ResetProgramState,
+// which puts back this context with everything below it and what the layers above hand it.
 #pragma once
 
 #include "core/sky_surface.h"
@@ -32,11 +32,24 @@ struct PlaybackContext {
     bool useFake;                 // the recording fake plays instead of the output
     std::vector<WavePlay> recordedWaves;
     bool fakeWavePlaying; // the fake pretends a sound is still playing while this is set
+
+    // ---- The layers above ----
+    void (*resetsAbove[4])(); // their resets, as handed over; few layers have state of their own
 };
 extern PlaybackContext Playback;
 
-// Puts the state back as the program starts: timers off, sky black (at the size its window gave
-// it), nothing recorded, the fake quiet. What a window, page or test installed stays until it
-// takes it away: the timers' clocks, the sky window, the wave output and the choice of the fake;
-// so does the output's timing, which follows what its device really plays.
-void ResetPlayback();
+// The one reset: every piece of the program's state back to its start, in layer order. The
+// engine's globals and random source (ResetGlobals), the store's versions session, then this
+// context: timers off, sky black (at the size its window gave it), nothing recorded, the fake
+// quiet; then the resets that the layers above handed over with ResetWithProgramState. What a
+// window, page or test installed stays until it takes it away: the timers' clocks, the sky window,
+// the wave output and the choice of the fake; so does the output's timing, which follows what its
+// device really plays.
+void ResetProgramState();
+// The same, except for the show in memory (Fireworks and ShowHeader), so that a firework plays the
+// same whatever played before it (a launch keeps, for example, the previous base colour for a
+// record whose colour is out of range).
+void ResetProgramStateButTheShow();
+// A layer above the core (the undo history) puts its own state back with every ResetProgramState
+// from now on. Handing the same reset over again changes nothing.
+void ResetWithProgramState(void (*reset)());

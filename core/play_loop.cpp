@@ -12,14 +12,14 @@
 static_assert(LongestBurstTurns == MaxForceOutTurns);
 
 int64_t RunSkyTicksDue(int64_t nowNs) {
-    for (TickTimer* t : {&Timer2, &Timer1})
+    for (TickTimer* t : {&Playback.Timer2, &Playback.Timer1})
         if (t->Enabled && TickFallsDue(*t, nowNs) && t->Tick) t->Tick(); // may switch either timer
     return NextSkyTickDue();
 }
 
 int64_t NextSkyTickDue() {
     int64_t next = -1;
-    for (const TickTimer* t : {&Timer2, &Timer1})
+    for (const TickTimer* t : {&Playback.Timer2, &Playback.Timer1})
         if (t->Enabled && (next < 0 || t->dueNs < next)) next = t->dueNs;
     return next;
 }
@@ -31,8 +31,10 @@ void BeginFireworkPlay(FireworkPlay& play) {
 
 PlayPhase NextPhase(const FireworkPlay& play) {
     if (LaunchCount != play.launches) return PlayPhase::Ended;
-    if (Timer2.Enabled) return play.shellTicks < LongestShellTicks ? PlayPhase::Shell : PlayPhase::Stuck;
-    if (Timer1.Enabled) return play.burstTurns < LongestBurstTurns ? PlayPhase::Burst : PlayPhase::Stuck;
+    if (Playback.Timer2.Enabled)
+        return play.shellTicks < LongestShellTicks ? PlayPhase::Shell : PlayPhase::Stuck;
+    if (Playback.Timer1.Enabled)
+        return play.burstTurns < LongestBurstTurns ? PlayPhase::Burst : PlayPhase::Stuck;
     return PlayPhase::Ended;
 }
 
@@ -42,12 +44,12 @@ PlayTick StepFirework(FireworkPlay& play) {
     case PlayPhase::Shell:
         tick.shell = true;
         tick.turn = ++play.shellTicks;
-        tick.clockTicks = ClassicTicksFor(Timer2.Interval);
+        tick.clockTicks = ClassicTicksFor(Playback.Timer2.Interval);
         Timer2_Timer();
         break;
     case PlayPhase::Burst:
         tick.turn = ++play.burstTurns;
-        tick.clockTicks = ClassicTicksFor(Timer1.Interval); // the interval this turn was waited for
+        tick.clockTicks = ClassicTicksFor(Playback.Timer1.Interval); // the interval this turn was waited for
         Timer1_Timer();
         tick.last = LaunchCount != play.launches;
         break;
@@ -59,14 +61,14 @@ PlayTick StepFirework(FireworkPlay& play) {
 }
 
 void StartFireworkReplay(int number, int width, int height, uint32_t seed, FireworkPlay& play) {
-    ResetGlobalsButTheShow();
+    ResetProgramStateButTheShow();
     UseRecordingWavePlayer(true);
     // Edit mode: at the burst's end the tick relaunches the same firework, which starts its next
     // shell on Timer2 and leaves Timer1 off. That is where the firework is over.
     PlayMode = PlayEditMode;
     RandomLaunch = 0;
     InstallSkyTimers();
-    SkyResize(Sky, width, height);
+    SkyResize(Playback.Sky, width, height);
     CurrentNo = int16_t(std::clamp(number, 0, FireworkCount - 1));
     SeedRandom(seed);
     LaunchFirework();

@@ -34,7 +34,7 @@ void Timer2_Timer() {
     if (ShellTick == 0) {
         // No-stop: while the last explosion still sounds, the shell waits and asks again next tick.
         if (WaveSound != 0 && !PlayWave(LaunchSoundFile, WaveAsync | WaveNoStop)) return;
-        SkyClear(Sky);
+        SkyClear(Playback.Sky);
         ShowShellTitles();
         ShellY = float(SkyUnitsY);
         ShellPrevY = ShellY;
@@ -53,19 +53,19 @@ void Timer2_Timer() {
         if (ShellNearCount >= NearTicks) {
             ShellNearCount = 0;
             ShellTick = 0;
-            SetTimerEnabled(Timer2, false);
-            SetTimerEnabled(Timer1, true);
+            SetTimerEnabled(Playback.Timer2, false);
+            SetTimerEnabled(Playback.Timer1, true);
         }
     }
 
-    SkyBeginDraw(Sky);
+    SkyBeginDraw(Playback.Sky);
     // No trail toward a burst point taken as reached: at minus infinity the trail test would hold
     // through the near ticks too, and those strokes would outlast the cutting.
     if (ShellY - f.PosY >= NearBand && !unreachable)
-        SkyLine(Sky, ShellX, ShellPrevY, newX, ShellY, QBColor(6));
+        SkyLine(Playback.Sky, ShellX, ShellPrevY, newX, ShellY, QBColor(6));
     ShellX = newX;
     ShellPrevY = ShellY;
-    SkyLine(Sky, TrailX(f.PosX, ShellY + TrailCutFrom), ShellY + TrailCutFrom,
+    SkyLine(Playback.Sky, TrailX(f.PosX, ShellY + TrailCutFrom), ShellY + TrailCutFrom,
             TrailX(f.PosX, ShellY + TrailCutTo), ShellY + TrailCutTo, QBColor(0));
     RefreshSky();
 }

@@ -57,8 +57,8 @@ void StartShow(const ShowChoices& choices) {
 }
 
 void Relaunch() {
-    SkyClear(Sky);
+    SkyClear(Playback.Sky);
     RefreshSky();
-    SetTimerEnabled(Timer1, false);
+    SetTimerEnabled(Playback.Timer1, false);
     LaunchFirework();
 }

@@ -2,22 +2,18 @@
 // acting on a sky surface that needs no window.
 #pragma once
 
-#include "core/sky_surface.h"
-#include "core/tick_timer.h"
+#include "core/context.h"
 
 // Headless use (a renderer, a test, a benchmark), the same code the window runs, stepped through
 // the play loop (core/play_loop.h):
-//     SkyResize(Sky, 1280, 960);
+//     SkyResize(Playback.Sky, 1280, 960);
 //     InstallSkyTimers();              // the launch now switches Timer1 and Timer2
 //     CurrentNo = 3; LaunchFirework();
 //     FireworkPlay play; BeginFireworkPlay(play);
 //     while (NextPhase(play) == PlayPhase::Shell || NextPhase(play) == PlayPhase::Burst) StepFirework(play);
-//     ... read Sky.pixels (Sky.width x Sky.height) ...
+//     ... read Playback.Sky.pixels (Playback.Sky.width x Playback.Sky.height) ...
 // Sounds go through the wave player (core/wave_player.h); the recording fake keeps them silent.
-// The context's sky and timers by the names the forms give them (core/context.h).
-extern SkySurface& Sky;   // the pixels of Pm
-extern TickTimer& Timer1; // burst tick every Wait ms
-extern TickTimer& Timer2; // rising-shell tick every 10 ms
+// The sky and its timers are the context's Playback.Sky, Playback.Timer1 and Playback.Timer2.
 
 // Points the launch's two timer actions at Timer1 and Timer2 (whose ticks are the two handlers).
 void InstallSkyTimers();

@@ -14,7 +14,7 @@ bool PlayWave(const std::string& fileName, unsigned flags) {
     // The refusal is the same whatever plays the sound, so the outputs never see such a call.
     const bool refused = (flags & WaveNoStop) && WaveStillPlaying();
     if (Playback.useFake) {
-        RecordedWaves.push_back({fileName, flags, !refused});
+        Playback.recordedWaves.push_back({fileName, flags, !refused});
         return !refused;
     }
     const WaveOutput* out = Playback.waveOutput;
@@ -29,14 +29,14 @@ bool PlayWave(const std::string& fileName, unsigned flags) {
 }
 
 bool WaveStillPlaying() {
-    if (Playback.useFake) return FakeWavePlaying;
+    if (Playback.useFake) return Playback.fakeWavePlaying;
     const WaveOutput* out = Playback.waveOutput;
     return out && WavePlaysAt(Playback.waveTiming, out->now());
 }
 
 void StopWave() {
     if (Playback.useFake) {
-        FakeWavePlaying = false;
+        Playback.fakeWavePlaying = false;
         return;
     }
     const WaveOutput* out = Playback.waveOutput;
@@ -67,6 +67,6 @@ void ShutDownWavePlayer() {
 
 void UseRecordingWavePlayer(bool on) {
     Playback.useFake = on;
-    RecordedWaves.clear();
-    FakeWavePlaying = false;
+    Playback.recordedWaves.clear();
+    Playback.fakeWavePlaying = false;
 }

@@ -47,6 +47,6 @@ struct WavePlay {
     unsigned flags;
     bool played; // false: refused because a sound was still playing
 };
-void UseRecordingWavePlayer(bool on);        // off: back to the output set
-extern std::vector<WavePlay>& RecordedWaves; // the context's record of plays
-extern bool& FakeWavePlaying;                // the fake pretends a sound is still playing while this is set
+// Off: back to the output set. What it records is the context's Playback.recordedWaves, and it
+// pretends a sound is still playing while Playback.fakeWavePlaying is set.
+void UseRecordingWavePlayer(bool on);

@@ -1,7 +1,6 @@
 // Storage and start-up values of every global variable.
 #include "engine/globals.h"
-
-#include <algorithm>
+#include "engine/random.h"
 
 FireworkData Fireworks[FireworkCount];
 ShowHeaderData ShowHeader;
@@ -33,7 +32,6 @@ int16_t EditorLeft, EditorTop;
 void (*SetBurstInterval)(int) = nullptr;
 void (*EnableShellTimer)() = nullptr;
 long LaunchCount;
-void (*ResetPlaybackContext)() = nullptr;
 
 void ResetGlobals() {
     for (FireworkData& f : Fireworks) f = ClearedFirework();
@@ -69,18 +67,8 @@ void ResetGlobals() {
     SetBurstInterval = nullptr;
     EnableShellTimer = nullptr;
     LaunchCount = 0;
-    if (ResetPlaybackContext) ResetPlaybackContext();
+    ResetRandom();
 }
 
 // Globals start at their start-up values even before anybody calls ResetGlobals.
 static const bool globalsReady = (ResetGlobals(), true);
-
-void ResetGlobalsButTheShow() {
-    static FireworkData keptFireworks[FireworkCount];
-    static ShowHeaderData keptHeader;
-    std::copy(Fireworks, Fireworks + FireworkCount, keptFireworks);
-    keptHeader = ShowHeader;
-    ResetGlobals();
-    std::copy(keptFireworks, keptFireworks + FireworkCount, Fireworks);
-    ShowHeader = keptHeader;
-}

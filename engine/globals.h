@@ -61,12 +61,6 @@ extern void (*SetBurstInterval)(int milliseconds);
 extern void (*EnableShellTimer)();
 extern long LaunchCount;
 
-// What lives above the engine and is reset with its globals (the playback core's context); the
-// core sets it, and it outlives every reset.
-extern void (*ResetPlaybackContext)();
-
+// Every global back to its start-up value, and the random source with them. The layers above reset
+// what they own through the playback core's ResetProgramState, which starts with this.
 void ResetGlobals();
-// Every global back to its start-up value except the show itself (Fireworks and ShowHeader), so
-// that a firework plays the same whatever played before it (a launch keeps, for example, the
-// previous base colour for a record whose colour is out of range).
-void ResetGlobalsButTheShow();

@@ -2,21 +2,31 @@
 #include "engine/random.h"
 #include <ctime>
 
-static uint64_t state = 0x853c49e6748fea9bULL;
-static const uint64_t increment = 0xda3e39cb94b95bdbULL;
+namespace {
 
-static uint32_t Next() {
-    uint64_t old = state;
-    state = old * 6364136223846793005ULL + increment;
+constexpr uint64_t StartState = 0x853c49e6748fea9bULL; // PCG32's own example state
+constexpr uint64_t Increment = 0xda3e39cb94b95bdbULL;
+
+// The random source's whole state.
+struct RandomSource {
+    uint64_t state;
+};
+RandomSource Random = {StartState};
+
+uint32_t Next() {
+    uint64_t old = Random.state;
+    Random.state = old * 6364136223846793005ULL + Increment;
     uint32_t xorshifted = uint32_t(((old >> 18u) ^ old) >> 27u);
     uint32_t rot = uint32_t(old >> 59u);
     return (xorshifted >> rot) | (xorshifted << ((-rot) & 31));
 }
 
+} // namespace
+
 void SeedRandom(uint32_t seed) {
-    state = 0;
+    Random.state = 0;
     Next();
-    state += seed;
+    Random.state += seed;
     Next();
 }
 
@@ -30,4 +40,8 @@ void SeedRandomFromClock() {
 // 24 random bits make every value exactly representable and strictly below 1.
 float Rnd() {
     return float(Next() >> 8) * (1.0f / 16777216.0f);
+}
+
+void ResetRandom() {
+    Random = RandomSource{StartState};
 }

@@ -2,6 +2,7 @@
 // input that tells which changes a person counts as one.
 #include "files/show_history.h"
 
+#include "core/context.h"
 #include "core/show_start.h"
 #include "engine/globals.h"
 #include "engine/show_layout.h"
@@ -21,14 +22,21 @@ namespace {
 
 // ---- Which changes are one step ----
 
-// A new press of a mouse button or of a key that is not a held key's repeat begins a new gesture:
-// what one gesture does to one control is one step. A turn of the wheel goes on until it pauses.
+// A new press of a mouse button or of a key that is not a held key's repeat begins a new History.gesture:
+// what one History.gesture does to one control is one step. A turn of the wheel goes on until it pauses.
 // Typing is one run until the keyboard focus moves (to another control, window or back again).
-int gesture = 0;
-int typingRun = 0;
-int dialogOpenings = 0;
-ulong lastWheel = 0;
 constexpr ulong WheelPauseMilliseconds = 1000;
+
+// The history's whole state; the program's one reset puts it back (ResetHistory).
+struct HistoryState {
+    QUndoStack* stack = nullptr; // made at the first use, for the rest of the run
+    int gesture = 0;
+    int typingRun = 0;
+    int dialogOpenings = 0;
+    ulong lastWheel = 0;   // the wheel's last turn, by the event's clock
+    bool applying = false; // a step is being undone or redone: the changes it makes are not new steps
+};
+HistoryState History;
 
 const QKeySequence UndoKey(Qt::CTRL | Qt::Key_Z);
 const QKeySequence RedoKeys[2] = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
@@ -49,19 +57,19 @@ class HistoryInput : public QObject {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            ++gesture;
+            ++History.gesture;
             break;
         case QEvent::KeyPress:
-            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) ++gesture;
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) ++History.gesture;
             break;
         case QEvent::Wheel: {
             const ulong at = static_cast<QWheelEvent*>(event)->timestamp();
-            if (at < lastWheel || at - lastWheel > WheelPauseMilliseconds) ++gesture;
-            lastWheel = at;
+            if (at < History.lastWheel || at - History.lastWheel > WheelPauseMilliseconds) ++History.gesture;
+            History.lastWheel = at;
             break;
         }
         case QEvent::FocusIn:
-            ++typingRun;
+            ++History.typingRun;
             break;
         case QEvent::ShortcutOverride: {
             // A text box claims these keys for its own undo; in the windows with the show's undo
@@ -97,11 +105,9 @@ void HeaderChanged() {
     if (views && views->headerChanged) views->headerChanged();
 }
 
-bool applying = false; // a step is being undone or redone: the changes it makes are not new steps
-
 struct Applying {
-    Applying() { applying = true; }
-    ~Applying() { applying = false; }
+    Applying() { History.applying = true; }
+    ~Applying() { History.applying = false; }
 };
 
 // Records that a file would hold as the same bytes are the same (a name may have been re-typed).
@@ -234,6 +240,15 @@ void Push(QUndoCommand* step) {
     FollowSavedStep();
 }
 
+// Every step gone and the counts from zero, as at start; the stack itself stays, with what is
+// connected to it.
+void ResetHistory() {
+    if (History.stack) History.stack->clear();
+    QUndoStack* const stack = History.stack;
+    History = HistoryState{};
+    History.stack = stack;
+}
+
 } // namespace
 
 void SetHistoryViews(const HistoryViews* shown) {
@@ -241,25 +256,26 @@ void SetHistoryViews(const HistoryViews* shown) {
 }
 
 QUndoStack* ShowHistory() {
-    static QUndoStack* stack = [] {
+    if (!History.stack) {
         if (qApp) qApp->installEventFilter(new HistoryInput(qApp)); // no application, no input
-        return new QUndoStack;
-    }();
-    return stack;
+        History.stack = new QUndoStack;
+        ResetWithProgramState(ResetHistory);
+    }
+    return History.stack;
 }
 
 void RecordFireworkEdit(int no, const FireworkData& before, int control, bool relaunched) {
-    if (applying || no < 0 || no >= FireworkCount) return;
+    if (History.applying || no < 0 || no >= FireworkCount) return;
     if (SameRecord(before, Fireworks[no])) {
         FollowSavedStep(); // an edit that changed no byte (a filling space deleted) leaves the mark
         return;
     }
-    const int run = control == NameBoxControl ? typingRun : gesture;
+    const int run = control == NameBoxControl ? History.typingRun : History.gesture;
     Push(new FireworkStep(no, control, run, relaunched, before));
 }
 
 void RecordHeaderEdit(const ShowHeaderData& before, int opening) {
-    if (applying) return;
+    if (History.applying) return;
     if (SameHeaderTexts(before, ShowHeader)) {
         FollowSavedStep();
         return;
@@ -268,7 +284,7 @@ void RecordHeaderEdit(const ShowHeaderData& before, int opening) {
 }
 
 int NewDialogOpening() {
-    return ++dialogOpenings;
+    return ++History.dialogOpenings;
 }
 
 std::unique_ptr<ShowState> TakeShowState() {
@@ -280,7 +296,7 @@ std::unique_ptr<ShowState> TakeShowState() {
 }
 
 void RecordShowReplaced(std::unique_ptr<ShowState> before) {
-    if (applying) return;
+    if (History.applying) return;
     Push(new ShowStep(std::move(before)));
 }
 
@@ -294,23 +310,23 @@ void MarkHistorySaved() {
 
 void UndoShowEdit() {
     QUndoStack* history = ShowHistory();
-    if (applying || !history->canUndo()) return;
+    if (History.applying || !history->canUndo()) return;
     {
         Applying guard;
         history->undo();
     }
-    ++gesture, ++typingRun; // what comes next is a change of its own
+    ++History.gesture, ++History.typingRun; // what comes next is a change of its own
     FollowSavedStep();
 }
 
 void RedoShowEdit() {
     QUndoStack* history = ShowHistory();
-    if (applying || !history->canRedo()) return;
+    if (History.applying || !history->canRedo()) return;
     {
         Applying guard;
         history->redo();
     }
-    ++gesture, ++typingRun;
+    ++History.gesture, ++History.typingRun;
     FollowSavedStep();
 }
 

@@ -3,6 +3,7 @@
 // burst loop with its colours and strokes, on skies of several pixel sizes, until the burst ends.
 #include "fuzz/show_play.h"
 
+#include "core/context.h"
 #include "core/play_loop.h"
 #include "core/sky_surface.h"
 #include "core/sky_ticks.h"
@@ -129,17 +130,17 @@ void CheckLaunch(int n) {
     CHECK(LifeTurns >= 1 && LifeTurns <= ForceOutTurn);
     CHECK(ColorPhase >= 0 && ColorPhase <= 99);
     CHECK(Turn == 0 && SoundDone == 0 && ShellTick == 0);
-    CHECK(Timer2.Enabled && !Timer1.Enabled);
-    CHECK(Timer1.Interval >= 1 && Timer1.Interval <= 100);
+    CHECK(Playback.Timer2.Enabled && !Playback.Timer1.Enabled);
+    CHECK(Playback.Timer1.Interval >= 1 && Playback.Timer1.Interval <= 100);
 }
 
 bool SkyAllBlack() {
     static uint32_t black[4096];
-    const int w = Sky.width, h = Sky.height;
-    CHECK(w <= int(std::size(black)) && Sky.pixels);
+    const int w = Playback.Sky.width, h = Playback.Sky.height;
+    CHECK(w <= int(std::size(black)) && Playback.Sky.pixels);
     if (black[0] == 0) std::fill(std::begin(black), std::end(black), QBColor(0) | 0xFF000000u);
     for (int y = 0; y < h; ++y)
-        if (std::memcmp(Sky.pixels + size_t(y) * size_t(w), black, size_t(w) * 4) != 0) return false;
+        if (std::memcmp(Playback.Sky.pixels + size_t(y) * size_t(w), black, size_t(w) * 4) != 0) return false;
     return true;
 }
 
@@ -147,8 +148,8 @@ bool SkyAllBlack() {
 // (only those within the sky's width and the move's, as the drawing leaves out the lines wholly
 // left or right of the sky), each line about as long as the spark's move, clipped to the sky.
 double TickCost() {
-    const double longest = std::max(Sky.width, Sky.height) + 2.0;
-    const double scale = std::max(Sky.scaleX, Sky.scaleY);
+    const double longest = std::max(Playback.Sky.width, Playback.Sky.height) + 2.0;
+    const double scale = std::max(Playback.Sky.scaleX, Playback.Sky.scaleY);
     double cost = 0;
     for (int set : {LiveSet, EraserSet})
         for (int i = 0; i <= SparkMax[set]; ++i) {
@@ -167,8 +168,8 @@ double TickCost() {
 
 int SoundsLike(const char* prefix, size_t from) {
     int count = 0;
-    for (size_t k = from; k < RecordedWaves.size(); ++k)
-        if (RecordedWaves[k].file.rfind(prefix, 0) == 0) ++count;
+    for (size_t k = from; k < Playback.recordedWaves.size(); ++k)
+        if (Playback.recordedWaves[k].file.rfind(prefix, 0) == 0) ++count;
     return count;
 }
 
@@ -186,12 +187,12 @@ constexpr double BurstWorkBudget = 3e6;
 void PlayFirework(int n) {
     FireworkPlay play;
     BeginFireworkPlay(play);
-    const size_t soundsBefore = RecordedWaves.size();
+    const size_t soundsBefore = Playback.recordedWaves.size();
 
     // From anywhere, the shell hands over within LongestShellTicks.
     while (NextPhase(play) == PlayPhase::Shell) StepFirework(play);
     CHECK(NextPhase(play) == PlayPhase::Burst);
-    CHECK(Timer1.Enabled && !Timer2.Enabled);
+    CHECK(Playback.Timer1.Enabled && !Playback.Timer2.Enabled);
     CHECK(SoundsLike("bomb_1.wav", soundsBefore) == 1);
     CHECK(SkyAllBlack()); // the trail is cut behind the shell
 
@@ -204,8 +205,8 @@ void PlayFirework(int n) {
         CHECK(play.burstTurns < forceOut);
         work += TickCost();
         if (work > BurstWorkBudget) {
-            SetTimerEnabled(Timer1, false);
-            SkyClear(Sky);
+            SetTimerEnabled(Playback.Timer1, false);
+            SkyClear(Playback.Sky);
             CurrentNo = int16_t((n + 1) % FireworkCount);
             LaunchFirework();
             return;
@@ -221,7 +222,7 @@ void PlayFirework(int n) {
 } // namespace
 
 void PlayShowBytes(const uint8_t* data, size_t size) {
-    ResetGlobals();
+    ResetProgramState();
     SeedRandom(20240601);
     ThroughTheFile(data, size);
 
@@ -234,15 +235,15 @@ void PlayShowBytes(const uint8_t* data, size_t size) {
     // The whole show in order, with sound on; a byte past the show (readers never look there)
     // chooses random burst places, which moves every burst point into the sky.
     InstallSkyTimers();
-    SetTimerEnabled(Timer1, false);
-    SetTimerEnabled(Timer2, false);
+    SetTimerEnabled(Playback.Timer1, false);
+    SetTimerEnabled(Playback.Timer2, false);
     UseRecordingWavePlayer(true);
     PlayMode = 0;
     ShowRange = FireworkCount - 1;
     RandomLaunch = size > size_t(ShowFileBytes) && (data[ShowFileBytes] & 2) ? 1 : 0;
 
     CurrentNo = 0;
-    SkyResize(Sky, SkySizes[0][0], SkySizes[0][1]);
+    SkyResize(Playback.Sky, SkySizes[0][0], SkySizes[0][1]);
     LaunchFirework();
     for (int n = 0; n < FireworkCount; ++n) {
         CheckLaunch(n);
@@ -250,9 +251,9 @@ void PlayShowBytes(const uint8_t* data, size_t size) {
         // Twenty fireworks on each sky size (a new image costs more than a whole firework).
         const int size = (n + 1) * int(std::size(SkySizes)) / FireworkCount;
         if (n + 1 < FireworkCount && size != n * int(std::size(SkySizes)) / FireworkCount)
-            SkyResize(Sky, SkySizes[size][0], SkySizes[size][1]);
+            SkyResize(Playback.Sky, SkySizes[size][0], SkySizes[size][1]);
     }
-    SetTimerEnabled(Timer1, false);
-    SetTimerEnabled(Timer2, false);
+    SetTimerEnabled(Playback.Timer1, false);
+    SetTimerEnabled(Playback.Timer2, false);
     UseRecordingWavePlayer(false);
 }

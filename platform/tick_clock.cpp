@@ -11,13 +11,18 @@
 
 namespace {
 
+// The clocks' whole state: one time line for every timer, and the night sky's single QTimer.
+// Neither is put back by the program's reset: a due time already set stays on the time line it
+// was set on, and the sky's clock, like any clock, stays until its owner takes it away.
+struct QtClocks {
+    QElapsedTimer epoch; // the time line's zero: the first look at the clock
+    QTimer* sky = nullptr;
+};
+QtClocks Clocks;
+
 int64_t NowNs() {
-    static QElapsedTimer epoch = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return epoch.nsecsElapsed();
+    if (!Clocks.epoch.isValid()) Clocks.epoch.start();
+    return Clocks.epoch.nsecsElapsed();
 }
 
 // The clock's wait for a beat due at `dueNs`: whole milliseconds rounded up, so that it never
@@ -53,16 +58,15 @@ void Fire(TickTimer& timer) {
 }
 
 // ---- The night sky's clock ----
-QTimer* skyClock = nullptr;
 
 void ArmSky() {
-    if (!skyClock) return;
+    if (!Clocks.sky) return;
     const int64_t next = NextSkyTickDue();
     if (next < 0) {
-        skyClock->stop();
+        Clocks.sky->stop();
         return;
     }
-    skyClock->start(MsUntil(next));
+    Clocks.sky->start(MsUntil(next));
 }
 
 void SkyStart(TickTimer& timer) {
@@ -108,18 +112,18 @@ void DetachClock(TickTimer& timer) {
 
 void AttachSkyClock(QObject* owner) {
     DetachSkyClock();
-    skyClock = new QTimer(owner);
-    skyClock->setSingleShot(true);
-    skyClock->setTimerType(Qt::PreciseTimer);
-    QObject::connect(skyClock, &QTimer::timeout, skyClock, [] {
+    Clocks.sky = new QTimer(owner);
+    Clocks.sky->setSingleShot(true);
+    Clocks.sky->setTimerType(Qt::PreciseTimer);
+    QObject::connect(Clocks.sky, &QTimer::timeout, Clocks.sky, [] {
         RunSkyTicksDue(NowNs()); // the ticks may switch either timer, which arms the clock anew
         ArmSky();
     });
-    QObject::connect(skyClock, &QObject::destroyed, [] {
-        skyClock = nullptr;
-        Timer1.clock = Timer2.clock = nullptr;
+    QObject::connect(Clocks.sky, &QObject::destroyed, [] {
+        Clocks.sky = nullptr;
+        Playback.Timer1.clock = Playback.Timer2.clock = nullptr;
     });
-    for (TickTimer* t : {&Timer1, &Timer2}) {
+    for (TickTimer* t : {&Playback.Timer1, &Playback.Timer2}) {
         DetachClock(*t);
         t->clock = &QtSkyClock;
         if (t->Enabled) StartOnTheBeat(*t, NowNs());
@@ -128,9 +132,9 @@ void AttachSkyClock(QObject* owner) {
 }
 
 void DetachSkyClock() {
-    if (!skyClock) return;
-    QTimer* c = skyClock;
-    skyClock = nullptr;
-    Timer1.clock = Timer2.clock = nullptr;
+    if (!Clocks.sky) return;
+    QTimer* c = Clocks.sky;
+    Clocks.sky = nullptr;
+    Playback.Timer1.clock = Playback.Timer2.clock = nullptr;
     delete c;
 }

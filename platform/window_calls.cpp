@@ -17,12 +17,12 @@ void SetWindowCalls(const WindowCalls* table) {
 }
 
 void ClearSky() {
-    SkyClear(Sky);
+    SkyClear(Playback.Sky);
     RefreshSky();
 }
 
 void DisableTimer1() {
-    SetTimerEnabled(Timer1, false);
+    SetTimerEnabled(Playback.Timer1, false);
 }
 
 void SetSkyShowTitle(const QString& title) {

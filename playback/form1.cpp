@@ -136,7 +136,7 @@ SkyPicture::SkyPicture(QWidget* parent) : QWidget(parent) {
 
 void SkyPicture::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    const QImage sky = SkyImage(Sky);
+    const QImage sky = SkyImage(Playback.Sky);
     // Clipped to a region of several rectangles, the painter would blend the image span by span and
     // clip every rectangle against the whole region first; into the window's own image of the same
     // pixels the rows are simply copied. Anything else (a grab, a scaled screen) goes the painter's way.
@@ -214,8 +214,8 @@ Form1::Form1() : QWidget(nullptr) {
 }
 
 Form1::~Form1() {
-    SetTimerEnabled(Timer1, false);
-    SetTimerEnabled(Timer2, false);
+    SetTimerEnabled(Playback.Timer1, false);
+    SetTimerEnabled(Playback.Timer2, false);
     DetachSkyClock();
     SetBurstInterval = nullptr;
     EnableShellTimer = nullptr;
@@ -340,11 +340,11 @@ void Form1::changeEvent(QEvent* event) {
 }
 
 void Form1::Form_Resize() {
-    SkyClear(Sky);
+    SkyClear(Playback.Sky);
     const int w = std::max(client->width() - SkyBorder, 1), h = std::max(client->height() - SkyBorder, 1);
     Pm->resize(w, h);
-    SkyResize(Sky, w, h); // 800 x 600 units on the new pixels
-    AdviseLargePages(Sky.buffer.data(), Sky.buffer.size() * sizeof(uint32_t));
+    SkyResize(Playback.Sky, w, h); // 800 x 600 units on the new pixels
+    AdviseLargePages(Playback.Sky.buffer.data(), Playback.Sky.buffer.size() * sizeof(uint32_t));
     setWindowTitle(tr("Velmora　(%1x%2)dots").arg(w).arg(h));
     if (MenusWanted() == menuBar->isHidden()) {
         ShowMenus(MenusWanted());
@@ -493,8 +493,8 @@ void Form1::closeEvent(QCloseEvent* event) {
     }
     StopReceiving(); // a start from now on opens its show itself
     event->accept();
-    SetTimerEnabled(Timer1, false);
-    SetTimerEnabled(Timer2, false);
+    SetTimerEnabled(Playback.Timer1, false);
+    SetTimerEnabled(Playback.Timer2, false);
     if (EndProgram) EndProgram();
 }
 
@@ -517,8 +517,8 @@ void WindowShowShellTitles() {
 
 void WindowFlushSky() {
     if (!theForm) return;
-    const QRegion r = SkyDirtyRegion(Sky);
-    SkyClearDirty(Sky);
+    const QRegion r = SkyDirtyRegion(Playback.Sky);
+    SkyClearDirty(Playback.Sky);
     if (!r.isEmpty()) theForm->Pm->repaint(r);
 }
 
@@ -551,7 +551,7 @@ QRegion PaintSkyDirect(SkyPicture* pm, const QRegion& changed) {
             advised = image.constBits(), advisedBytes = image.sizeInBytes();
             AdviseLargePages(advised, size_t(advisedBytes));
         }
-        CopySkyRegion(SkyImage(Sky), direct, image, offset);
+        CopySkyRegion(SkyImage(Playback.Sky), direct, image, offset);
     }
     store->endPaint();
     if (!copied) return changed;
@@ -561,8 +561,8 @@ QRegion PaintSkyDirect(SkyPicture* pm, const QRegion& changed) {
 
 void WindowRefreshSky() {
     if (!theForm) return;
-    const QRegion r = SkyDirtyRegion(Sky);
-    SkyClearDirty(Sky);
+    const QRegion r = SkyDirtyRegion(Playback.Sky);
+    SkyClearDirty(Playback.Sky);
     if (r.isEmpty()) return;
     const QRegion rest = PaintSkyDirect(theForm->Pm, r);
     if (!rest.isEmpty()) theForm->Pm->update(rest);

@@ -375,19 +375,20 @@ FileResult KeepPrevious(const std::string& path, std::time_t now, bool locked) {
                   : Keep(FolderOf(path), VersionFolderName(path), source, size, now, name);
 }
 
-// This session's snapshot: its name, and the lock it holds once it has written one.
+// This session: its snapshot's name, the lock it holds once it has written one, and its shared
+// lock on its show folder. A session begins at its first use and lasts until EndVersionsSession.
 struct Session {
     pid_t pid = 0; // a forked child is a session of its own
     std::string name;
     std::string lockPath;
     UniqueFd lockFd;
+    UniqueFd heldFolder; // HoldShowFolder's, for the whole run
 };
 Session session;
-UniqueFd HeldShowFolder; // the running session's shared lock on its show folder, for the whole run
 
 const Session& ThisSession() {
     if (session.pid != ::getpid()) {
-        session = Session{}; // closes the parent's lock here: it stays the parent's
+        session = Session{}; // closes the parent's locks here: they stay the parent's
         session.pid = ::getpid();
         session.name =
             SessionPrefix + UtcStamp(std::time(nullptr)) + "Z-" + std::to_string(session.pid) + ShowExtension;
@@ -530,8 +531,13 @@ std::string CurrentSnapshotName() {
 }
 
 bool HoldShowFolder(const std::string& folder) {
-    HeldShowFolder.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return HeldShowFolder.open() && ::flock(HeldShowFolder, LOCK_SH | LOCK_NB) == 0;
+    ThisSession();
+    session.heldFolder.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return session.heldFolder.open() && ::flock(session.heldFolder, LOCK_SH | LOCK_NB) == 0;
+}
+
+void EndVersionsSession() {
+    session = Session{};
 }
 
 std::vector<VersionEntry> ListVersions(const std::string& showFolder, const std::string& folderName) {

@@ -64,6 +64,10 @@ std::string CurrentSnapshotName();
 // the current.tov of an earlier version of the program for the leftover of a crash. False when the
 // folder cannot be locked.
 bool HoldShowFolder(const std::string& folder);
+// Ends this session in memory: its locks are let go and the next session begins afresh (a new name
+// by the clock of its first use). Its files stay as they are; a snapshot left behind then counts as
+// a session's that is gone. The program's one reset calls it.
+void EndVersionsSession();
 
 enum class SnapshotState {
     None,    // a version, or a snapshot of discarded edits

@@ -134,7 +134,7 @@ void StartPanelShow() {
 
 void InstallPage() {
     InstallSkyTimers();
-    Timer1.clock = Timer2.clock = &PageClock;
+    Playback.Timer1.clock = Playback.Timer2.clock = &PageClock;
     static const SkyWindow page = {ShowTitles, PagePaintNow, nullptr};
     SetSkyWindow(&page);
     SetWaveOutput(&PageSound);
@@ -152,11 +152,11 @@ EMSCRIPTEN_KEEPALIVE void VelmoraUseEnglish(int english) {
 // The sky at its first size and the standard show, as the program starts: sound on, in order,
 // fireworks 0 to StartShowRange. Returns the show's LastNo, for the panel.
 EMSCRIPTEN_KEEPALIVE int VelmoraStart(double now, int width, int height) {
-    ResetGlobals();
+    ResetProgramState();
     ResetWebPage();
     web.nowMs = now;
     InstallPage();
-    SkyResize(Sky, width, height);
+    SkyResize(Playback.Sky, width, height);
     const std::string missing = StartWithStandardShow(StandardShowPath);
     if (!missing.empty()) PageMessage(MissingShowTitle, missing.c_str());
     LaunchFirework();
@@ -202,7 +202,7 @@ EMSCRIPTEN_KEEPALIVE void VelmoraSetPanel(double now, int order, int places, int
 
 EMSCRIPTEN_KEEPALIVE void VelmoraResize(double now, int width, int height) {
     web.nowMs = now;
-    SkyResize(Sky, width, height);
+    SkyResize(Playback.Sky, width, height);
     web.rgba.clear(); // the page's canvas starts black again: so does its copy here
 }
 
@@ -239,25 +239,26 @@ EMSCRIPTEN_KEEPALIVE int32_t* VelmoraTakeChanges() {
     // While a synchronous sound holds the sky, it shows what was flushed before the sound; what
     // the rest of that tick drew appears when the sound has ended, as on the desktop.
     if (web.nowMs < web.holdUntilMs) return web.paintRect;
-    const size_t count = size_t(Sky.width) * size_t(Sky.height);
-    if (!Sky.pixels || count == 0 || Sky.dirtyTiles.empty()) return web.paintRect;
+    const size_t count = size_t(Playback.Sky.width) * size_t(Playback.Sky.height);
+    if (!Playback.Sky.pixels || count == 0 || Playback.Sky.dirtyTiles.empty()) return web.paintRect;
     bool everyTile = false; // a new copy is compared whole, whatever the tiles say
     if (web.rgba.size() != count) {
         web.rgba.assign(count, OpaqueBlack);
-        Sky.dirtyLeft = 0, Sky.dirtyTop = 0, Sky.dirtyRight = Sky.width - 1, Sky.dirtyBottom = Sky.height - 1;
+        Playback.Sky.dirtyLeft = 0, Playback.Sky.dirtyTop = 0,
+        Playback.Sky.dirtyRight = Playback.Sky.width - 1, Playback.Sky.dirtyBottom = Playback.Sky.height - 1;
         everyTile = true;
     }
-    if (SkyDirtyEmpty(Sky)) return web.paintRect;
-    const int left = std::max(Sky.dirtyLeft, 0), top = std::max(Sky.dirtyTop, 0);
-    const int right = std::min(Sky.dirtyRight, Sky.width - 1),
-              bottom = std::min(Sky.dirtyBottom, Sky.height - 1);
+    if (SkyDirtyEmpty(Playback.Sky)) return web.paintRect;
+    const int left = std::max(Playback.Sky.dirtyLeft, 0), top = std::max(Playback.Sky.dirtyTop, 0);
+    const int right = std::min(Playback.Sky.dirtyRight, Playback.Sky.width - 1),
+              bottom = std::min(Playback.Sky.dirtyBottom, Playback.Sky.height - 1);
     // Only the tiles drawn on are compared, and only what really changed goes to the canvas:
     // strokes often retrace pixels already so (an eraser over black), and the browser's copy
     // into the canvas costs by the area it is given. One rectangle, though: a call for each of
     // several smaller ones cost the browser more than the area they saved.
     int changedLeft = right + 1, changedRight = left - 1, changedTop = bottom + 1, changedBottom = top - 1;
     for (int ty = top >> SkyDirtyTileShift; right >= left && ty <= bottom >> SkyDirtyTileShift; ++ty) {
-        const uint8_t* flags = Sky.dirtyTiles.data() + size_t(ty) * size_t(Sky.tilesAcross);
+        const uint8_t* flags = Playback.Sky.dirtyTiles.data() + size_t(ty) * size_t(Playback.Sky.tilesAcross);
         const int y0 = std::max(top, ty << SkyDirtyTileShift);
         const int y1 = std::min(bottom, ((ty + 1) << SkyDirtyTileShift) - 1);
         for (int tx = left >> SkyDirtyTileShift; tx <= right >> SkyDirtyTileShift; ++tx) {
@@ -265,8 +266,8 @@ EMSCRIPTEN_KEEPALIVE int32_t* VelmoraTakeChanges() {
             const int x0 = std::max(left, tx << SkyDirtyTileShift);
             const int x1 = std::min(right, ((tx + 1) << SkyDirtyTileShift) - 1);
             for (int y = y0; y <= y1; ++y) {
-                const uint32_t* from = Sky.pixels + size_t(y) * size_t(Sky.width);
-                uint32_t* to = web.rgba.data() + size_t(y) * size_t(Sky.width);
+                const uint32_t* from = Playback.Sky.pixels + size_t(y) * size_t(Playback.Sky.width);
+                uint32_t* to = web.rgba.data() + size_t(y) * size_t(Playback.Sky.width);
                 // Most rows of a tile drawn on are as they were: one pass without branches tells,
                 // before the ends of what changed are looked for.
                 uint32_t differs = 0;
@@ -281,7 +282,7 @@ EMSCRIPTEN_KEEPALIVE int32_t* VelmoraTakeChanges() {
             }
         }
     }
-    SkyClearDirty(Sky);
+    SkyClearDirty(Playback.Sky);
     if (changedRight < changedLeft) return web.paintRect;
     web.paintRect[0] = changedLeft, web.paintRect[1] = changedTop;
     web.paintRect[2] = changedRight - changedLeft + 1, web.paintRect[3] = changedBottom - changedTop + 1;
@@ -291,10 +292,10 @@ EMSCRIPTEN_KEEPALIVE uint8_t* VelmoraPixels() {
     return reinterpret_cast<uint8_t*>(web.rgba.data());
 }
 EMSCRIPTEN_KEEPALIVE int VelmoraSkyWidth() {
-    return Sky.width;
+    return Playback.Sky.width;
 }
 EMSCRIPTEN_KEEPALIVE int VelmoraSkyHeight() {
-    return Sky.height;
+    return Playback.Sky.height;
 }
 
 // ---- Replaying one firework tick by tick, as velmora-render plays it ----
@@ -302,7 +303,8 @@ EMSCRIPTEN_KEEPALIVE int VelmoraSkyHeight() {
 // VelmoraReplayStep, and the page paints each as it paints the show.
 EMSCRIPTEN_KEEPALIVE void VelmoraReplayStart(int number, uint32_t seed) {
     web.holdUntilMs = 0;
-    StartFireworkReplay(number, Sky.width, Sky.height, seed, web.replay); // as velmora-render plays it
+    StartFireworkReplay(number, Playback.Sky.width, Playback.Sky.height, seed,
+                        web.replay); // as velmora-render plays it
     web.replaying = true;
 }
 

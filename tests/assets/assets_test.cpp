@@ -1,5 +1,6 @@
 // The generated standard show, template show and sounds: sizes, formats, ranges, variety,
 // lengths, and the same bytes again when they are generated a second time.
+#include "core/context.h"
 #include "core/play_loop.h"
 #include "core/tick_timer.h"
 #include "engine/globals.h"
@@ -56,7 +57,7 @@ double BurstSeconds(int n) {
 class ShowFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetGlobals();
+        ResetProgramState();
         SeedRandom(4242);
     }
     void Load(const char* file) { ASSERT_TRUE(ReadShowFile((Share / file).string()).ok()) << file; }

@@ -1,6 +1,7 @@
 // Draws the first thirty designs of the standard show, one frame each at a third of its burst,
 // into a contact sheet kept in the build tree (contact sheet for reviewing the designs by eye),
 // and checks that every design really puts light on the sky.
+#include "core/context.h"
 #include "core/play_loop.h"
 #include "core/sky_surface.h"
 #include "core/sky_ticks.h"
@@ -23,15 +24,15 @@ QImage FrameAtAThird(int n, uint32_t seed) {
     for (PlayPhase p = NextPhase(play);
          (p == PlayPhase::Shell || p == PlayPhase::Burst) && play.burstTurns < frameTurn; p = NextPhase(play))
         StepFirework(play);
-    EXPECT_TRUE(Sky.pixels) << "firework " << n;
-    if (!Sky.pixels) return QImage();
-    return QImage(reinterpret_cast<const uchar*>(Sky.pixels), Sky.width, Sky.height, Sky.width * 4,
-                  QImage::Format_RGB32)
+    EXPECT_TRUE(Playback.Sky.pixels) << "firework " << n;
+    if (!Playback.Sky.pixels) return QImage();
+    return QImage(reinterpret_cast<const uchar*>(Playback.Sky.pixels), Playback.Sky.width,
+                  Playback.Sky.height, Playback.Sky.width * 4, QImage::Format_RGB32)
         .copy();
 }
 
 TEST(StandardShowDesigns, EachPutsLightOnTheSkyAndTheContactSheetIsWritten) {
-    ResetGlobals();
+    ResetProgramState();
     ASSERT_TRUE(ReadShowFile(std::string(VELMORA_SHARE_DIR) + "/Zandrel.tov").ok());
     constexpr int Columns = 6, Designs = 30, W = 266, H = 200;
     QImage sheet(Columns * W, (Designs / Columns) * H, QImage::Format_RGB32);

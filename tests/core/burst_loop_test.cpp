@@ -25,7 +25,7 @@ class NaturalEnd : public SkyTest, public ::testing::WithParamInterface<NaturalE
 
 TEST_P(NaturalEnd, LeavesEverySkyPixelBlack) {
     const NaturalEndCase& c = GetParam();
-    SkyResize(Sky, c.width, c.height);
+    SkyResize(Playback.Sky, c.width, c.height);
     F() = BrightFirework();
     c.shape(F());
     PlayMode = 3;
@@ -76,7 +76,7 @@ TEST_F(BurstLoopTest, TailOfTwoTurnsShowsOneBoxPerSpark) {
     F() = BrightFirework();
     F().TailTurns = 2;
     F().SparkCount = 1;
-    SkyResize(Sky, 800, 600);
+    SkyResize(Playback.Sky, 800, 600);
     LaunchAndRise();
     Timer1_Timer();
     Timer1_Timer();
@@ -93,15 +93,15 @@ TEST_F(BurstLoopTest, ForcedEndClearsTheSkyAndPlaysTheSoundThatHadNotComeYet) {
     LaunchAndRise();
     for (int t = 1; t < 6; ++t) Timer1_Timer();
     ASSERT_GT(LitPixels(), 0);
-    RecordedWaves.clear();
+    Playback.recordedWaves.clear();
     const long launches = LaunchCount;
     Timer1_Timer();
     EXPECT_TRUE(SkyIsBlack());
     EXPECT_EQ(LaunchCount, launches + 1);
-    EXPECT_FALSE(Timer1.Enabled);
-    EXPECT_TRUE(Timer2.Enabled);
-    ASSERT_EQ(RecordedWaves.size(), 1u);
-    EXPECT_EQ(RecordedWaves[0].file, "ball1.wav");
+    EXPECT_FALSE(Playback.Timer1.Enabled);
+    EXPECT_TRUE(Playback.Timer2.Enabled);
+    ASSERT_EQ(Playback.recordedWaves.size(), 1u);
+    EXPECT_EQ(Playback.recordedWaves[0].file, "ball1.wav");
 }
 
 TEST_F(BurstLoopTest, ForceOutOnTheFirstTurnDrawsNothing) {
@@ -135,19 +135,19 @@ TEST_P(ExplosionSound, PlaysOnItsTurnOrAtTheEndAndAtMostOnce) {
     F().ForceOutTurns = 70;
     PlayMode = 3;
     LaunchAndRise();
-    RecordedWaves.clear();
+    Playback.recordedWaves.clear();
     const long launches = LaunchCount;
     int playedOn = 0;
     for (int turn = 1; LaunchCount == launches && turn < 2000; ++turn) {
         WaveSound = (c.waveOffFrom && turn >= c.waveOffFrom && turn < c.waveOnAt) ? 0 : -1;
-        size_t before = RecordedWaves.size();
+        size_t before = Playback.recordedWaves.size();
         Timer1_Timer();
-        if (RecordedWaves.size() > before) playedOn = LaunchCount == launches ? turn : -1;
+        if (Playback.recordedWaves.size() > before) playedOn = LaunchCount == launches ? turn : -1;
     }
-    EXPECT_EQ(int(RecordedWaves.size()), c.expectedPlays);
+    EXPECT_EQ(int(Playback.recordedWaves.size()), c.expectedPlays);
     if (c.expectedPlays) {
-        EXPECT_EQ(RecordedWaves[0].file, "ball4.wav");
-        EXPECT_EQ(RecordedWaves[0].flags, WaveAsync);
+        EXPECT_EQ(Playback.recordedWaves[0].file, "ball4.wav");
+        EXPECT_EQ(Playback.recordedWaves[0].flags, WaveAsync);
         EXPECT_EQ(playedOn, c.expectedTurn);
     }
 }
@@ -165,11 +165,11 @@ TEST_F(BurstLoopTest, StopSparksPlaysTheExplosionSynchronously) {
     F().StopSparks = 1;
     F().SoundNo = 10;
     LaunchAndRise();
-    RecordedWaves.clear();
+    Playback.recordedWaves.clear();
     PlayBurst();
-    ASSERT_EQ(RecordedWaves.size(), 1u);
-    EXPECT_EQ(RecordedWaves[0].file, "ball10.wav");
-    EXPECT_EQ(RecordedWaves[0].flags, WaveSync);
+    ASSERT_EQ(Playback.recordedWaves.size(), 1u);
+    EXPECT_EQ(Playback.recordedWaves[0].file, "ball10.wav");
+    EXPECT_EQ(Playback.recordedWaves[0].flags, WaveSync);
 }
 
 // Every slot ends on its first burst tick, so the order of the show shows at once.
@@ -183,7 +183,7 @@ std::vector<int> PlayOrder(SkyTest& test, int count) {
     std::vector<int> order;
     for (int n = 0; n < count; ++n) {
         LaunchFirework();
-        while (Timer2.Enabled) Timer2_Timer();
+        while (Playback.Timer2.Enabled) Timer2_Timer();
         Timer1_Timer();
         order.push_back(CurrentNo);
     }
@@ -238,7 +238,7 @@ TEST_F(BurstLoopTest, BrokenSparksAreSkippedAndTheTickGoesOn) {
     }
     int ticks = PlayBurst();
     EXPECT_GT(ticks, 0);
-    EXPECT_FALSE(Timer1.Enabled);
+    EXPECT_FALSE(Playback.Timer1.Enabled);
 }
 
 } // namespace

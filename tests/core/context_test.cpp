@@ -1,4 +1,4 @@
-// The playback core's one context: the engine's reset puts its state back and leaves what a
+// The playback core's one context: the program's reset puts its state back and leaves what a
 // window or test installed.
 #include "core/context.h"
 #include "core/sky_ticks.h"
@@ -24,51 +24,51 @@ void ClockStop(TickTimer&) {
 }
 const TickClock CountingClock = {ClockStart, ClockStop};
 
-TEST(PlaybackContext, ResetGlobalsPutsThePlaybackStateBackAndKeepsWhatWasInstalled) {
-    ResetGlobals();
+TEST(PlaybackContext, TheResetPutsThePlaybackStateBackAndKeepsWhatWasInstalled) {
+    ResetProgramState();
     const SkyWindow window = {nullptr, CountFlush, nullptr};
     SetSkyWindow(&window);
-    Timer1.clock = Timer2.clock = &CountingClock;
+    Playback.Timer1.clock = Playback.Timer2.clock = &CountingClock;
     UseRecordingWavePlayer(true);
     InstallSkyTimers();
-    SkyResize(Sky, 40, 30);
+    SkyResize(Playback.Sky, 40, 30);
 
     // A burst in the middle of its run, a sound recorded and one pretended to be playing.
     LaunchFirework();
-    SetTimerEnabled(Timer2, false);
-    SetTimerEnabled(Timer1, true);
-    SetTimerInterval(Timer1, 70);
-    SkyLine(Sky, 0, 0, 800, 600, QBColor(15));
+    SetTimerEnabled(Playback.Timer2, false);
+    SetTimerEnabled(Playback.Timer1, true);
+    SetTimerInterval(Playback.Timer1, 70);
+    SkyLine(Playback.Sky, 0, 0, 800, 600, QBColor(15));
     PlayWave("ball1.wav", WaveAsync);
-    FakeWavePlaying = true;
+    Playback.fakeWavePlaying = true;
     const int64_t stopsBefore = clockStops;
 
-    ResetGlobals();
-    EXPECT_FALSE(Timer1.Enabled);
-    EXPECT_FALSE(Timer2.Enabled);
+    ResetProgramState();
+    EXPECT_FALSE(Playback.Timer1.Enabled);
+    EXPECT_FALSE(Playback.Timer2.Enabled);
     EXPECT_EQ(clockStops, stopsBefore + 1); // the clock of the running timer was told
-    EXPECT_EQ(Timer1.Interval, 0);
-    EXPECT_EQ(Timer2.Interval, 10);
-    EXPECT_EQ(Timer1.Tick, &Timer1_Timer);
-    EXPECT_EQ(Timer2.Tick, &Timer2_Timer);
-    ASSERT_EQ(Sky.width, 40);
-    ASSERT_EQ(Sky.height, 30);
-    for (uint32_t p : Sky.buffer) ASSERT_EQ(p & 0xFFFFFFu, 0u);
-    EXPECT_TRUE(RecordedWaves.empty());
-    EXPECT_FALSE(FakeWavePlaying);
+    EXPECT_EQ(Playback.Timer1.Interval, 0);
+    EXPECT_EQ(Playback.Timer2.Interval, 10);
+    EXPECT_EQ(Playback.Timer1.Tick, &Timer1_Timer);
+    EXPECT_EQ(Playback.Timer2.Tick, &Timer2_Timer);
+    ASSERT_EQ(Playback.Sky.width, 40);
+    ASSERT_EQ(Playback.Sky.height, 30);
+    for (uint32_t p : Playback.Sky.buffer) ASSERT_EQ(p & 0xFFFFFFu, 0u);
+    EXPECT_TRUE(Playback.recordedWaves.empty());
+    EXPECT_FALSE(Playback.fakeWavePlaying);
 
     // Installed, so still there: the clocks, the window, the fake.
-    EXPECT_EQ(Timer1.clock, &CountingClock);
-    EXPECT_EQ(Timer2.clock, &CountingClock);
+    EXPECT_EQ(Playback.Timer1.clock, &CountingClock);
+    EXPECT_EQ(Playback.Timer2.clock, &CountingClock);
     FlushSky();
     EXPECT_EQ(flushes, 1);
     EXPECT_TRUE(PlayWave("ball2.wav", WaveAsync));
-    EXPECT_EQ(RecordedWaves.size(), 1u);
+    EXPECT_EQ(Playback.recordedWaves.size(), 1u);
 
     UseRecordingWavePlayer(false);
     UseNoSkyWindow();
-    Timer1.clock = Timer2.clock = nullptr;
-    ResetGlobals();
+    Playback.Timer1.clock = Playback.Timer2.clock = nullptr;
+    ResetProgramState();
 }
 
 } // namespace

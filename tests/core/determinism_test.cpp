@@ -1,6 +1,7 @@
 // The standard show played headless from a fixed seed must draw the very same sky in every build:
 // a hash of the sky after every tick, one value per firework, against values kept here. A change
 // that moves a single pixel of any firework (or the order of the show, or its sounds) shows up.
+#include "core/context.h"
 #include "core/play_loop.h"
 #include "core/sky_surface.h"
 #include "core/sky_ticks.h"
@@ -26,8 +27,8 @@ uint64_t Mix(uint64_t h, uint64_t word) {
 }
 
 uint64_t MixSky(uint64_t h) {
-    const int count = Sky.pixels ? Sky.width * Sky.height : 0;
-    for (int k = 0; k < count; ++k) h = Mix(h, Sky.pixels[k] & 0xFFFFFFu);
+    const int count = Playback.Sky.pixels ? Playback.Sky.width * Playback.Sky.height : 0;
+    for (int k = 0; k < count; ++k) h = Mix(h, Playback.Sky.pixels[k] & 0xFFFFFFu);
     return h;
 }
 
@@ -54,13 +55,13 @@ void PrintTo(const FireworkPin& p, std::ostream* os) {
 // The program's own start: show order over fireworks 0 to 20, sound on, here through the
 // recording fake so that nothing waits; the seed fixed instead of taken from the clock.
 std::vector<FireworkPin> PlayStandardShow(int width, int height, uint32_t seed) {
-    ResetGlobals();
+    ResetProgramState();
     UseRecordingWavePlayer(true);
-    RecordedWaves.clear();
-    SetTimerEnabled(Timer1, false);
-    SetTimerEnabled(Timer2, false);
+    Playback.recordedWaves.clear();
+    SetTimerEnabled(Playback.Timer1, false);
+    SetTimerEnabled(Playback.Timer2, false);
     InstallSkyTimers();
-    SkyResize(Sky, width, height);
+    SkyResize(Playback.Sky, width, height);
     EXPECT_TRUE(ReadShowFile(VELMORA_SHARE_DIR "/Zandrel.tov").ok());
     WaveSound = -1;
     SeedRandom(seed);
@@ -79,15 +80,15 @@ std::vector<FireworkPin> PlayStandardShow(int width, int height, uint32_t seed) 
         }
         pin.shellTicks = play.shellTicks;
         pin.burstTicks = play.burstTurns;
-        for (const WavePlay& w : RecordedWaves) {
+        for (const WavePlay& w : Playback.recordedWaves) {
             for (char c : w.file) pin.soundHash = Mix(pin.soundHash, uint8_t(c));
             pin.soundHash = Mix(pin.soundHash, w.flags);
         }
-        RecordedWaves.clear();
+        Playback.recordedWaves.clear();
         pins.push_back(pin);
     }
-    SetTimerEnabled(Timer1, false);
-    SetTimerEnabled(Timer2, false);
+    SetTimerEnabled(Playback.Timer1, false);
+    SetTimerEnabled(Playback.Timer2, false);
     UseRecordingWavePlayer(false);
     return pins;
 }

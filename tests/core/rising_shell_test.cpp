@@ -26,16 +26,16 @@ TEST_P(ShellHandOver, AfterSevenTicksNearTheBurstHeight) {
     F() = BrightFirework();
     F().PosY = c.posY;
     LaunchFirework();
-    ASSERT_TRUE(Timer2.Enabled);
+    ASSERT_TRUE(Playback.Timer2.Enabled);
     int tick = 0;
-    while (Timer2.Enabled && tick < 200) {
-        EXPECT_FALSE(Timer1.Enabled);
+    while (Playback.Timer2.Enabled && tick < 200) {
+        EXPECT_FALSE(Playback.Timer1.Enabled);
         Timer2_Timer();
         ++tick;
     }
     EXPECT_EQ(tick, c.handOverTick);
     EXPECT_EQ(ShellY, c.shellY);
-    EXPECT_TRUE(Timer1.Enabled);
+    EXPECT_TRUE(Playback.Timer1.Enabled);
     EXPECT_EQ(ShellTick, 0);
     EXPECT_EQ(ShellNearCount, 0);
     EXPECT_TRUE(SkyIsBlack()) << "the trail is cut away by the hand-over";
@@ -65,9 +65,9 @@ TEST_P(UnreachableBurst, StillHandsOver) {
     F().PosY = GetParam().posY;
     LaunchFirework();
     int tick = 0;
-    while (Timer2.Enabled && tick < 1000) Timer2_Timer(), ++tick;
+    while (Playback.Timer2.Enabled && tick < 1000) Timer2_Timer(), ++tick;
     EXPECT_EQ(tick, GetParam().handOverTick);
-    EXPECT_TRUE(Timer1.Enabled);
+    EXPECT_TRUE(Playback.Timer1.Enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(DamagedFile, UnreachableBurst,
@@ -106,21 +106,21 @@ TEST_F(RisingShellTest, TrailShowsAtMostSixStrokes) {
 
 TEST_F(RisingShellTest, WaitsWhileASoundStillPlaysAndStartsAtOnceWithWaveSoundOff) {
     F() = BrightFirework();
-    SkyLine(Sky, 0, 0, 799, 599, 0xFFFFFF); // the last picture of the previous burst
-    FakeWavePlaying = true;
+    SkyLine(Playback.Sky, 0, 0, 799, 599, 0xFFFFFF); // the last picture of the previous burst
+    Playback.fakeWavePlaying = true;
     LaunchFirework();
     for (int t = 0; t < 5; ++t) Timer2_Timer();
     EXPECT_EQ(ShellTick, 0);
     EXPECT_FALSE(SkyIsBlack()) << "the sky keeps its last picture while the shell waits";
-    ASSERT_EQ(RecordedWaves.size(), 5u);
-    EXPECT_EQ(RecordedWaves[0].file, "bomb_1.wav");
-    EXPECT_EQ(RecordedWaves[0].flags, WaveAsync | WaveNoStop);
-    EXPECT_FALSE(RecordedWaves[4].played);
+    ASSERT_EQ(Playback.recordedWaves.size(), 5u);
+    EXPECT_EQ(Playback.recordedWaves[0].file, "bomb_1.wav");
+    EXPECT_EQ(Playback.recordedWaves[0].flags, WaveAsync | WaveNoStop);
+    EXPECT_FALSE(Playback.recordedWaves[4].played);
 
     WaveSound = 0;
     Timer2_Timer();
     EXPECT_EQ(ShellTick, 1);
-    EXPECT_EQ(RecordedWaves.size(), 5u) << "no launch sound with wave sound off";
+    EXPECT_EQ(Playback.recordedWaves.size(), 5u) << "no launch sound with wave sound off";
 }
 
 TEST_F(RisingShellTest, LaunchSoundStartsTheShellWhenNothingPlays) {
@@ -128,8 +128,8 @@ TEST_F(RisingShellTest, LaunchSoundStartsTheShellWhenNothingPlays) {
     LaunchFirework();
     Timer2_Timer();
     EXPECT_EQ(ShellTick, 1);
-    ASSERT_EQ(RecordedWaves.size(), 1u);
-    EXPECT_TRUE(RecordedWaves[0].played);
+    ASSERT_EQ(Playback.recordedWaves.size(), 1u);
+    EXPECT_TRUE(Playback.recordedWaves[0].played);
 }
 
 TEST_F(RisingShellTest, RelaunchDuringTheRiseStartsTheNewShellFromTheBottom) {

@@ -2,6 +2,7 @@
 // silent recorded sound, and helpers that drive the two ticks by hand.
 #pragma once
 
+#include "core/context.h"
 #include "core/play_loop.h"
 #include "core/sky_ticks.h"
 #include "core/wave_player.h"
@@ -14,16 +15,16 @@
 class SkyTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetGlobals();
+        ResetProgramState();
         SeedRandom(2024);
         UseRecordingWavePlayer(true);
-        SkyResize(Sky, 400, 300);
-        Timer1.Enabled = Timer2.Enabled = false;
+        SkyResize(Playback.Sky, 400, 300);
+        Playback.Timer1.Enabled = Playback.Timer2.Enabled = false;
         InstallSkyTimers();
     }
     void TearDown() override {
         UseRecordingWavePlayer(false);
-        Timer1.Enabled = Timer2.Enabled = false;
+        Playback.Timer1.Enabled = Playback.Timer2.Enabled = false;
     }
 
     FireworkData& F() { return Fireworks[CurrentNo]; }
@@ -47,14 +48,14 @@ class SkyTest : public ::testing::Test {
     }
 
     static bool SkyIsBlack() {
-        for (uint32_t p : Sky.buffer)
+        for (uint32_t p : Playback.Sky.buffer)
             if ((p & 0xFFFFFF) != 0) return false;
         return true;
     }
 
     static int LitPixels() {
         int lit = 0;
-        for (uint32_t p : Sky.buffer) lit += (p & 0xFFFFFF) != 0;
+        for (uint32_t p : Playback.Sky.buffer) lit += (p & 0xFFFFFF) != 0;
         return lit;
     }
 };

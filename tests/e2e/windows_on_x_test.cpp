@@ -7,6 +7,7 @@
 #include "about/about.h"
 #include "about/frm_cmp.h"
 #include "about/frm_p.h"
+#include "core/context.h"
 #include "core/wave_player.h"
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
@@ -22,8 +23,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFocusFrame>
-#include <QMenuBar>
 #include <QFont>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,7 +104,7 @@ class EditorOnScreen : public ::testing::Test {
   protected:
     void SetUp() override {
         delete EditorWindow();
-        ResetGlobals();
+        ResetProgramState();
         OpenHelpTopic = [](HelpTopic) {};
     }
     void TearDown() override {
@@ -218,7 +219,7 @@ class KeyboardOnScreen : public ::testing::Test {
             QFile::copy(QStringLiteral(VELMORA_SHARE_DIR "/Zandrel.tov"), folder.filePath("Zandrel.tov")));
         oldDir = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(folder.path()));
-        ResetGlobals();
+        ResetProgramState();
         delete EditorWindow();
         form = CreateForm1();
         form->show();

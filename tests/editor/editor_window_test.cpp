@@ -1,5 +1,6 @@
 // The firework editor driven as a user drives it: bars, option buttons, the name box, fills from the
 // record, the sliding column, the resize rule, the remembered position and the frame clicks.
+#include "core/context.h"
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
 #include "engine/globals.h"
@@ -33,7 +34,7 @@ class EditorTest : public ::testing::Test {
   protected:
     void SetUp() override {
         delete EditorWindow(); // a fresh window: bars at their initial places, option 0 selected
-        ResetGlobals();
+        ResetProgramState();
         openedTopics.clear();
         OpenHelpTopic = RecordTopic;
         ShowEditor();

@@ -1,6 +1,7 @@
 // The mouse wheel as a user turns it over the editor and the show setup dialog: it scrolls the
 // editor's column wherever it is turned, and moves a bar only after a click has given it the
 // keyboard, one small step a notch.
+#include "core/context.h"
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
 #include "engine/globals.h"
@@ -63,7 +64,7 @@ class EditorWheel : public ::testing::TestWithParam<WheelCase> {
   protected:
     void SetUp() override {
         delete EditorWindow();
-        ResetGlobals();
+        ResetProgramState();
         Fireworks[CurrentNo].PosX = 400;
         ShowEditor();
         w = EditorWindow();
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditorWheel, ::testing::ValuesIn(WheelCases),
                          [](const ::testing::TestParamInfo<WheelCase>& info) { return info.param.name; });
 
 TEST(ShowSetupWheel, TheRangeBarTakesTheWheelOnlyAfterAClick) {
-    ResetGlobals();
+    ResetProgramState();
     FrmSet dialog;
     dialog.show();
     dialog.activateWindow();

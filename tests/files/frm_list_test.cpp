@@ -1,4 +1,5 @@
 // The list window and its file commands, on real show files in a temporary working directory.
+#include "core/context.h"
 #include "editor/frm_cmd.h"
 #include "files/frm_list.h"
 #include "tests/files/show_folder_fixture.h"
@@ -538,7 +539,7 @@ TEST_F(ListWindowTest, ShiftJisNamesAreListedDecodedAndLoadedAndSavedUnderTheirO
         w->Command2_Click(); // 保存
         ASSERT_EQ(boxes.size(), 1u) << boxes.back().text.toStdString();
         EXPECT_EQ(boxes[0].title, "Save");
-        ResetGlobals();
+        ResetProgramState();
         ASSERT_TRUE(ReadShowFile(n.bytes).ok()) << "saved under its own bytes";
         EXPECT_EQ(Fireworks[5].PosX, 321);
         EXPECT_FALSE(QFile::exists(shown)) << "no second file under a UTF-8 name";

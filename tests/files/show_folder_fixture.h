@@ -2,12 +2,13 @@
 // directory, message and input boxes answered by the test, and small shows made by the writer.
 #pragma once
 
+#include "core/context.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "store/show_file.h"
 #include "engine/show_layout.h"
 #include "files/file_list.h"
 #include "platform/dialogs.h"
+#include "store/show_file.h"
 #include "tests/support/fireworks.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
 #include <deque>
 #include <gtest/gtest.h>
 #include <vector>
@@ -67,7 +69,7 @@ class ShowFolderTest : public ::testing::Test {
     QString typed;                 // what the input box answers
 
     void SetUp() override {
-        ResetGlobals();
+        ResetProgramState();
         SeedRandom(2024);
         ASSERT_TRUE(root.isValid());
         ASSERT_TRUE(QDir(root.path()).mkdir("work"));

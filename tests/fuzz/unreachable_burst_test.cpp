@@ -1,5 +1,6 @@
 // Burst points that only a damaged show file holds: the rising shell still hands over to the
 // burst, and leaves no piece of its trail behind on the sky.
+#include "core/context.h"
 #include "core/sky_surface.h"
 #include "core/sky_ticks.h"
 #include "core/wave_player.h"
@@ -13,7 +14,7 @@
 namespace {
 
 bool SkyBlack() {
-    for (uint32_t p : Sky.buffer)
+    for (uint32_t p : Playback.Sky.buffer)
         if ((p & 0xFFFFFFu) != 0) return false;
     return true;
 }
@@ -21,17 +22,17 @@ bool SkyBlack() {
 class UnreachableBurstPoint : public ::testing::TestWithParam<float> {
   protected:
     void SetUp() override {
-        ResetGlobals();
+        ResetProgramState();
         UseRecordingWavePlayer(true);
         InstallSkyTimers();
-        SetTimerEnabled(Timer1, false);
-        SetTimerEnabled(Timer2, false);
-        SkyResize(Sky, 800, 600);
+        SetTimerEnabled(Playback.Timer1, false);
+        SetTimerEnabled(Playback.Timer2, false);
+        SkyResize(Playback.Sky, 800, 600);
         PlayMode = 3;
     }
     void TearDown() override {
-        SetTimerEnabled(Timer1, false);
-        SetTimerEnabled(Timer2, false);
+        SetTimerEnabled(Playback.Timer1, false);
+        SetTimerEnabled(Playback.Timer2, false);
         UseRecordingWavePlayer(false);
     }
 };
@@ -41,12 +42,12 @@ TEST_P(UnreachableBurstPoint, ShellHandsOverAndLeavesTheSkyBlack) {
     Fireworks[0].PosY = GetParam();
     LaunchFirework();
     int ticks = 0;
-    while (Timer2.Enabled && ticks < 200) {
+    while (Playback.Timer2.Enabled && ticks < 200) {
         Timer2_Timer();
         ++ticks;
     }
-    EXPECT_FALSE(Timer2.Enabled);
-    EXPECT_TRUE(Timer1.Enabled);
+    EXPECT_FALSE(Playback.Timer2.Enabled);
+    EXPECT_TRUE(Playback.Timer1.Enabled);
     EXPECT_LE(ticks, 128); // a sky's height above the top, then the seven near ticks
     EXPECT_TRUE(SkyBlack());
 }

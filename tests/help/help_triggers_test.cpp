@@ -1,5 +1,6 @@
 // Every trigger of a help topic, as a user works it: the editor's starred frames, the list window's
 // labels and the main window's menu items, each showing its topic in the real help window.
+#include "core/context.h"
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
 #include "editor/frm_lb.h"
@@ -21,7 +22,7 @@ namespace {
 class HelpTriggerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetGlobals();
+        ResetProgramState();
         CloseHelp();
         OpenHelpTopic = ShowHelpTopic;
         ShowEditor();

@@ -4,6 +4,7 @@
 #include "about/about.h"
 #include "about/frm_cmp.h"
 #include "about/frm_p.h"
+#include "core/context.h"
 #include "core/wave_player.h"
 #include "editor/editor.h"
 #include "editor/frm_cmd.h"
@@ -47,7 +48,7 @@ void PressIn(QWidget* window, QWidget* focus, Qt::Key key) {
 class EditorF1 : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetGlobals();
+        ResetProgramState();
         CloseWindows();
         UseRecordingWavePlayer(true);
         MsgBoxHook = [](const QString&, const QString&, MsgButtons) { return MsgResult::Ok; };
@@ -105,7 +106,7 @@ TEST_F(EditorF1, EscapeClosesTheHelpWindowThatF1Opened) {
 }
 
 TEST(SkyKeys, F1OpensTheTopicOfHelpInTheMenu) {
-    ResetGlobals();
+    ResetProgramState();
     CloseWindows();
     UseRecordingWavePlayer(true);
     MsgBoxHook = [](const QString&, const QString&, MsgButtons) { return MsgResult::Ok; };

@@ -2,6 +2,7 @@
 // build's standard files as the working folder, as the program runs in the show folder.
 #pragma once
 
+#include "core/context.h"
 #include "core/wave_player.h"
 #include "engine/globals.h"
 
@@ -13,7 +14,7 @@
 class StandardFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ResetGlobals();
+        ResetProgramState();
         UseRecordingWavePlayer(true);
         oldDir = QDir::currentPath();
         for (const QString& name : QDir(QStringLiteral(VELMORA_SHARE_DIR)).entryList(QDir::Files))

@@ -1,5 +1,6 @@
 // Music shows: real tracks made by sox decoded through FFmpeg and analysed by aubio, the cue
 // file's text and everything it refuses, and shells launched so that their bursts meet the cues.
+#include "core/context.h"
 #include "music/cue_file.h"
 #include "music/music_analysis.h"
 #include "music/music_audio.h"
@@ -214,7 +215,7 @@ TEST(CueFile, FileIsBesideTheShowAndWrittenWhole) {
 class MusicShow : public testing::Test {
   protected:
     void SetUp() override {
-        ResetGlobals();
+        ResetProgramState();
         ASSERT_TRUE(ReadShowFile(VELMORA_SHARE_DIR "/Zandrel.tov").ok());
     }
 };

@@ -1,5 +1,6 @@
 // The wave player: silence for what cannot be played, refusal only while a sound still plays,
 // and the recording fake that window tests use.
+#include "core/context.h"
 #include "platform/sdl_wave.h"
 
 #include <QCoreApplication>
@@ -272,17 +273,17 @@ TEST_F(SdlWavePlayerTest, ASoundIsPlayedAsWrittenInItsOwnFormat) {
 TEST(RecordingWavePlayer, RecordsEachPlayAndRefusesNoStopWhilePretendingToPlay) {
     UseRecordingWavePlayer(true);
     EXPECT_TRUE(PlayWave("ball3.wav", WaveSync));
-    FakeWavePlaying = true;
+    Playback.fakeWavePlaying = true;
     EXPECT_TRUE(WaveStillPlaying());
     EXPECT_FALSE(PlayWave("bomb_1.wav", WaveAsync | WaveNoStop));
     EXPECT_TRUE(PlayWave("ball1.wav", WaveAsync));
-    ASSERT_EQ(RecordedWaves.size(), 3u);
-    EXPECT_EQ(RecordedWaves[0].file, "ball3.wav");
-    EXPECT_EQ(RecordedWaves[0].flags, WaveSync);
-    EXPECT_FALSE(RecordedWaves[1].played);
-    EXPECT_TRUE(RecordedWaves[2].played);
+    ASSERT_EQ(Playback.recordedWaves.size(), 3u);
+    EXPECT_EQ(Playback.recordedWaves[0].file, "ball3.wav");
+    EXPECT_EQ(Playback.recordedWaves[0].flags, WaveSync);
+    EXPECT_FALSE(Playback.recordedWaves[1].played);
+    EXPECT_TRUE(Playback.recordedWaves[2].played);
     UseRecordingWavePlayer(false);
-    EXPECT_TRUE(RecordedWaves.empty());
+    EXPECT_TRUE(Playback.recordedWaves.empty());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The main window: start-up, caption and sky sizes, full screen, options, menus and quitting.
+#include "core/context.h"
 #include "platform/window_calls.h"
 #include "playback/form1.h"
 #include "store/show_file.h"
@@ -56,7 +57,7 @@ class Form1Test : public SkyTest {
         }
         ShowHeader.Title.Assign(u"テスト大会");
         ASSERT_TRUE(WriteShowFile("Zandrel.tov").ok());
-        ResetGlobals();
+        ResetProgramState();
         Start();
     }
     void Start() {
@@ -72,7 +73,7 @@ TEST(NightSkyWithoutMainWindow, OtherWindowsMayCallItsOperationsSafely) {
     DisableTimer1();
     SetSkyShowTitle(QStringLiteral("大会"));
     SetEditModeMenus(true);
-    EXPECT_FALSE(Timer1.Enabled);
+    EXPECT_FALSE(Playback.Timer1.Enabled);
 }
 
 TEST_F(Form1Test, StartUpShowsA400By300SkyAndLaunchesFireworkZeroInShowOrder) {
@@ -80,7 +81,7 @@ TEST_F(Form1Test, StartUpShowsA400By300SkyAndLaunchesFireworkZeroInShowOrder) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Caption(), QStringLiteral("Velmora　(400x300)dots"));
     EXPECT_EQ(form->Pm->size(), QSize(400, 300));
-    EXPECT_EQ(QSize(Sky.width, Sky.height), QSize(400, 300));
+    EXPECT_EQ(QSize(Playback.Sky.width, Playback.Sky.height), QSize(400, 300));
     EXPECT_EQ(form->client->size(), QSize(402, 302));
     EXPECT_EQ(WaveSound, -1);
     EXPECT_EQ(PlayMode, 0);
@@ -89,8 +90,8 @@ TEST_F(Form1Test, StartUpShowsA400By300SkyAndLaunchesFireworkZeroInShowOrder) {
     EXPECT_EQ(FirstSizing, -1);
     EXPECT_EQ(CurrentNo, 0);
     EXPECT_TRUE(Warehouse.Name == Fireworks[0].Name);
-    EXPECT_TRUE(Timer2.Enabled);
-    EXPECT_FALSE(Timer1.Enabled);
+    EXPECT_TRUE(Playback.Timer2.Enabled);
+    EXPECT_FALSE(Playback.Timer1.Enabled);
     EXPECT_FALSE(form->Menu1->menuAction()->isEnabled());
     EXPECT_FALSE(form->menuplay[3]->isChecked());
 
@@ -120,15 +121,15 @@ TEST_F(Form1Test, EachTickShowsTheSkyAtOnceAndTheTitlesStayOverIt) {
     const QRect labels = form->Label1->geometry() | form->LbTitle->geometry();
     int ticks = 0, underTitles = 0;
     while (ticks < 120) {
-        if (Timer2.Enabled)
+        if (Playback.Timer2.Enabled)
             Timer2_Timer();
         else
             Timer1_Timer();
         ++ticks;
         const QImage shown = ShownSky(form);
-        for (int y = 0; y < Sky.height; ++y)
-            for (int x = 0; x < Sky.width; ++x) {
-                const uint32_t want = Sky.buffer[size_t(y) * Sky.width + x] & 0xFFFFFF;
+        for (int y = 0; y < Playback.Sky.height; ++y)
+            for (int x = 0; x < Playback.Sky.width; ++x) {
+                const uint32_t want = Playback.Sky.buffer[size_t(y) * Playback.Sky.width + x] & 0xFFFFFF;
                 if (labels.contains(x, y)) {
                     underTitles += want != 0;
                     continue;
@@ -187,7 +188,7 @@ TEST_F(Form1Test, MissingStandardShowIsReportedAndThePlainFireworksPlay) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].first, QStringLiteral("Caution"));
     EXPECT_TRUE(boxes[0].second.contains(QStringLiteral("Zandrel.tov")));
-    EXPECT_TRUE(Timer2.Enabled);
+    EXPECT_TRUE(Playback.Timer2.Enabled);
     EXPECT_EQ(Caption(), QStringLiteral("Velmora　(400x300)dots"));
 }
 
@@ -201,7 +202,7 @@ TEST_F(Form1Test, SizeItemsAndTheRatioCommandGiveExactSkySizes) {
         form->MenuSetSize_Click(s.item);
         EXPECT_EQ(form->Pm->size(), QSize(s.w, s.h)) << "item " << s.item;
         EXPECT_EQ(Caption(), QStringLiteral("Velmora　(%1x%2)dots").arg(s.w).arg(s.h));
-        EXPECT_EQ(QSize(Sky.width, Sky.height), QSize(s.w, s.h));
+        EXPECT_EQ(QSize(Playback.Sky.width, Playback.Sky.height), QSize(s.w, s.h));
     }
     const struct { int w, h, ratioH; } ratios[] = {{301, 100, 225}, {400, 500, 300}, {640, 480, 480}};
     for (const auto& r : ratios) {
@@ -214,12 +215,12 @@ TEST_F(Form1Test, SizeItemsAndTheRatioCommandGiveExactSkySizes) {
 
 TEST_F(Form1Test, ResizeClearsTheSkyAndTheBurstGoesOn) {
     StartWithShow();
-    while (Timer2.Enabled) Timer2_Timer();
+    while (Playback.Timer2.Enabled) Timer2_Timer();
     for (int t = 0; t < 5; ++t) Timer1_Timer();
     ASSERT_FALSE(SkyIsBlack());
     form->MenuSetSize_Click(3);
     EXPECT_TRUE(SkyIsBlack());
-    EXPECT_TRUE(Timer1.Enabled);
+    EXPECT_TRUE(Playback.Timer1.Enabled);
 }
 
 TEST_F(Form1Test, FullScreenHidesTheMenusAndAClickOnTheSkyBringsThemBack) {
@@ -300,13 +301,13 @@ TEST_F(Form1Test, QuitAsksFirstAndCancelChangesNothing) {
     EXPECT_EQ(boxes[0].second,
               QStringLiteral("終了します。最後にセーブした以降のデータはなくなります。よろしいですか？"));
     EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(Timer2.Enabled);
+    EXPECT_TRUE(Playback.Timer2.Enabled);
     EXPECT_EQ(endCalls, 0);
 
     answer = MsgResult::Ok;
     form->close();
     EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(Timer1.Enabled || Timer2.Enabled);
+    EXPECT_FALSE(Playback.Timer1.Enabled || Playback.Timer2.Enabled);
     EXPECT_EQ(endCalls, 1);
 }
 

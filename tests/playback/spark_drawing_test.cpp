@@ -80,22 +80,22 @@ TEST_F(SparkDrawingTest, RandomColoursDrawThreeNumbersInOrder) {
 }
 
 TEST_F(SparkDrawingTest, StrokeModeDrawsOneLinePerUnitOfWidth) {
-    SkyResize(Sky, 800, 600); // one unit is one pixel
+    SkyResize(Playback.Sky, 800, 600); // one unit is one pixel
     EraserTurn = 3;
     const struct {
         float width;
         int lines;
     } cases[] = {{0.4f, 0}, {0.5f, 1}, {1.4f, 1}, {2.5f, 3}, {10, 10}};
     for (const auto& c : cases) {
-        SkyClear(Sky);
+        SkyClear(Playback.Sky);
         Spark s{};
         s.X = 100, s.Y = 110, s.Width = c.width;
-        DrawLiveSpark(Sky, s, 100, 100, 0xFFFFFF);
+        DrawLiveSpark(Playback.Sky, s, 100, 100, 0xFFFFFF);
         EXPECT_EQ(LitPixels(), 11 * c.lines) << "width " << c.width;
         if (c.lines) {
-            EXPECT_NE(SkyImage(Sky).pixel(100 + c.lines - 1, 105) & 0xFFFFFF, 0u);
+            EXPECT_NE(SkyImage(Playback.Sky).pixel(100 + c.lines - 1, 105) & 0xFFFFFF, 0u);
         }
-        DrawEraserSpark(Sky, s, 100, 100);
+        DrawEraserSpark(Playback.Sky, s, 100, 100);
         EXPECT_TRUE(SkyIsBlack());
     }
 }
@@ -116,37 +116,37 @@ TEST_F(SparkDrawingTest, EveryBandIsDrawnLineByLineAndErasedAgain) {
         {"starting left of the sky, steep", 50, -40, 700, -10, -100},
     };
     for (const int size : {800, 333}) {
-        SkyResize(Sky, size, size * 3 / 4);
+        SkyResize(Playback.Sky, size, size * 3 / 4);
         SkySurface reference;
         SkyResize(reference, size, size * 3 / 4);
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << " on " << size << " pixels");
-            SkyClear(Sky);
+            SkyClear(Playback.Sky);
             SkyClear(reference);
             Spark s{};
             s.X = c.toX, s.Y = c.toY, s.Width = c.width;
-            DrawLiveSpark(Sky, s, c.fromX, c.fromY, 0xFFFFFF);
+            DrawLiveSpark(Playback.Sky, s, c.fromX, c.fromY, 0xFFFFFF);
             for (int k = 1; k <= int(std::floor(double(c.width) + 0.5)); ++k)
                 SkyLine(reference, c.fromX + float(k) - 1.0f, c.fromY, c.toX + float(k) - 1.0f, c.toY,
                         0xFFFFFF);
             EXPECT_GT(LitPixels(), 0);
-            EXPECT_TRUE(Sky.buffer == reference.buffer);
-            DrawEraserSpark(Sky, s, c.fromX, c.fromY);
+            EXPECT_TRUE(Playback.Sky.buffer == reference.buffer);
+            DrawEraserSpark(Playback.Sky, s, c.fromX, c.fromY);
             EXPECT_TRUE(SkyIsBlack());
         }
     }
 }
 
 TEST_F(SparkDrawingTest, BoxModeDrawsTheOutlineOfTheWidthSquare) {
-    SkyResize(Sky, 800, 600);
+    SkyResize(Playback.Sky, 800, 600);
     EraserTurn = 2;
     Spark s{};
     s.X = 50, s.Y = 60, s.Width = 4;
-    DrawLiveSpark(Sky, s, 0, 0, 0x00FF00);
+    DrawLiveSpark(Playback.Sky, s, 0, 0, 0x00FF00);
     EXPECT_EQ(LitPixels(), 16);
-    EXPECT_EQ(SkyImage(Sky).pixel(50, 60) & 0xFFFFFF, 0x00FF00u);
-    EXPECT_EQ(SkyImage(Sky).pixel(54, 64) & 0xFFFFFF, 0x00FF00u);
-    EXPECT_EQ(SkyImage(Sky).pixel(52, 62) & 0xFFFFFF, 0u);
+    EXPECT_EQ(SkyImage(Playback.Sky).pixel(50, 60) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(SkyImage(Playback.Sky).pixel(54, 64) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(SkyImage(Playback.Sky).pixel(52, 62) & 0xFFFFFF, 0u);
 }
 
 } // namespace

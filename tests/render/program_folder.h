@@ -28,8 +28,8 @@ struct ProgramFolder {
     }
     void Leave() {
         UseRecordingWavePlayer(false);
-        SetTimerEnabled(Timer1, false);
-        SetTimerEnabled(Timer2, false);
+        SetTimerEnabled(Playback.Timer1, false);
+        SetTimerEnabled(Playback.Timer2, false);
         MsgBoxHook = nullptr;
         QDir::setCurrent(previousDir);
     }

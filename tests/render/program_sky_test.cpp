@@ -1,6 +1,7 @@
 // The tool's frames against the program itself: the night-sky window Form1, started in a folder
 // whose standard show is the fixture, replays a firework as the list window does, its ticks are
 // driven by hand, and what its sky picture shows after every tick must be the tool's frame.
+#include "core/context.h"
 #include "core/play_loop.h"
 #include "core/sky_ticks.h"
 #include "core/wave_player.h"
@@ -48,7 +49,7 @@ TEST_F(ProgramSkyTest, EveryFrameIsWhatTheProgramsSkyShowsForTheSameFireworkAndS
         ASSERT_EQ(r.exitCode, ExitDone) << r.err.toStdString();
     }
 
-    ResetGlobals();
+    ResetProgramState();
     Form1* form = CreateForm1();
     form->show();
     form->MenuSetSize_Click(3); // 800 x 600, the tool's default

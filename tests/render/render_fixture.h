@@ -2,6 +2,7 @@
 // velmora-render program itself on it.
 #pragma once
 
+#include "core/context.h"
 #include "engine/globals.h"
 #include "store/show_file.h"
 
@@ -54,7 +55,7 @@ class RenderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ResetGlobals();
+        ResetProgramState();
         ShowHeader.Title.Assign(u"試験の花火");
         for (int n = 0; n < FireworkCount; ++n) Fireworks[n] = FixtureFirework(n);
         showPath = dir.filePath("fixture.tov").toStdString();

@@ -2,6 +2,7 @@
 // its time, the sounds start on the launch and sound turns and cut each other, a synchronous
 // sound holds the sky and a launch waits for it, a missing wave file is silence with a warning,
 // and the same options decode to the same pictures and sound.
+#include "core/context.h"
 #include "core/play_loop.h"
 #include "core/sky_ticks.h"
 #include "core/tick_timer.h"
@@ -247,8 +248,8 @@ QImage Scaled(const QImage& sky) {
 std::vector<Turn> ProgramTurns(int number) {
     std::vector<Turn> turns;
     PlayFirework(number, SkyW, SkyH, 1, true, [&](const QImage& sky, const FrameInfo& info) {
-        turns.push_back({Scaled(sky), std::llround(info.durationMs / ClassicTickMs), RecordedWaves});
-        RecordedWaves.clear();
+        turns.push_back({Scaled(sky), std::llround(info.durationMs / ClassicTickMs), Playback.recordedWaves});
+        Playback.recordedWaves.clear();
         return true;
     });
     return turns;
@@ -525,7 +526,7 @@ TEST_F(VideoTitlesTest, EveryPictureIsTheProgramsSkyWithItsTwoTitleLabels) {
         }
     }
 
-    ResetGlobals();
+    ResetProgramState();
     Form1* form = CreateForm1();
     form->show();
     form->MenuSetSize_Click(2); // 400 x 300

@@ -21,9 +21,9 @@ PlayOutcome PlayFirework(int number, int width, int height, uint32_t seed, bool 
         info.clockTicks = tick.clockTicks;
         info.durationMs = tick.clockTicks * ClassicTickMs;
         info.last = tick.last;
-        if ((withShell || !tick.shell) && !sink(SkyImage(Sky), info)) return PlayOutcome::Stopped;
+        if ((withShell || !tick.shell) && !sink(SkyImage(Playback.Sky), info)) return PlayOutcome::Stopped;
     }
-    RecordedWaves.clear();
+    Playback.recordedWaves.clear();
     return PlayOutcome::Ended;
 }
 

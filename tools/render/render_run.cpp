@@ -2,6 +2,7 @@
 // one pass over the fireworks feeding every output asked for.
 #include "tools/render/render_run.h"
 
+#include "core/context.h"
 #include "core/play_loop.h"
 #include "engine/globals.h"
 #include "platform/form_parts.h"
@@ -332,7 +333,7 @@ bool FinishOutputs(const RenderOptions& options, Outputs& out, bool failed, std:
 
 int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
     if (!options.siteDir.empty()) return MakeSite(options, err, progress);
-    ResetGlobals();
+    ResetProgramState();
     if (FileResult r = ReadShowFile(options.showPath); !r.ok()) {
         err << Tool << options.showPath << ": " << FileErrorEnglish(r.error, FileUse::ReadingShow);
         if (!r.detail.empty() && r.error != FileError::TooShort) err << " (" << r.detail << ")";

@@ -1,6 +1,7 @@
 // velmora-render --site: the folder is made beside its place and renamed into it at the end.
 #include "tools/render/site_folder.h"
 
+#include "core/context.h"
 #include "engine/globals.h"
 #include "platform/form_parts.h"
 #include "store/show_file.h"
@@ -641,7 +642,7 @@ int MakeSite(const RenderOptions& options, std::ostream& err, bool progress) {
         }
         player = QString::fromUtf8(bytes);
     }
-    ResetGlobals();
+    ResetProgramState();
     std::vector<SiteShow> shows;
     if (!ReadSiteShows(options, shows, err)) return ExitFailed;
 

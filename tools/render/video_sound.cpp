@@ -27,7 +27,7 @@ VideoTimeline* flushTarget = nullptr;
 
 void KeepFlushedSky() {
     if (flushTarget && flushTarget->withPictures)
-        flushTarget->held.push_back(SkyImage(Sky).copy());
+        flushTarget->held.push_back(SkyImage(Playback.Sky).copy());
     else if (flushTarget)
         flushTarget->held.emplace_back();
 }
@@ -208,7 +208,7 @@ void TimelineCatchFlushes(VideoTimeline* timeline) {
 }
 
 bool TimelineTick(VideoTimeline& t, const QImage& sky, const FrameInfo& info) {
-    for (const WavePlay& play : RecordedWaves) {
+    for (const WavePlay& play : Playback.recordedWaves) {
         // The launch sound and the shell's wait for it are on the time line only with the shell.
         if ((play.flags & WaveNoStop) && !t.withShell) continue;
         // A synchronous play: the sky stands as the flush before it left it.
@@ -225,7 +225,7 @@ bool TimelineTick(VideoTimeline& t, const QImage& sky, const FrameInfo& info) {
         t.played.push_back({clip, t.tick});
         if (sync) Emit(t, stood, on.holdSteps);
     }
-    RecordedWaves.clear();
+    Playback.recordedWaves.clear();
     t.held.clear();
     const int64_t ticks = std::max(1, info.clockTicks);
     return Emit(t, sky, ticks);
