@@ -6,6 +6,7 @@
 # 2*60/BPM, ...
 # Usage: make_track.sh BPM SECONDS OUT
 set -euo pipefail
+export LC_ALL=C # sox and awk read and write numbers with a point whatever the locale
 bpm=$1 seconds=$2 out=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
