@@ -2,6 +2,7 @@
 #include "files/file_list.h"
 
 #include "engine/globals.h"
+#include "store/descriptor.h"
 #include "store/show_names.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -27,16 +27,14 @@ struct ShowFileEntry {
 // FIFO or a device is listed too, so that choosing it says what it is.
 std::vector<ShowFileEntry> ShowFiles() {
     std::vector<ShowFileEntry> files;
-    DIR* dir = ::opendir(".");
-    if (!dir) return files;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
+    std::vector<std::string> names;
+    (void)FolderNames(".", names); // a folder that cannot be read lists nothing, as an empty one
+    for (const std::string& name : names) {
         if (name.empty() || name[0] == '.' || !HasShowExtension(name)) continue;
         struct stat st {};
         if (::stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue; // a dangling link, a folder
         files.push_back({name, ShownFileName(name)});
     }
-    ::closedir(dir);
     std::sort(files.begin(), files.end(), [](const ShowFileEntry& a, const ShowFileEntry& b) {
         const int c = a.shown.compare(b.shown, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a.bytes < b.bytes;

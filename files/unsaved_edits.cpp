@@ -88,7 +88,7 @@ void ShowSaved() {
 }
 
 void HoldShowFolderForSession() {
-    HoldShowFolder(ShowFolder);
+    (void)HoldShowFolder(ShowFolder); // without the lock a start beside this one is only less careful
 }
 
 void RecoverLastSession() {

@@ -161,12 +161,13 @@ bool ReadCueFile(const std::string& path, double musicSeconds, CueSheet& sheet, 
         return false;
     }
     std::string text(size_t(st.st_size), '\0');
-    const ssize_t got = ReadAt(fd, reinterpret_cast<uint8_t*>(text.data()), text.size(), 0);
-    if (got < 0) {
-        why = FileErrorText(FileErrorFromErrno(errno, false));
+    size_t got = 0;
+    if (const FileResult r = ReadAt(fd, reinterpret_cast<uint8_t*>(text.data()), text.size(), 0, got);
+        !r.ok()) {
+        why = FileErrorText(r.error);
         return false;
     }
-    text.resize(size_t(got));
+    text.resize(got);
     return ParseCueSheet(text, musicSeconds, sheet, why);
 }
 

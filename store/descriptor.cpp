@@ -9,52 +9,81 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+int (*SyncToDisk)(int fd) = ::fsync;
+
+namespace {
+
+// The bytes of `path` against `size` bytes that `mine` puts into a buffer chunk by chunk.
+template <typename Mine> bool SameAs(const std::string& path, size_t size, Mine mine) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != off_t(size)) return false;
+    UniqueFd other(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!other.open()) return false;
+    std::vector<uint8_t> b(CopyChunkBytes);
+    for (size_t at = 0; at < size; at += CopyChunkBytes) {
+        const size_t want = std::min(CopyChunkBytes, size - at);
+        size_t got = 0;
+        const uint8_t* a = mine(at, want);
+        if (!a || !ReadAt(other.fd, b.data(), want, off_t(at), got).ok() || got != want ||
+            std::memcmp(a, b.data(), want) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void UniqueFd::Reset(int owned) {
     if (fd >= 0) ::close(fd);
     fd = owned;
 }
 
-int UniqueFd::Close() {
-    if (fd < 0) return 0;
+FileResult UniqueFd::Close() {
+    if (fd < 0) return {};
     const int rc = ::close(std::exchange(fd, -1));
-    return rc == 0 || errno == EINTR ? 0 : errno;
+    if (rc == 0 || errno == EINTR) return {};
+    return FileFailure(FileErrorFromErrno(errno, true), errno);
 }
 
-ssize_t ReadAt(int fd, uint8_t* buf, size_t n, off_t at) {
-    size_t got = 0;
+FileResult ReadAt(int fd, uint8_t* buf, size_t n, off_t at, size_t& got) {
+    got = 0;
     while (got < n) {
         const ssize_t r = ::pread(fd, buf + got, n - got, at + off_t(got));
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return -1;
+        if (r < 0)
+            return FileFailure(errno == EISDIR ? FileError::IsDirectory : FileError::NotReadable, errno);
         if (r == 0) break;
         got += size_t(r);
     }
-    return ssize_t(got);
+    return {};
 }
 
-int WriteAll(int fd, const void* bytes, size_t size) {
+FileResult WriteAll(int fd, const void* bytes, size_t size) {
     const auto* p = static_cast<const uint8_t*>(bytes);
     while (size > 0) {
         const ssize_t n = ::write(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return EIO;
+        if (n < 0) return FileFailure(FileErrorFromErrno(errno, true), errno);
+        if (n == 0) return FileFailure(FileError::Other, EIO);
         p += n;
         size -= size_t(n);
     }
-    return 0;
+    return {};
 }
 
-std::vector<std::string> FolderNames(const std::string& dir) {
-    std::vector<std::string> names;
+FileResult FolderNames(const std::string& dir, std::vector<std::string>& names) {
+    names.clear();
     DIR* d = ::opendir(dir.c_str());
-    if (!d) return names;
+    if (!d) return FileFailure(FileErrorFromErrno(errno, false), errno);
+    errno = 0;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         if (name != "." && name != "..") names.push_back(name);
     }
+    const int e = errno; // readdir's end and its failure differ only here
     ::closedir(d);
-    return names;
+    if (e != 0) return FileFailure(FileError::NotReadable, e);
+    return {};
 }
 
 bool IsFolder(const std::string& path) {
@@ -62,33 +91,24 @@ bool IsFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int MakeFolder(const std::string& dir) {
-    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+FileResult MakeFolder(const std::string& dir) {
+    if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
+        return FileFailure(FileErrorFromErrno(errno, true), errno);
     struct stat st {};
-    if (::stat(dir.c_str(), &st) != 0) return errno;
-    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (::stat(dir.c_str(), &st) != 0) return FileFailure(FileErrorFromErrno(errno, true), errno);
+    return S_ISDIR(st.st_mode) ? FileResult{} : FileFailure(FileErrorFromErrno(ENOTDIR, true), ENOTDIR);
 }
 
-bool HoldsSameBytes(const std::string& path, int fd, const uint8_t* bytes, size_t size) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (fd >= 0) {
-        struct stat mine {};
-        if (::fstat(fd, &mine) != 0) return false;
-        size = size_t(mine.st_size);
-    }
-    if (st.st_size != off_t(size)) return false;
-    UniqueFd other(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!other.open()) return false;
-    constexpr size_t Chunk = CopyChunkBytes;
-    std::vector<uint8_t> a(fd >= 0 ? Chunk : 0), b(Chunk);
-    for (size_t at = 0; at < size; at += Chunk) {
-        const size_t want = std::min(Chunk, size - at);
-        if (fd >= 0 && ReadAt(fd, a.data(), want, off_t(at)) != ssize_t(want)) return false;
-        const uint8_t* mine = bytes ? bytes + at : a.data();
-        if (ReadAt(other.fd, b.data(), want, off_t(at)) != ssize_t(want) ||
-            std::memcmp(mine, b.data(), want) != 0)
-            return false;
-    }
-    return true;
+bool HoldsSameBytes(const std::string& path, const uint8_t* bytes, size_t size) {
+    return SameAs(path, size, [bytes](size_t at, size_t) { return bytes + at; });
+}
+
+bool HoldsSameFile(const std::string& path, int fd) {
+    struct stat mine {};
+    if (::fstat(fd, &mine) != 0 || !S_ISREG(mine.st_mode)) return false;
+    std::vector<uint8_t> a(CopyChunkBytes);
+    return SameAs(path, size_t(mine.st_size), [&](size_t at, size_t want) -> const uint8_t* {
+        size_t got = 0;
+        return ReadAt(fd, a.data(), want, off_t(at), got).ok() && got == want ? a.data() : nullptr;
+    });
 }

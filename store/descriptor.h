@@ -1,12 +1,18 @@
 // Open descriptors that close themselves, and reading and writing through them.
 #pragma once
 
+#include "store/file_result.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
+
+// Every flush of a file or folder to the disk goes through here: fsync, unless a test puts in one
+// that fails as a failing disk does.
+extern int (*SyncToDisk)(int fd);
 
 // Owns one descriptor and closes it when it goes. Close() is for files that were written: there a
 // failed close can mean lost bytes, so its result is the caller's to check.
@@ -28,28 +34,30 @@ struct UniqueFd {
     operator int() const { return fd; } // for the system calls that take it
     // Closes the one held (ignoring how the close went) and holds `owned` instead.
     void Reset(int owned = -1);
-    // Closes now: 0, or the errno of a failed close (an interrupted close has still closed).
-    int Close();
+    // Closes now, as the end of a write (an interrupted close has still closed).
+    FileResult Close();
 };
 
-// Reads up to `n` bytes at `at`, again when interrupted; fewer only at the end of the file. -1 on an
-// error, with errno set.
-ssize_t ReadAt(int fd, uint8_t* buf, size_t n, off_t at);
-// Writes all `size` bytes, again when interrupted: 0, or the errno of the failed write.
-int WriteAll(int fd, const void* bytes, size_t size);
+// Reads up to `n` bytes at `at`, again when interrupted; `got` says how many came, fewer only at the
+// end of the file.
+FileResult ReadAt(int fd, uint8_t* buf, size_t n, off_t at, size_t& got);
+// Writes all `size` bytes, again when interrupted.
+FileResult WriteAll(int fd, const void* bytes, size_t size);
 
 // The piece in which files are copied and compared.
 inline constexpr size_t CopyChunkBytes = 65536;
 
 // True when `path` is a folder (or a link to one).
 bool IsFolder(const std::string& path);
-// Makes the folder `dir` (its parent must exist): 0 when it is a folder afterwards, made now or
-// before, else the errno (ENOTDIR when something else has the name).
-int MakeFolder(const std::string& dir);
+// Makes the folder `dir` (its parent must exist): success when it is a folder afterwards, made now
+// or before (sysError ENOTDIR when something else has the name).
+FileResult MakeFolder(const std::string& dir);
 
-// The names in a folder, "." and ".." left out; empty when it cannot be read.
-std::vector<std::string> FolderNames(const std::string& dir);
+// The names in a folder, "." and ".." left out.
+FileResult FolderNames(const std::string& dir, std::vector<std::string>& names);
 
-// True when the regular file `path` holds exactly the bytes of the open file `fd` (from its start),
-// or, when `fd` is -1, the `size` bytes at `bytes`.
-bool HoldsSameBytes(const std::string& path, int fd, const uint8_t* bytes, size_t size);
+// Whether the regular file `path` holds exactly `size` bytes at `bytes`, or exactly the bytes of the
+// open file `fd` (from its start). Comparisons, not operations: a file that cannot be read whole
+// is not the same, so nothing is ever taken for a copy it may not be.
+bool HoldsSameBytes(const std::string& path, const uint8_t* bytes, size_t size);
+bool HoldsSameFile(const std::string& path, int fd);

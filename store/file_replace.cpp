@@ -28,28 +28,36 @@ int DescriptorName(const std::string& path) {
     return -1;
 }
 
-// Gives the unnamed temporary file a (short) name beside the target.
-FileResult NameAnonymous(ReplaceWriter& w) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = OwnTemporaryPath(w.target.dir);
-        const int e = LinkUnnamedFile(w.fd, name);
-        if (e == 0) {
-            w.tmpPath = name;
-            return {};
-        }
-        if (e != EEXIST) return FileFailure(FileErrorFromErrno(e, true), e);
+constexpr int MostTemporaryNames = 100; // fresh random names tried before a write gives up
+
+// Makes something under a fresh temporary name in `dir`: `make` returns its result for a path, and
+// a name taken meanwhile (EEXIST) is followed by another. `made` receives the name that was used.
+template <typename Make>
+FileResult AtFreshTemporaryName(const std::string& dir, Make make, std::string& made) {
+    for (int attempt = 0; attempt < MostTemporaryNames; ++attempt) {
+        const std::string name = OwnTemporaryPath(dir);
+        const FileResult r = make(name);
+        if (r.ok()) made = name;
+        if (r.sysError != EEXIST) return r;
     }
     return FileFailure(FileError::Other, EEXIST);
 }
 
+// Gives the unnamed temporary file a (short) name beside the target.
+FileResult NameAnonymous(ReplaceWriter& w) {
+    return AtFreshTemporaryName(
+        w.target.dir, [&](const std::string& name) { return LinkUnnamedFile(w.fd, name); }, w.tmpPath);
+}
+
 } // namespace
 
-int LinkUnnamedFile(int fd, const std::string& path) {
+FileResult LinkUnnamedFile(int fd, const std::string& path) {
     const std::string proc = "/proc/self/fd/" + std::to_string(fd);
     int rc = ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
     if (rc != 0 && errno == ENOENT) // no /proc: the descriptor itself (needs privilege)
         rc = ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
-    return rc == 0 ? 0 : errno;
+    if (rc == 0) return {};
+    return FileFailure(FileErrorFromErrno(errno, true), errno);
 }
 
 std::string FolderOf(const std::string& path) {
@@ -154,51 +162,45 @@ FileResult ReplaceBegin(const ReplaceTarget& target, ReplaceWriter& writer) {
     // EISDIR, EOPNOTSUPP or EINVAL: this file system (or kernel) has no unnamed files.
     if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL)
         return FileFailure(FileErrorFromErrno(errno, true), errno);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = OwnTemporaryPath(target.dir);
-        writer.fd.Reset(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (writer.fd.open()) {
-            writer.tmpPath = name;
-            return {};
-        }
-        if (errno != EEXIST) return FileFailure(FileErrorFromErrno(errno, true), errno);
-    }
-    return FileFailure(FileError::Other, EEXIST);
+    return AtFreshTemporaryName(
+        target.dir,
+        [&](const std::string& name) {
+            writer.fd.Reset(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            return writer.fd.open() ? FileResult{} : FileFailure(FileErrorFromErrno(errno, true), errno);
+        },
+        writer.tmpPath);
 }
 
 FileResult ReplaceWrite(ReplaceWriter& writer, const void* bytes, size_t size) {
     if (!writer.fd.open()) return FileFailure(FileError::Other, EBADF);
-    if (const int e = WriteAll(writer.fd, bytes, size)) return FileFailure(FileErrorFromErrno(e, true), e);
+    return WriteAll(writer.fd, bytes, size);
+}
+
+FileResult ReplaceFlush(ReplaceWriter& writer) {
+    if (::fchmod(writer.fd, writer.target.mode) != 0)
+        return FileFailure(FileErrorFromErrno(errno, true), errno);
+    if (SyncToDisk(writer.fd) != 0) return FileFailure(FileErrorFromErrno(errno, true), errno);
+    writer.onDisk = true;
     return {};
 }
 
 FileResult ReplaceCommit(ReplaceWriter& writer) {
     if (!writer.fd.open()) return FileFailure(FileError::Other, EBADF);
-    auto fail = [&](int e) {
-        const FileResult r = FileFailure(FileErrorFromErrno(e, true), e);
-        ReplaceAbandon(writer);
-        return r;
-    };
-    if (writer.target.stream) {
-        if (const int e = writer.fd.Close()) return FileFailure(FileErrorFromErrno(e, true), e);
-        return {};
-    }
+    if (writer.target.stream) return writer.fd.Close();
     const ReplaceTarget& t = writer.target;
     // The replaced file keeps its owner (when we may set it) and its permissions.
     if (t.exists && ::fchown(writer.fd, t.uid, t.gid) != 0) {
         // Not permitted for an ordinary user; the file becomes theirs, as any editor's save does.
     }
-    if (::fchmod(writer.fd, t.mode) != 0) return fail(errno);
-    if (::fsync(writer.fd) != 0) return fail(errno);
-    writer.onDisk = true;
-    if (writer.anonymous) {
-        if (FileResult r = NameAnonymous(writer); !r.ok()) {
-            ReplaceAbandon(writer);
-            return r;
-        }
+    FileResult r = ReplaceFlush(writer);
+    if (r.ok() && writer.anonymous) r = NameAnonymous(writer);
+    if (r.ok()) r = writer.fd.Close();
+    if (r.ok() && ::rename(writer.tmpPath.c_str(), t.path.c_str()) != 0)
+        r = FileFailure(FileErrorFromErrno(errno, true), errno);
+    if (!r.ok()) {
+        ReplaceAbandon(writer);
+        return r;
     }
-    if (const int e = writer.fd.Close()) return fail(e);
-    if (::rename(writer.tmpPath.c_str(), t.path.c_str()) != 0) return fail(errno);
     writer.tmpPath.clear();
     writer.named = true;
     return FlushFolder(t.dir);
@@ -232,11 +234,15 @@ ReplaceTarget NewFileIn(const std::string& dir, mode_t mode) {
     return target;
 }
 
-// A folder's entry is only durable once the folder itself is flushed. File systems that cannot
-// flush a folder say so with EINVAL; that is not a failure of the save.
+// A folder's entry is only durable once the folder itself is flushed.
 FileResult FlushFolder(const std::string& dir) {
     UniqueFd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.open() || ::fsync(folder) == 0) return {};
+    if (!folder.open()) {
+        const int e = errno;
+        if (e == EACCES || e == EPERM) return {}; // see the contract: nobody can flush it
+        return FileFailure(FileErrorFromErrno(e, true), e);
+    }
+    if (SyncToDisk(folder) == 0) return {};
     const int e = errno;
     if (e != EINVAL && e != ENOTSUP && e != EROFS) return FileFailure(FileErrorFromErrno(e, true), e);
     return {};

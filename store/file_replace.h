@@ -51,6 +51,9 @@ struct ReplaceWriter {
 
 FileResult ReplaceBegin(const ReplaceTarget& target, ReplaceWriter& writer);
 FileResult ReplaceWrite(ReplaceWriter& writer, const void* bytes, size_t size);
+// The first step of every commit: the target's permissions given and the bytes flushed to the disk
+// (then `onDisk`). The file has no name of its own yet.
+FileResult ReplaceFlush(ReplaceWriter& writer);
 // Flushes to the disk, renames over the target and flushes the folder, so that a save reported
 // done survives a power cut. On failure the old file is left as it was.
 FileResult ReplaceCommit(ReplaceWriter& writer);
@@ -67,10 +70,13 @@ ReplaceTarget NewFileIn(const std::string& dir, mode_t mode);
 // 0666 less the umask: what a new file gets.
 mode_t CreationMode();
 
-// Gives the unnamed file open at `fd` the name `path`, never over a file: 0, or errno (EEXIST: the
-// name is taken).
-int LinkUnnamedFile(int fd, const std::string& path);
-// Flushes a folder's entries to the disk; a file system that cannot is no failure.
+// Gives the unnamed file open at `fd` the name `path`, never over a file (sysError EEXIST: the name
+// is taken).
+FileResult LinkUnnamedFile(int fd, const std::string& path);
+// Flushes a folder's entries to the disk. What cannot be done by anybody is no failure: a file
+// system that cannot flush a folder (EINVAL, ENOTSUP, EROFS), and a folder that may be written but
+// not opened for reading (write and search permission only), which no program can flush. A folder
+// that is gone, and a flush that fails (EIO), are failures.
 FileResult FlushFolder(const std::string& dir);
 
 // A file size limit (ulimit -f) would kill the process at the first write past it; ignored, that

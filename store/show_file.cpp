@@ -25,15 +25,10 @@ FileResult ReadPrefix(const std::string& path, uint8_t* buf, size_t want, size_t
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FileFailure(FileKindError(st.st_mode));
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.open()) return FileFailure(FileErrorFromErrno(errno, false), errno);
-    // The name may have changed between the look and the open.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return FileFailure(S_ISDIR(st.st_mode) ? FileError::IsDirectory : FileError::NotRegular);
-    const ssize_t n = ReadAt(fd, buf, want, 0);
-    if (n < 0) {
-        const int e = errno;
-        return FileFailure(e == EISDIR ? FileError::IsDirectory : FileError::NotReadable, e);
-    }
-    got = size_t(n);
+    // The name may have changed between the look and the open: what is open now is judged.
+    if (::fstat(fd, &st) != 0) return FileFailure(FileErrorFromErrno(errno, false), errno);
+    if (!S_ISREG(st.st_mode)) return FileFailure(FileKindError(st.st_mode));
+    if (FileResult r = ReadAt(fd, buf, want, 0, got); !r.ok()) return r;
     if (got < want)
         return FileResult{FileError::TooShort, std::to_string(got) + " / " + std::to_string(want)};
     return {};

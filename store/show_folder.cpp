@@ -22,26 +22,17 @@ bool IsAbsolute(const char* path) {
     return path && path[0] == '/';
 }
 
-// The whole of a regular file (a link to one too); false when it cannot be read.
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, FileResult& why) {
+// The whole of a regular file (a link to one too).
+FileResult ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
     UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat st {};
-    if (!in.open() || ::fstat(in.fd, &st) != 0) {
-        why = FileFailure(FileErrorFromErrno(errno, false), errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = FileFailure(FileKindError(st.st_mode));
-        return false;
-    }
+    if (!in.open() || ::fstat(in.fd, &st) != 0) return FileFailure(FileErrorFromErrno(errno, false), errno);
+    if (!S_ISREG(st.st_mode)) return FileFailure(FileKindError(st.st_mode));
     bytes.resize(size_t(st.st_size));
-    const ssize_t n = ReadAt(in.fd, bytes.data(), bytes.size(), 0);
-    if (n < 0) {
-        why = FileFailure(FileError::NotReadable, errno);
-        return false;
-    }
-    bytes.resize(size_t(n)); // a file that shrank meanwhile is copied as it now is
-    return true;
+    size_t n = 0;
+    if (FileResult r = ReadAt(in.fd, bytes.data(), bytes.size(), 0, n); !r.ok()) return r;
+    bytes.resize(n); // a file that shrank meanwhile is copied as it now is
+    return {};
 }
 
 // True when the regular file `path` holds the first bytes of `bytes` and nothing else.
@@ -51,8 +42,9 @@ bool HoldsStartOf(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!in.open() || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (st.st_size < 0 || size_t(st.st_size) > bytes.size()) return false;
     std::vector<uint8_t> there(size_t(st.st_size) + 1); // one byte more tells a longer file
-    const ssize_t n = ReadAt(in.fd, there.data(), there.size(), 0);
-    return n == st.st_size && std::memcmp(there.data(), bytes.data(), size_t(n)) == 0;
+    size_t n = 0;
+    return ReadAt(in.fd, there.data(), there.size(), 0, n).ok() && off_t(n) == st.st_size &&
+           std::memcmp(there.data(), bytes.data(), n) == 0;
 }
 
 bool IsLetterOrDigit(char c) {
@@ -92,12 +84,12 @@ StandardFileRefresh Refresh(const std::string& source, const std::string& showFo
         return done;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadWhole(source, bytes, done.why)) {
+    if (done.why = ReadWhole(source, bytes); !done.why.ok()) {
         done.outcome = RefreshOutcome::NotRefreshed;
         return done;
     }
     RemoveEarlierCopies(showFolder, entries, name, bytes);
-    if (regular && HoldsSameBytes(target, -1, bytes.data(), bytes.size())) return done;
+    if (regular && HoldsSameBytes(target, bytes.data(), bytes.size())) return done;
     done.replacesOddFile = exists && !regular && !(present && S_ISDIR(followed.st_mode));
 
     // The name itself is replaced, never what a link there points at: the show folder is ours.
@@ -143,9 +135,12 @@ FileResult MakeShowFolder(const std::string& folder) {
 
 std::vector<StandardFileRefresh> RefreshStandardFiles(const std::string& shareDir,
                                                       const std::string& showFolder) {
-    std::vector<std::string> names = FolderNames(shareDir);
+    // An installation folder that cannot be read has no files to refresh; a show folder that
+    // cannot be read has no earlier copies to tidy.
+    std::vector<std::string> names, entries;
+    (void)FolderNames(shareDir, names);
     std::sort(names.begin(), names.end());
-    const std::vector<std::string> entries = FolderNames(showFolder);
+    (void)FolderNames(showFolder, entries);
     std::vector<StandardFileRefresh> refreshed;
     for (const std::string& name : names) {
         const std::string source = shareDir + "/" + name;

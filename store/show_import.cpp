@@ -17,31 +17,19 @@ namespace {
 constexpr int MostImportNames = 999;  // NAME.tov, NAME-2.tov ... NAME-999.tov
 constexpr mode_t ImportedMode = 0644; // whatever the umask: the show is the user's to share
 
-// The whole of a regular file when it is exactly one show long; false otherwise.
-bool ReadWholeShow(const std::string& path, std::vector<uint8_t>& bytes, FileResult& why) {
+// The whole of a regular file when it is exactly one show long.
+FileResult ReadWholeShow(const std::string& path, std::vector<uint8_t>& bytes) {
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.open()) {
-        why = FileFailure(FileErrorFromErrno(errno, false), errno);
-        return false;
-    }
+    if (!fd.open()) return FileFailure(FileErrorFromErrno(errno, false), errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = FileFailure(FileError::NotRegular);
-        return false;
-    }
+    if (::fstat(fd, &st) != 0) return FileFailure(FileErrorFromErrno(errno, false), errno);
+    if (!S_ISREG(st.st_mode)) return FileFailure(FileError::NotRegular);
     bytes.assign(size_t(ShowFileBytes) + 1, 0); // one byte more tells a longer file
-    const ssize_t n = ReadAt(fd, bytes.data(), bytes.size(), 0);
-    if (n < 0) {
-        why = FileFailure(FileError::NotReadable, errno);
-        return false;
-    }
-    const size_t got = size_t(n);
-    if (got != size_t(ShowFileBytes)) {
-        why = FileResult{FileError::TooShort, std::to_string(got) + " bytes"};
-        return false;
-    }
+    size_t got = 0;
+    if (FileResult r = ReadAt(fd, bytes.data(), bytes.size(), 0, got); !r.ok()) return r;
+    if (got != size_t(ShowFileBytes)) return FileResult{FileError::TooShort, std::to_string(got) + " bytes"};
     bytes.resize(got);
-    return true;
+    return {};
 }
 
 } // namespace
@@ -78,8 +66,9 @@ ShowImport ImportShow(const std::string& showFolder, const std::string& source) 
         return result;
     }
     std::vector<uint8_t> bytes;
-    if (!ReadWholeShow(source, bytes, result.why) ||
-        !(result.why = ReplaceWrite(writer, bytes.data(), bytes.size())).ok()) {
+    result.why = ReadWholeShow(source, bytes);
+    if (result.why.ok()) result.why = ReplaceWrite(writer, bytes.data(), bytes.size());
+    if (!result.why.ok()) {
         ReplaceAbandon(writer);
         result.outcome = ImportOutcome::NotCopied;
         return result;

@@ -136,25 +136,25 @@ FileResult WriteSource(ReplaceWriter& out, const Source& s) {
     if (s.fd < 0) return ReplaceWrite(out, s.bytes, s.size);
     std::vector<uint8_t> buf(CopyChunkBytes);
     for (off_t at = 0;;) {
-        const ssize_t n = ReadAt(s.fd, buf.data(), buf.size(), at);
-        if (n < 0) return FileFailure(FileError::NotReadable, errno);
+        size_t n = 0;
+        if (FileResult r = ReadAt(s.fd, buf.data(), buf.size(), at, n); !r.ok()) return r;
         if (n == 0) return {};
-        if (FileResult r = ReplaceWrite(out, buf.data(), size_t(n)); !r.ok()) return r;
-        at += n;
+        if (FileResult r = ReplaceWrite(out, buf.data(), n); !r.ok()) return r;
+        at += off_t(n);
     }
 }
 
 bool SameBytes(const Source& s, long long sourceSize, const std::string& path, long long size) {
-    return size == sourceSize && HoldsSameBytes(path, s.fd, s.bytes, s.size);
+    if (size != sourceSize) return false;
+    return s.fd >= 0 ? HoldsSameFile(path, s.fd) : HoldsSameBytes(path, s.bytes, s.size);
 }
 
-// Makes .versions and its folder `folderName`; 0 or the errno, with `where` the folder that failed.
-int MakeVersionDir(const std::string& showFolder, const std::string& folderName, std::string& where) {
+// Makes .versions and its folder `folderName`; a failure names the folder that failed.
+FileResult MakeVersionDir(const std::string& showFolder, const std::string& folderName) {
     const std::string versions = Join(showFolder, VersionsFolder);
-    where = versions;
-    if (int e = MakeFolder(versions)) return e;
-    where = Join(versions, folderName);
-    return MakeFolder(where);
+    for (const std::string& dir : {versions, Join(versions, folderName)})
+        if (FileResult r = MakeFolder(dir); !r.ok()) return Fail(r.sysError, dir);
+    return {};
 }
 
 // A failure of the writer as this module words every failure: what it concerns, and why.
@@ -232,7 +232,9 @@ std::vector<VersionEntry> Scan(const std::string& showFolder, const std::string&
     std::vector<VersionEntry> list, snapshots;
     if (!PlainFolderName(folderName)) return list;
     const std::string dir = VersionDir(showFolder, folderName);
-    for (const std::string& f : FolderNames(dir)) {
+    std::vector<std::string> names;
+    (void)FolderNames(dir, names); // a folder that cannot be read lists no versions
+    for (const std::string& f : names) {
         struct stat st {};
         if (::stat(Join(dir, f).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         VersionEntry v;
@@ -316,8 +318,7 @@ FileResult KeepLocked(const std::string& showFolder, const std::string& folderNa
 
 FileResult Keep(const std::string& showFolder, const std::string& folderName, const Source& s, long long size,
                 std::time_t now, std::string& name) {
-    std::string where;
-    if (int e = MakeVersionDir(showFolder, folderName, where)) return Fail(e, where);
+    if (FileResult r = MakeVersionDir(showFolder, folderName); !r.ok()) return r;
     HeldLock lock;
     if (FileResult r = LockFolder(VersionDir(showFolder, folderName), lock); !r.ok()) return r;
     return KeepLocked(showFolder, folderName, s, size, now, name);
@@ -479,11 +480,8 @@ SaveResult SaveShowKeepingVersion(const std::string& path, std::time_t now) {
     struct stat st {};
     // A new file has nothing to keep, and no version folder is made for it.
     if (!folderName.empty() && ::lstat(path.c_str(), &st) == 0) {
-        std::string where;
-        if (int e = MakeVersionDir(FolderOf(path), folderName, where))
-            result.kept = Fail(e, where);
-        else
-            result.kept = LockFolder(VersionDir(FolderOf(path), folderName), lock);
+        result.kept = MakeVersionDir(FolderOf(path), folderName);
+        if (result.kept.ok()) result.kept = LockFolder(VersionDir(FolderOf(path), folderName), lock);
     }
     if (result.kept.ok()) result.kept = KeepPrevious(path, now, lock.fd >= 0);
     if (!result.kept.ok()) return result;
@@ -502,8 +500,7 @@ FileResult KeepUnsavedShow(const std::string& folder, const std::string& fromFil
 }
 
 FileResult WriteCurrentSnapshot(const std::string& folder, const std::string& fromFile) {
-    std::string where;
-    if (int e = MakeVersionDir(folder, UnsavedFolder, where)) return Fail(e, where);
+    if (FileResult r = MakeVersionDir(folder, UnsavedFolder); !r.ok()) return r;
     const std::string dir = VersionDir(folder, UnsavedFolder);
     // The lock first: a snapshot is never without the lock that tells its session is running.
     if (FileResult r = HoldSessionLock(dir); !r.ok()) return r;
@@ -530,10 +527,12 @@ std::string CurrentSnapshotName() {
     return ThisSession().name;
 }
 
-bool HoldShowFolder(const std::string& folder) {
+FileResult HoldShowFolder(const std::string& folder) {
     ThisSession();
     session.heldFolder.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return session.heldFolder.open() && ::flock(session.heldFolder, LOCK_SH | LOCK_NB) == 0;
+    if (!session.heldFolder.open()) return Fail(errno, folder);
+    if (::flock(session.heldFolder, LOCK_SH | LOCK_NB) != 0) return Fail(errno, folder);
+    return {};
 }
 
 void EndVersionsSession() {
@@ -544,7 +543,9 @@ std::vector<VersionEntry> ListVersions(const std::string& showFolder, const std:
     if (!folderName.empty()) return Scan(showFolder, folderName, true);
     std::vector<std::string> folders;
     const std::string versions = Join(showFolder, VersionsFolder);
-    for (const std::string& f : FolderNames(versions)) {
+    std::vector<std::string> names;
+    (void)FolderNames(versions, names); // no versions folder yet, or none to read: no versions
+    for (const std::string& f : names) {
         struct stat st {};
         if (PlainFolderName(f) && ::stat(Join(versions, f).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
             folders.push_back(f);
@@ -565,9 +566,9 @@ std::string VersionOrigin(const std::string& showFolder, const VersionEntry& v) 
     const UniqueFd fd(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.open()) return std::string();
     uint8_t buf[512];
-    const ssize_t n = ReadAt(fd, buf, sizeof buf, 0); // one line of a small file
-    if (n <= 0) return std::string();
-    std::string line(reinterpret_cast<const char*>(buf), size_t(n));
+    size_t n = 0; // one line of a small file
+    if (!ReadAt(fd, buf, sizeof buf, 0, n).ok() || n == 0) return std::string();
+    std::string line(reinterpret_cast<const char*>(buf), n);
     line = line.substr(0, line.find('\n'));
     // Only a plain name of the show folder: the line must not lead the table out of it.
     if (line.empty() || line.find('/') != std::string::npos || line[0] == '.') return std::string();
@@ -598,8 +599,9 @@ std::string CopyInShowFolder(const std::string& showFolder, const VersionEntry& 
     const std::string source = Join(showFolder, v.path);
     const UniqueFd fd(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.open()) return std::string();
-    std::vector<std::string> names;
-    for (const std::string& f : FolderNames(showFolder.empty() ? "." : showFolder))
+    std::vector<std::string> names, entries;
+    (void)FolderNames(showFolder.empty() ? "." : showFolder, entries); // unreadable: no copy is known
+    for (const std::string& f : entries)
         if (f[0] != '.' && HasShowExtension(f)) names.push_back(f);
     std::sort(names.begin(), names.end());
     std::string found;

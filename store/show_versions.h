@@ -61,9 +61,9 @@ void RemoveCurrentSnapshot(const std::string& folder);
 std::string CurrentSnapshotName();
 
 // A running session holds a shared lock on its show folder, so that a start beside it does not take
-// the current.tov of an earlier version of the program for the leftover of a crash. False when the
-// folder cannot be locked.
-bool HoldShowFolder(const std::string& folder);
+// the current.tov of an earlier version of the program for the leftover of a crash. Fails when the
+// folder cannot be opened or locked.
+FileResult HoldShowFolder(const std::string& folder);
 // Ends this session in memory: its locks are let go and the next session begins afresh (a new name
 // by the clock of its first use). Its files stay as they are; a snapshot left behind then counts as
 // a session's that is gone. The program's one reset calls it.

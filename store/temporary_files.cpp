@@ -39,8 +39,9 @@ std::string BootId() {
     std::string digits;
     UniqueFd in(::open("/proc/sys/kernel/random/boot_id", O_RDONLY | O_CLOEXEC));
     uint8_t text[64];
-    const ssize_t n = in.open() ? ReadAt(in.fd, text, sizeof text, 0) : -1;
-    for (ssize_t i = 0; i < n && digits.size() < BootDigits; ++i)
+    size_t n = 0;
+    if (!in.open() || !ReadAt(in.fd, text, sizeof text, 0, n).ok()) n = 0;
+    for (size_t i = 0; i < n && digits.size() < BootDigits; ++i)
         if (IsHexDigit(char(text[i]))) digits += char(text[i]); // the kernel writes lower case
     return digits.size() == BootDigits ? digits : std::string(BootDigits, '0');
 }
@@ -95,7 +96,9 @@ int RemoveStaleTemporaries(const std::string& dir) {
     const std::string thisBoot = BootId();
     const time_t staleBefore = ::time(nullptr) - StaleTemporarySeconds;
     int removed = 0;
-    for (const std::string& name : FolderNames(dir)) {
+    std::vector<std::string> names;
+    (void)FolderNames(dir, names); // a folder that cannot be read has nothing to sweep
+    for (const std::string& name : names) {
         pid_t writer = 0;
         std::string boot;
         if (!IsOwnTemporaryName(name, &writer, &boot)) continue;

@@ -115,7 +115,7 @@ TEST_F(ProgramResetTest, TheSecondShowFindsNoTraceOfTheFirst) {
     ShowHeader.Title.Assign(u"edited");
     RecordHeaderEdit(header, NewDialogOpening());
     ASSERT_TRUE(WriteCurrentSnapshot(".", "a.tov").ok());
-    ASSERT_TRUE(HoldShowFolder(work.toStdString()));
+    ASSERT_TRUE(HoldShowFolder(work.toStdString()).ok());
     const std::string snapshot = CurrentSnapshotName();
     const std::string lock = ".versions/unsaved/" + snapshot.substr(0, snapshot.size() - 4) + ".lock";
     ASSERT_FALSE(FreeToLock(lock));

@@ -409,3 +409,88 @@ TEST_F(FileReplaceTest, MoveUnderAFreeNameNeverReplacesAFile) {
     EXPECT_TRUE(name.empty()) << "a move that did not happen named " << name;
     EXPECT_EQ(Bytes(Path("in.tov")), OldShow());
 }
+
+namespace {
+
+// A disk whose flushes fail: the file's with one errno, the folder's with another (0: flushed).
+struct FailingDisk {
+    static inline int fileError = 0, folderError = 0;
+    static int Sync(int fd) {
+        struct stat st {};
+        const int e = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) ? folderError : fileError;
+        if (e == 0) return ::fsync(fd);
+        errno = e;
+        return -1;
+    }
+    FailingDisk(int file, int folder) {
+        fileError = file;
+        folderError = folder;
+        SyncToDisk = Sync;
+    }
+    ~FailingDisk() { SyncToDisk = ::fsync; }
+};
+
+struct FlushCase {
+    const char* name;
+    int file, folder; // the errno of each flush, 0 when it works
+    bool done;
+};
+
+void PrintTo(const FlushCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FailedFlushTest : public FileReplaceTest, public ::testing::WithParamInterface<FlushCase> {};
+
+// A save is reported done only once the bytes and the folder's entry are on the disk. A folder that
+// the file system cannot flush at all is no failure; a flush that fails is one.
+TEST_P(FailedFlushTest, ASaveIsDoneOnlyWhenEveryFlushIs) {
+    const FlushCase& c = GetParam();
+    WriteBytes(Path("a.tov"), OldShow());
+    FileResult r;
+    {
+        FailingDisk disk(c.file, c.folder);
+        r = WriteShowFile(Path("a.tov"));
+    }
+    EXPECT_EQ(r.ok(), c.done);
+    if (!c.done) {
+        EXPECT_EQ(r.sysError, c.file ? c.file : c.folder);
+    }
+    if (c.file) {
+        EXPECT_EQ(Bytes(Path("a.tov")), OldShow()) << "the old file must stay whole";
+    }
+    EXPECT_TRUE(Others({"a.tov"}).empty()) << "a temporary file was left behind";
+}
+
+// The commit under a free name flushes the same way: a failed flush of the file makes no file.
+TEST_P(FailedFlushTest, ANewFileIsMadeOnlyWhenEveryFlushIs) {
+    const FlushCase& c = GetParam();
+    ReplaceWriter writer;
+    ASSERT_TRUE(ReplaceBegin(NewFileIn(dir.string(), 0644), writer).ok());
+    const std::vector<uint8_t> bytes = OldShow();
+    ASSERT_TRUE(ReplaceWrite(writer, bytes.data(), bytes.size()).ok());
+    std::string name;
+    bool sameBytes = false;
+    FileResult r;
+    {
+        FailingDisk disk(c.file, c.folder);
+        r = ReplaceCommitUnderFreeName(writer, FreeName{"n", ".tov"}, name, sameBytes);
+    }
+    EXPECT_EQ(r.ok(), c.done);
+    if (!c.done) {
+        EXPECT_EQ(r.sysError, c.file ? c.file : c.folder);
+    }
+    EXPECT_EQ(fs::exists(dir / "n.tov"), c.file == 0) << "a file whose bytes did not reach the disk";
+    EXPECT_TRUE(Others({"n.tov"}).empty()) << "a temporary file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Disk, FailedFlushTest,
+                         ::testing::Values(FlushCase{"FileIOError", EIO, 0, false},
+                                           FlushCase{"FileDiskFull", ENOSPC, 0, false},
+                                           FlushCase{"FolderIOError", 0, EIO, false},
+                                           FlushCase{"FolderCannotBeFlushed", 0, EINVAL, true},
+                                           FlushCase{"FolderFlushNotSupported", 0, ENOTSUP, true},
+                                           FlushCase{"FolderOnReadOnlySystem", 0, EROFS, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

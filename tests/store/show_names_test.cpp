@@ -32,3 +32,31 @@ TEST(ShowNames, SizesAreWrittenWithThousandsSeparators) {
                  {-1000, "-1,000"}, {-999, "-999"}};
     for (const auto& c : cases) EXPECT_EQ(WithThousands(c.n), c.text) << c.n;
 }
+
+// A name or a title printed on a terminal cannot move the cursor, recolour it or start a line: every
+// control character becomes '?', and every other character stays.
+TEST(ShowNames, ControlCharactersReachNoTerminal) {
+    const struct {
+        const char* name;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"plain", "Gold Comet", "Gold Comet"},
+        {"Japanese", "金の菊", "金の菊"},
+        {"escape", "a\x1b[31mb", "a?[31mb"},
+        {"new line and return", "a\nb\rc", "a?b?c"},
+        {"tab", "a\tb", "a?b"},
+        {"delete",
+         "a\x7f"
+         "b",
+         "a?b"},
+        {"C1 control sequence introducer",
+         "a\xC2\x9B"
+         "31m",
+         "a?31m"},
+        {"the last C1", "\xC2\x9F", "?"},
+        {"the first after C1", "\xC2\xA0", "\xC2\xA0"},
+        {"tilde", "~", "~"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TerminalText(c.text), c.shown) << c.name;
+}

@@ -287,10 +287,10 @@ TEST_F(VersionsTest, AnEarlierProgramsSnapshotIsRestoredOnceAndARunningOnesNever
 
     // A session of the earlier program runs in the folder and holds it: its current.tov is left alone.
     WriteBytes(dir / ".versions/unsaved/current.tov", snapshot);
-    ASSERT_TRUE(HoldShowFolder(dir.string()));
+    ASSERT_TRUE(HoldShowFolder(dir.string()).ok());
     EXPECT_TRUE(RecoverSnapshots(dir.string()).empty());
     EXPECT_TRUE(fs::exists(dir / ".versions/unsaved/current.tov"));
-    ASSERT_TRUE(HoldShowFolder(fs::temp_directory_path().string())); // let go of this one
+    ASSERT_TRUE(HoldShowFolder(fs::temp_directory_path().string()).ok()); // let go of this one
 }
 
 // The show in memory with firework 0 named `name`, and its bytes.
@@ -552,6 +552,34 @@ TEST_F(VersionsTest, ReadAndWriteClearTheChangedFlag) {
         ShowChanged = 1;
         ASSERT_TRUE(c.act(Path("a.tov"))) << c.name;
         EXPECT_EQ(ShowChanged, c.after) << c.name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The table follows an unsaved snapshot's .from line only to a plain file of the show folder: a
+// line that would lead it out (or to a hidden file) names no show.
+TEST_F(VersionsTest, AFromLineNamesOnlyAPlainFileOfTheShowFolder) {
+    const struct {
+        const char* name;
+        std::string line;
+        const char* origin;
+    } cases[] = {
+        {"a plain name", "mine.tov\n", "mine.tov"}, {"a name without its newline", "mine.tov", "mine.tov"},
+        {"the parent folder", "..\n", ""},          {"a file of the parent folder", "../mine.tov\n", ""},
+        {"a path", "sub/mine.tov\n", ""},           {"an absolute path", "/etc/passwd\n", ""},
+        {"a hidden file", ".mine.tov\n", ""},       {"nothing", "\n", ""},
+    };
+    fs::create_directories(dir / ".versions/unsaved");
+    WriteBytes(Path(".versions/unsaved/20261220-101500Z-1.tov"), Show(1));
+    const std::vector<VersionEntry> list = ListVersions(dir.string(), UnsavedFolder);
+    ASSERT_EQ(list.size(), 1u);
+    for (const auto& c : cases) {
+        WriteBytes(Path(".versions/unsaved/20261220-101500Z-1.from"),
+                   ByteVector(c.line.begin(), c.line.end()));
+        EXPECT_EQ(VersionOrigin(dir.string(), list[0]), c.origin) << c.name;
     }
 }
 

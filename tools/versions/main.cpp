@@ -23,8 +23,9 @@ constexpr int MostNamesShown = 6; // then "+N more", so a row stays readable
 std::vector<uint8_t> ShowPrefix(const std::string& path) {
     std::vector<uint8_t> bytes(ShowFileBytes);
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    const ssize_t got = fd.open() ? ReadAt(fd, bytes.data(), bytes.size(), 0) : 0;
-    bytes.resize(got > 0 ? size_t(got) : 0);
+    size_t got = 0;
+    if (!fd.open() || !ReadAt(fd, bytes.data(), bytes.size(), 0, got).ok()) got = 0;
+    bytes.resize(got);
     return bytes;
 }
 
