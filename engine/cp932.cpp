@@ -190,6 +190,10 @@ std::u16string Utf8ToUtf16(const std::string& s) {
             cp = (cp << 6) | (cc & 0x3F);
         }
         i += size_t(len);
+        // The shortest form only, within Unicode and outside the surrogates: anything else is no
+        // character (an overlong form could pass a '/' or a control character past a check).
+        constexpr uint32_t Least[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < Least[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) ok = false;
         if (!ok) {
             out.push_back(u'\uFFFD');
             continue;

@@ -146,4 +146,27 @@ TEST_F(RisingShellTest, RelaunchDuringTheRiseStartsTheNewShellFromTheBottom) {
     EXPECT_EQ(ShellTick, 1);
 }
 
+// The play loop gives a shell LongestShellTicks ticks, the longest a shell can take (a burst point
+// above the sky: 120 ticks of rising and 7 near the top), and not one more: a shell held longer by a
+// launch sound that is never let through is stuck.
+TEST_F(RisingShellTest, AShellGetsItsLongestTicksAndNotOneMore) {
+    F() = BrightFirework();
+    F().PosY = -10000; // out of reach
+    LaunchFirework();
+    FireworkPlay play;
+    BeginFireworkPlay(play);
+    while (NextPhase(play) == PlayPhase::Shell) StepFirework(play);
+    EXPECT_EQ(NextPhase(play), PlayPhase::Burst);
+    EXPECT_EQ(play.shellTicks, 127) << "the highest shell hands over on its last tick";
+    EXPECT_EQ(LongestShellTicks, 127);
+
+    Playback.fakeWavePlaying = true; // every launch sound refused
+    LaunchFirework();
+    BeginFireworkPlay(play);
+    while (NextPhase(play) == PlayPhase::Shell) StepFirework(play);
+    EXPECT_EQ(NextPhase(play), PlayPhase::Stuck);
+    EXPECT_EQ(play.shellTicks, LongestShellTicks);
+    EXPECT_EQ(ShellTick, 0);
+}
+
 } // namespace

@@ -29,4 +29,21 @@ TEST(HeadlessTimer, IsASwitchAndAnIntervalThatTheCallerDrives) {
     EXPECT_EQ(t.clock, nullptr);
 }
 
+// A thread busy for whole beats gets one late tick, never a burst of them: a beat that falls due at
+// the very moment of the late tick is skipped too, and the next is due after it.
+TEST(ClassicClock, ABeatDueExactlyNowIsSkippedAfterALateTick) {
+    for (int interval : {1, 55, 56, 100}) {
+        TickTimer t;
+        t.Interval = interval;
+        StartOnTheBeat(t, 0);
+        const int64_t due = t.dueNs;
+        ASSERT_TRUE(TickFallsDue(t, due)); // on time
+        const int64_t period = t.dueNs - due;
+        const int64_t now = t.dueNs + period; // a whole period late: the beat after is due just now
+        ASSERT_TRUE(TickFallsDue(t, now)) << interval << " ms";
+        EXPECT_GT(t.dueNs, now) << interval << " ms: the beat due now was not skipped";
+        EXPECT_FALSE(TickFallsDue(t, now)) << interval << " ms: two ticks at one moment";
+    }
+}
+
 } // namespace

@@ -177,3 +177,29 @@ TEST(Cp932FieldEdit, WhatFitsIsWhatTheFileKeeps) {
 }
 
 } // namespace
+
+// Characters beyond the first plane become a surrogate pair and come back whole; what is not a
+// character in UTF-8 (past U+10FFFF, a surrogate, an overlong form) reads as the replacement one.
+TEST(Utf8Text, CharactersBeyondTheFirstPlaneBecomeSurrogatePairs) {
+    const struct {
+        const char* name;
+        const char* utf8;
+        std::u16string utf16;
+        bool character;
+    } cases[] = {
+        {"the last of the first plane", "\xEF\xBF\xBF", u"\uFFFF", true},
+        {"the first beyond it", "\xF0\x90\x80\x80", u"\xD800\xDC00", true},
+        {"fireworks", "\xF0\x9F\x8E\x86", u"\xD83C\xDF86", true},
+        {"the last", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF", true},
+        {"past the last", "\xF4\x90\x80\x80", u"\uFFFD", false},
+        {"a surrogate", "\xED\xA0\x80", u"\uFFFD", false},
+        {"an overlong slash", "\xC0\xAF", u"\uFFFD", false},
+        {"an overlong first of the plane", "\xF0\x8F\xBF\xBF", u"\uFFFD", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
+        if (c.character) {
+            EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8) << c.name;
+        }
+    }
+}
