@@ -70,11 +70,15 @@ class LauncherVersions : public ::testing::Test {
 
 TEST_F(LauncherVersions, ListsTheVersionsOfOneShowOrOfAll) {
     KeepSome();
-    // File, time, size, title, the file compared with, the fireworks that differ from it.
+    // File, time, size, title, the file compared with, the fireworks that differ from it, and what
+    // the version holds that the file does not: the show data by field, each firework's fields with
+    // the version's values.
     const QRegularExpression versionRow(QStringLiteral(
-        R"(\n\.versions/mine/20261220-101500\.tov +2026-12-20 10:15:00 +13142 +old +mine\.tov +3:菊\n)"));
+        R"(\n\.versions/mine/20261220-101500\.tov +2026-12-20 10:15:00 +13142 +old +mine\.tov +3:菊 +)"
+        R"(Title; 3: Name="菊"\n)"));
     const QRegularExpression unsavedRow(QStringLiteral(
-        R"(\n\.versions/unsaved/20261220-101600\.tov +2026-12-20 10:16:00 +13142 +draft +mine\.tov +3:x\n)"));
+        R"(\n\.versions/unsaved/20261220-101600\.tov +2026-12-20 10:16:00 +13142 +draft +mine\.tov +3:x +)"
+        R"(Title; 3: Name="x"\n)"));
     const struct {
         const char* name;
         QStringList args;
@@ -99,6 +103,28 @@ TEST_F(LauncherVersions, ListsTheVersionsOfOneShowOrOfAll) {
     EXPECT_EQ(none.out, QStringLiteral("No versions of other are kept.\n"));
     EXPECT_FALSE(QFile::exists(record)) << "--versions started the program";
     EXPECT_FALSE(QFile::exists(In("Zandrel.tov"))) << "--versions refreshed the standard files";
+}
+
+// Versions that differ from the file in the same firework read differently: each shows the fields
+// it holds otherwise and its own values there.
+TEST_F(LauncherVersions, VersionsOfOneFireworkAreToldApartByWhatTheyHold) {
+    ASSERT_TRUE(WriteBytes(In("mine.tov"), standard));
+    auto withSparks = [&](int sparks, bool moved) {
+        QByteArray bytes = standard;
+        const int at = 142 + 130 * 30;
+        bytes[at + 68] = char(sparks & 0xFF);
+        bytes[at + 69] = char(sparks >> 8);
+        if (moved) bytes.replace(at + 4, 4, QByteArray::fromHex("0000f742")); // PosY 123.5
+        return bytes;
+    };
+    ASSERT_TRUE(WriteBytes(In(".versions/mine/20261220-101500Z-1.tov"), withSparks(100, false)));
+    ASSERT_TRUE(WriteBytes(In(".versions/mine/20261220-101600Z-2.tov"), withSparks(200, false)));
+    ASSERT_TRUE(WriteBytes(In(".versions/mine/20261220-101700Z-3.tov"), withSparks(200, true)));
+    RunResult r = Run({"--versions", "mine"});
+    ASSERT_EQ(r.exitCode, 0) << Describe(r).toStdString();
+    for (const char* holds :
+         {"30: SparkCount=100\n", "30: SparkCount=200\n", "30: PosY=123.5, SparkCount=200\n"})
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(holds))) << holds << "\n" << r.out.toStdString();
 }
 
 TEST_F(LauncherVersions, RestoresUnderAFreeNameAndNeverOverwrites) {

@@ -8,16 +8,28 @@
 #include "engine/cp932.h"
 #include "engine/show_layout.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr int MostNamesShown = 6; // then "+N more", so a row stays readable
+constexpr int MostNamesShown = 6;  // then "+N more", so a row stays readable
+constexpr int MostFieldsShown = 3; // of one firework
+
+// The first `most` of `items`, then "+N more".
+std::string Listed(const std::vector<std::string>& items, int most, const char* between = ", ") {
+    std::string text;
+    for (size_t i = 0; i < items.size() && i < size_t(most); ++i) text += (i ? between : "") + items[i];
+    if (items.size() > size_t(most))
+        text += between + ("+" + std::to_string(items.size() - size_t(most)) + " more");
+    return text;
+}
 
 // Up to a whole show's bytes from the start of a file; fewer when it is shorter or unreadable.
 std::vector<uint8_t> ShowPrefix(const std::string& path) {
@@ -51,12 +63,63 @@ std::string Differences(const std::vector<uint8_t>& version, const std::vector<u
     if (names.empty())
         return std::memcmp(version.data(), now.data(), HeaderBytes) == 0 ? "(the same)"
                                                                          : "(only the show data)";
-    std::string text;
-    for (size_t i = 0; i < names.size() && i < size_t(MostNamesShown); ++i)
-        text += (i ? ", " : "") + names[i];
-    if (names.size() > size_t(MostNamesShown))
-        text += ", +" + std::to_string(names.size() - MostNamesShown) + " more";
-    return text;
+    return Listed(names, MostNamesShown);
+}
+
+// The bytes of field `k` of a layout: up to the next field's offset, or to the end of the record.
+template <typename Record, size_t N>
+bool FieldDiffers(const FieldLayout<Record> (&fields)[N], size_t k, int recordBytes, const uint8_t* a,
+                  const uint8_t* b) {
+    const int end = k + 1 < N ? fields[k + 1].offset : recordBytes;
+    return std::memcmp(a + fields[k].offset, b + fields[k].offset, size_t(end - fields[k].offset)) != 0;
+}
+
+// A field's value as the text form writes it: numbers in their shortest exact form, texts trimmed.
+template <typename Record>
+std::string FieldValue(const Record& r, const typename FieldLayout<Record>::Member& m) {
+    return std::visit(
+        [&r](auto member) -> std::string {
+            const auto& v = r.*member;
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, float>) {
+                char text[32];
+                const auto done = std::to_chars(text, text + sizeof text, v);
+                return std::string(text, done.ptr);
+            } else if constexpr (std::is_integral_v<T>) {
+                return std::to_string(v);
+            } else {
+                return "\"" + Trimmed(v.Text()) + "\"";
+            }
+        },
+        m);
+}
+
+// What the version holds that the file now does not, field by field: the show data's texts by name,
+// then each firework that differs with its fields and the version's values, so that versions that
+// differ in the same firework are told apart. LastNo follows the fireworks and is left out.
+std::string Changes(const std::vector<uint8_t>& version, const std::vector<uint8_t>& now) {
+    if (version.size() < size_t(ShowFileBytes) || now.size() < size_t(ShowFileBytes)) return "";
+    std::vector<std::string> parts;
+    for (size_t k = 0; k < size_t(HeaderFieldCount); ++k)
+        if (HeaderFields[k].kind == FieldKind::Text &&
+            FieldDiffers(HeaderFields, k, HeaderBytes, version.data(), now.data()))
+            parts.push_back(HeaderFields[k].name);
+    std::vector<std::string> fireworks;
+    for (int n = 0; n < FireworkCount; ++n) {
+        const uint8_t* a = version.data() + HeaderBytes + RecordBytes * n;
+        const uint8_t* b = now.data() + HeaderBytes + RecordBytes * n;
+        if (std::memcmp(a, b, RecordBytes) == 0) continue;
+        FireworkData f;
+        DecodeRecord(a, f);
+        std::vector<std::string> fields;
+        for (size_t k = 0; k < size_t(RecordFieldCount); ++k)
+            if (FieldDiffers(RecordFields, k, RecordBytes, a, b))
+                fields.push_back(std::string(RecordFields[k].name) + "=" +
+                                 FieldValue(f, RecordFields[k].member));
+        fireworks.push_back(std::to_string(n) + ": " + Listed(fields, MostFieldsShown));
+    }
+    if (!fireworks.empty()) parts.push_back(Listed(fireworks, MostNamesShown, "; "));
+    return Listed(parts, int(parts.size()), "; ");
 }
 
 // Columns on a terminal: East Asian wide characters take two.
@@ -130,21 +193,24 @@ int List(const std::string& name) {
                     TerminalName(name).c_str());
         return 0;
     }
-    std::vector<std::vector<std::string>> rows = {
-        {"FILE", "REPLACED (LOCAL TIME)", "BYTES", "TITLE", "AGAINST", "DIFFERENT FIREWORKS"}};
+    std::vector<std::vector<std::string>> rows = {{"FILE", "REPLACED (LOCAL TIME)", "BYTES", "TITLE",
+                                                   "AGAINST", "DIFFERENT FIREWORKS",
+                                                   "WHAT THE VERSION HOLDS"}};
     for (const VersionEntry& v : list) {
         const std::vector<uint8_t> bytes = ShowPrefix(v.path);
         const std::string origin = VersionOrigin(".", v);
-        std::string against = origin.empty() ? "-" : TerminalName(origin), differ;
+        std::string against = origin.empty() ? "-" : TerminalName(origin), differ, changes;
         if (!origin.empty()) {
             const std::vector<uint8_t> now = ShowPrefix(origin);
             if (now.empty() && ::access(origin.c_str(), F_OK) != 0)
                 against += " (gone)";
-            else
+            else {
                 differ = Differences(bytes, now);
+                changes = Changes(bytes, now);
+            }
         }
         rows.push_back(
-            {TerminalName(v.path), Time(v), std::to_string(v.size), Title(bytes), against, differ});
+            {TerminalName(v.path), Time(v), std::to_string(v.size), Title(bytes), against, differ, changes});
     }
     std::vector<int> widths(rows[0].size(), 0);
     for (const auto& row : rows)
