@@ -556,6 +556,19 @@ class SiteTest(unittest.TestCase):
         self.assertGreater(len(expected), 40)
         self.assertEqual(got, expected)
 
+    def test_a_shows_page_opens_in_play_with_a_switch_to_edit(self):
+        self.open('one/index.html?clock=manual')
+        click_start(self.page)
+        self.assertEqual(self.page.evaluate('[velmora.editor().editing(),'
+                                            ' document.querySelector("input[name=mode]:checked").value]'),
+                         [False, 'play'])
+        edit_mode(self.page)
+        with open(self.show, 'rb') as f:
+            show = f.read()
+        got = shown_bytes(self.page)  # LastNo as the desktop's writer works it out
+        self.assertEqual(got[:20] + got[22:], show[:20] + show[22:])
+        self.assertEqual(self.page.evaluate('document.getElementById("editor-header-0").value.trim()'), self.TITLE)
+
     def test_several_shows_get_an_index_of_their_posters_leading_to_their_pages(self):
         self.page.goto(self.server.url('many/index.html'))
         entries = self.page.evaluate(
@@ -800,6 +813,18 @@ class EditorTest(unittest.TestCase):
         self.assertEqual(record(got, 0), record(show, 3))  # in the place being edited
         self.assertEqual(got[142 + 130:], show[142 + 130:])
         self.assertEqual([page.errors, other.errors], [[], []])
+
+    def test_the_editor_speaks_english_from_the_programs_translation(self):
+        browser = browsers.Browser(1366, 768, languages='en-US,en')
+        self.browsers.append(browser)
+        page = browser.page()
+        self.open(page)
+        edit_mode(page)
+        got = page.evaluate('[document.querySelector("label[for=editor-bar-1]").textContent,'
+                            ' document.querySelector("#editor-group-0 legend").textContent,'
+                            ' document.querySelector("label[for=editor-list]").textContent,'
+                            ' document.querySelector("[data-mode=edit]").textContent]')
+        self.assertEqual(got, ['Height', '★Position, speed etc.★', 'Firework selection', 'Edit mode (repeat play)'])
 
     def test_a_damaged_or_hostile_link_is_refused_and_changes_nothing(self):
         def link(version, payload):
