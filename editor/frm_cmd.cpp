@@ -1,5 +1,12 @@
 // The firework editor FrmCmd: the controls built from one table, their binding to the current record,
 // FillEditor and Relaunch, the column layout with its scrolling and resize rules, and the frame clicks.
+//
+// Sections, in order:
+//   Frames, colours and texts       the frames in column order, palette colours, captions, twips
+//   Building the window             the name row, frames, bar rows, option groups, the column's bar
+//   Record binding                  the change handlers, each an undo step, and Fill
+//   Layout, opening and closing     the resize and scroll rules, wheel, frame clicks for help
+//   What the other windows call     EditorWindow, ShowEditor, CloseEditor, the table's fill and scroll
 #include "editor/frm_cmd.h"
 
 #include "core/editor_rows.h"
@@ -35,6 +42,8 @@
 void (*OpenHelpTopic)(HelpTopic topic) = ShowHelpTopic;
 
 namespace {
+
+// ---- Frames, colours and texts ----
 
 // The frames as members of the form, in the order of EditorGroups.
 constexpr int FrameWidth = 209;

@@ -1,5 +1,12 @@
 // The list window FrmList: picking the firework to edit, moving whole shows between memory and
 // disk, and carrying single fireworks through the warehouse.
+//
+// Sections, in order:
+//   Texts and helpers               captions and messages, the save that keeps a version, entries
+//   The window and its opening      the controls, Form_Load, the two lists, a click on a firework
+//   The commands                    読込, 保存, 新保存, 初期化, 大会ﾃﾞｰﾀ設定, the warehouse, help labels
+//   Painting, closing and clicks    the texture, closing, the clicks the labels and List1 get
+//   What the other windows call     ListWindow, ShowList, CloseList, the entries, the title, names
 #include "files/frm_list.h"
 #include "files/file_list.h"
 #include "files/frm_tk.h"
@@ -29,6 +36,8 @@
 #include <ctime>
 
 namespace {
+
+// ---- Texts and helpers ----
 
 FrmList* listWindow = nullptr;
 
@@ -109,6 +118,8 @@ void SetEntryText(QListWidgetItem* item, const QString& text) {
 }
 
 } // namespace
+
+// ---- The window and its opening ----
 
 FrmList::FrmList() : QWidget(SkyOwner()) {
     setAttribute(Qt::WA_DeleteOnClose); // closing unloads; the next opening starts afresh
@@ -213,6 +224,8 @@ void FrmList::List1_Click(int n) {
     FillEditor();
     Relaunch();
 }
+
+// ---- The commands ----
 
 void FrmList::Command1_Click() {
     if (File1->count() == 0) {
@@ -332,6 +345,8 @@ void FrmList::Label3_Click(int) {
     ShowHelpTopic(HelpTopic::Warehouse);
 }
 
+// ---- Painting, closing and clicks ----
+
 void FrmList::paintEvent(QPaintEvent*) {
     PaintTextureStretched(this);
 }
@@ -373,6 +388,8 @@ bool FrmList::eventFilter(QObject* watched, QEvent* event) {
     if (clicked && watched == Label6) Label6_Click();
     return true;
 }
+
+// ---- What the other windows call ----
 
 FrmList* ListWindow() {
     return listWindow;

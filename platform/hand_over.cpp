@@ -1,5 +1,11 @@
 // The hand-over of a second start: the bus name and socket of a show folder, the call a second
 // program makes, and what the first one answers.
+//
+// Sections, in order:
+//   Deliveries and paths            the limits, the answered files waiting, paths and file URIs
+//   The session bus                 the program's bus name, its receiver and a second start's call
+//   The socket                      the message, serving connections, listening, the start lock
+//   What the program calls          names, the runtime folder, the start notice, HandOverOrReceive
 #include "platform/hand_over.h"
 
 #include "platform/start_notice.h"
@@ -33,6 +39,8 @@
 #include <unistd.h>
 
 namespace {
+
+// ---- Deliveries and paths ----
 
 const char* const ApplicationInterface = "org.freedesktop.Application";
 const char* const BusNamePrefix = "org.example.velmora.";
@@ -410,6 +418,8 @@ void Add(std::string& why, const std::string& more) {
 }
 
 } // namespace
+
+// ---- What the program calls ----
 
 std::string HandOverName(const std::string& folder) {
     char* canonical = ::realpath(folder.c_str(), nullptr);

@@ -1,5 +1,14 @@
 // The main window: start-up, sizes, caption, options, quitting, and what other windows may do to
 // the sky (platform/window_calls.h). The ticks themselves live in burst_loop.cpp and rising_shell.cpp.
+//
+// Sections, in order:
+//   Texts of the main window                  the menus' captions, the quit question
+//   Connecting the windows                    ConnectWindows: the window table, the history's views
+//   The sky picture box                       SkyPicture (Pm) and its paint
+//   The client area                           Form1Client, the border strip around Pm
+//   Form1                                     menus, start-up, layout and sizes, menu items, keys, quit
+//   What the ticks ask of the window          titles, flush, the sky painted straight to the screen
+//   What the other windows may do to the sky  Form1's side of the window table
 #include "playback/form1.h"
 
 #include "about/about.h"
@@ -108,6 +117,8 @@ const QImage& BorderSource() {
 } // namespace
 
 void (*EndProgram)() = DefaultEndProgram;
+
+// ---------------- Connecting the windows ----------------
 
 void ConnectWindows() {
     static const WindowCalls calls = {FormAsOwner,      FormShowTitle,         FormEditModeMenus,
