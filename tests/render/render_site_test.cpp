@@ -288,14 +288,22 @@ TEST_F(RenderSiteTest, TheFolderOfAKilledRunIsSweptByTheNext) {
         ASSERT_TRUE(QDir(dir.path()).mkdir(name));
     const QString file = QString::fromStdString(OwnTemporaryName(killed));
     Write(dir.filePath(file), "a temporary file");
+    // As earlier versions named theirs: one holding a site's files goes, one holding a note stays.
+    for (const char* name : {".web.site-a1B2c3", ".web.site-Zz9Yy8.old", ".web.site-note00"})
+        ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+    Write(Path(".web.site-a1B2c3/velmora.js"), "js");
+    Write(Path(".web.site-a1B2c3/ball1.wav"), "wav");
+    Write(Path(".web.site-note00/chapter1.txt"), "mine");
     const time_t hoursAgo = ::time(nullptr) - 2 * StaleTemporarySeconds;
-    for (const QString& name : {left, running, QString(".photos"), file}) {
+    for (const QString& name : {left, running, QString(".photos"), file, QString(".web.site-a1B2c3"),
+                                QString(".web.site-Zz9Yy8.old"), QString(".web.site-note00")}) {
         const utimbuf times{hoursAgo, hoursAgo};
         ASSERT_EQ(::utime(QFile::encodeName(dir.filePath(name)).constData(), &times), 0);
     }
     Run r = RunTool({"--site", Path("web")});
     ASSERT_EQ(r.exitCode, ExitDone) << r.err.toStdString();
-    QStringList expected = QStringList({running, fresh, QString(".photos"), file, "fixture.tov", "web"});
+    QStringList expected =
+        QStringList({running, fresh, QString(".photos"), file, ".web.site-note00", "fixture.tov", "web"});
     for (const QString& show : args.mid(0, 12)) expected << QFileInfo(show).fileName();
     expected.sort();
     QStringList beside = Beside();

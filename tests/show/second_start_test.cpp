@@ -14,8 +14,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
-#include <QDialog>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QProcess>
 #include <atomic>
 #include <cstdio>
@@ -250,6 +250,15 @@ TEST_F(SecondStartTest, AStartWithOnlyOneOfTheChannelsFindsTheRunningProgram) {
               0);
     EXPECT_TRUE(Await([] { return ShowPath == "夏.tov"; })) << ShowPath;
     if (!OnBus()) return;
+    // One with the bus alone (no runtime folder, or one others can write) finds it over the bus.
+    for (const QString& runtimeFolder :
+         {QStringLiteral("-XDG_RUNTIME_DIR"), QStringLiteral("XDG_RUNTIME_DIR=/tmp")}) {
+        SCOPED_TRACE(runtimeFolder.toStdString());
+        ASSERT_TRUE(ReadShowFile("Zandrel.tov").ok());
+        ShowPath = "Zandrel.tov";
+        EXPECT_EQ(Finish(Start(folder->path(), "exec \"$0\" 夏.tov", {runtimeFolder})), 0);
+        EXPECT_TRUE(Await([] { return ShowPath == "夏.tov"; })) << ShowPath;
+    }
     // The other way round: a program on another folder that has no bus, then a start there with one.
     QTemporaryDir other;
     ASSERT_TRUE(QFile::copy("Zandrel.tov", other.filePath("Zandrel.tov")));

@@ -601,9 +601,31 @@ bool PutInPlace(const QString& made, const QString& target, const SitePlace& pla
     return true;
 }
 
+// A folder an earlier velmora-render made beside the site `target` and could not remove (killed):
+// ".TARGET.site-XXXXXX" (mkdtemp's six letters), perhaps with ".old", holding only what a site holds.
+bool IsEarlierWorkFolder(const QDir& dir, const QString& name, const QString& target) {
+    QString rest = name;
+    if (rest.endsWith(QLatin1String(".old"))) rest.chop(4);
+    const QString prefix = QLatin1Char('.') + target + QStringLiteral(".site-");
+    if (!rest.startsWith(prefix) || rest.size() != prefix.size() + 6) return false;
+    for (const QChar c : rest.mid(prefix.size()))
+        if (!(c.isDigit() || (c.unicode() < 128 && c.isLetter()))) return false;
+    for (const QFileInfo& entry :
+         QDir(dir.filePath(name))
+             .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink()) continue;
+        const QString suffix = entry.suffix().toLower();
+        if (!entry.isFile() || entry.isSymLink() ||
+            !QStringList({"html", "js", "wasm", "png", "tov", "wav"}).contains(suffix))
+            return false;
+    }
+    return true;
+}
+
 // Removes the folders beside the site that a run killed before its end left there: named by the
-// temporary scheme, this user's, older than a temporary file may be, and their writer gone.
-void RemoveStaleSiteFolders(const QString& parent) {
+// temporary scheme, this user's, older than a temporary file may be, and their writer gone; or named
+// as earlier versions named them, as old, and holding only a site's files.
+void RemoveStaleSiteFolders(const QString& parent, const QString& target) {
     std::string thisBoot;
     IsOwnTemporaryName(OwnTemporaryName(::getpid()), nullptr, &thisBoot);
     const time_t staleBefore = ::time(nullptr) - StaleTemporarySeconds;
@@ -612,14 +634,15 @@ void RemoveStaleSiteFolders(const QString& parent) {
          dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         pid_t writer = 0;
         std::string boot;
-        if (!IsOwnTemporaryName(QFile::encodeName(name).toStdString(), &writer, &boot)) continue;
+        const bool earlier = IsEarlierWorkFolder(dir, name, target);
+        if (!earlier && !IsOwnTemporaryName(QFile::encodeName(name).toStdString(), &writer, &boot)) continue;
         struct stat st {};
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
             st.st_mtime > staleBefore)
             continue;
-        const bool mayRun = writer == ::getpid() || ::kill(writer, 0) == 0 || errno == EPERM;
-        if (boot == thisBoot && mayRun) continue;
+        const bool mayRun = !earlier && (writer == ::getpid() || ::kill(writer, 0) == 0 || errno == EPERM);
+        if (!earlier && boot == thisBoot && mayRun) continue;
         QDir(dir.filePath(name)).removeRecursively();
     }
 }
@@ -657,7 +680,7 @@ int MakeSite(const RenderOptions& options, std::ostream& err, bool progress) {
     // Beside the target, so that the last step is a rename within one file system; named as the
     // store names its temporary files, so that one a killed run left is swept by the next.
     const QString parent = QFileInfo(target).absolutePath();
-    RemoveStaleSiteFolders(parent);
+    RemoveStaleSiteFolders(parent, QFileInfo(target).fileName());
     const QString made = parent + QLatin1Char('/') +
                          QFile::decodeName(QByteArray::fromStdString(OwnTemporaryName(::getpid())));
     const QByteArray madePath = QFile::encodeName(made);
