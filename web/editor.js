@@ -12,6 +12,7 @@ var velmoraEditor = (function () {
       undo: '元に戻す', redo: 'やり直す', save: 'ファイルに保存', open: 'ファイルを開く…',
       shareShow: '大会をリンクに', shareFirework: 'この花火をリンクに', copied: 'リンクをアドレス欄に入れました。',
       lasting: '編集中のデータはこのブラウザに保存されます。長く残すには「ファイルに保存」でファイルにしてください。',
+      versions: '以前の版', versionsPick: '（選ぶと戻ります）',
       restored: '前回編集していたデータを復元しました（%1）。',
       notKept: 'このブラウザにはデータを保存できません。「ファイルに保存」を使ってください。',
       saved: '%1 に保存しました。', downloaded: '%1 をダウンロードしました。',
@@ -33,6 +34,7 @@ var velmoraEditor = (function () {
       undo: 'Undo', redo: 'Redo', save: 'Save to a file', open: 'Open a file…',
       shareShow: 'Show as a link', shareFirework: 'This firework as a link', copied: 'The link is in the address bar.',
       lasting: 'The design is kept in this browser. For a lasting copy, use "Save to a file".',
+      versions: 'Earlier versions', versionsPick: '(choose one to go back to it)',
       restored: 'The design you were editing is back (%1).',
       notKept: 'This browser cannot keep the design. Use "Save to a file".',
       saved: 'Saved as %1.', downloaded: '%1 was downloaded.',
@@ -63,7 +65,8 @@ var velmoraEditor = (function () {
   var no = 0; // the firework being edited
   var bars = []; // by bar index: {row, input, output, unit}
   var options = []; // by group: inputs by button index
-  var nameBox, list, headerBoxes = [], warehouseName, status;
+  var nameBox, list, headerBoxes = [], warehouseName, status, versions;
+  var keptVersions = []; // as last listed
   var past = [], future = []; // the show's bytes before each step, and after each step undone
   var lastStep = ''; // the control and gesture of the last step, which a step of the same merges into
   var gesture = 0; // a new number for every press of a key or pointer, and every run of typing
@@ -180,6 +183,15 @@ var velmoraEditor = (function () {
     });
     status = element('p', { id: 'editor-status', role: 'status' }, root);
     element('p', { id: 'editor-lasting', 'data-word': 'lasting' }, root);
+    var versionsLabel = element('label', { class: 'text-row', id: 'editor-versions-row' }, root);
+    element('span', { 'data-word': 'versions' }, versionsLabel);
+    versions = element('select', { id: 'editor-versions' }, versionsLabel);
+    versions.addEventListener('focus', listVersions);
+    versions.addEventListener('change', function () {
+      var k = Number(versions.value);
+      versions.value = '';
+      if (k >= 0) backToVersion(k);
+    });
 
     var body = element('div', { id: 'editor-body' }, root);
     var side = element('div', { id: 'editor-side' }, body);
@@ -444,6 +456,7 @@ var velmoraEditor = (function () {
     if (edit) {
       fill();
       relaunch();
+      listVersions();
     } else {
       velmoraPage.restartShow();
     }
@@ -457,14 +470,15 @@ var velmoraEditor = (function () {
     if (control.indexOf('text') !== 0) typedIn = null; // another control ends a run of typing
     var key = control + ':' + gesture;
     var before = showBytes();
+    var fresh = key !== lastStep;
     change();
-    if (key !== lastStep) {
+    if (fresh) {
       past.push(before);
       if (past.length > 200) past.shift();
       future = [];
       lastStep = key;
     }
-    keep(true);
+    keep(fresh);
     updateButtons();
   }
 
@@ -475,7 +489,7 @@ var velmoraEditor = (function () {
     lastStep = '';
     fill();
     relaunch();
-    keep(false);
+    keep(true); // what was undone or redone stays among the versions
     updateButtons();
   }
   function undoStep() {
@@ -638,7 +652,8 @@ var velmoraEditor = (function () {
 
   var persistAsked = false;
   var keepFailed = false;
-  // The show as it now is, with its last versions: `newVersion` when the change began a step.
+  // The show as it now is, with its last versions: `newVersion` when the change began a step or
+  // replaced the show, so that the show as it was becomes a version.
   function keep(newVersion) {
     var design = { bytes: showBytes(), no: no, editing: editing, name: fileName, time: Date.now() };
     if (!persistAsked && navigator.storage && navigator.storage.persist) {
@@ -659,6 +674,29 @@ var velmoraEditor = (function () {
       if (!keepFailed) say(w('notKept'));
       keepFailed = true;
     });
+  }
+
+  // The kept versions, newest first, in the picker; choosing one brings it back as a step of the
+  // history, so that it can be undone in turn.
+  function listVersions() {
+    return kept().then(function (design) {
+      keptVersions = design && design.versions ? design.versions.slice().reverse() : [];
+      versions.replaceChildren();
+      element('option', { value: '', text: w('versionsPick') }, versions);
+      keptVersions.forEach(function (v, k) {
+        element('option', { value: String(k), text: new Date(v.time).toLocaleString(velmoraPage.language()) },
+          versions);
+      });
+    });
+  }
+  function backToVersion(k) {
+    var v = keptVersions[k];
+    if (!v || !v.bytes || v.bytes.length !== ShowBytes) return;
+    ++gesture;
+    step('version', function () { putShow(v.bytes); });
+    fill();
+    relaunch();
+    velmoraPage.showInfo();
   }
 
   function kept() {

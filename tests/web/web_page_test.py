@@ -672,7 +672,8 @@ CATCH_SAVE = '''(() => { window.written = null;
 
 # Controls of the editor and the panel smaller than a finger.
 TOO_SMALL = '''Array.from(document.querySelectorAll("#editor button, #editor .button, #editor input[type=range], "
-    + "#editor .option, #editor input[type=text], #editor input[type=number], #panel .button, #panel select"),
+    + "#editor .option, #editor input[type=text], #editor input[type=number], #editor select:not([size]), "
+    + "#panel .button, #panel select"),
     e => [e.id || e.textContent, e.getBoundingClientRect()])
     .filter(([, r]) => r.width > 0 && (r.height < 44 || r.width < 44)).map(([n]) => n)'''
 
@@ -791,6 +792,14 @@ class EditorTest(unittest.TestCase):
         page.press('z', ('Control',))
         self.assertEqual(shown_bytes(page), original)
         self.assertEqual(page.evaluate('document.getElementById("editor-undo").disabled'), True)
+        # The kept versions, newest first: before the last undo, the drag; before that, the typed name.
+        page.evaluate('document.getElementById("editor-versions").focus(), true')
+        page.wait_for('document.getElementById("editor-versions").options.length > 3')
+        page.evaluate('(() => { const v = document.getElementById("editor-versions"); v.value = "1";'
+                      ' v.dispatchEvent(new Event("change")); return true; })()')
+        self.assertEqual(page.evaluate('document.getElementById("editor-name").value'), 'ABCDEFGHIJKLMNOPQRST')
+        page.press('z', ('Control',))  # and that is a step of the history too
+        self.assertEqual(shown_bytes(page), original)
         self.assertEqual(page.errors, [])
 
     def test_one_firework_as_a_link_opens_in_a_fresh_browser_in_edit_mode(self):
