@@ -13,6 +13,7 @@
 #include "tools/render/png_write.h"
 #include "tools/render/render_run.h"
 #include "tools/render/webp_anim.h"
+#include "tools/render/work_queue.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>
@@ -109,8 +110,10 @@ void BM_ShowToPngFolder(benchmark::State& state) {
     const QString dir = QDir::temp().filePath("velmora-render-bench-frames");
     QDir().mkpath(dir);
     for (auto _ : state) {
+        WorkQueue queue;
+        WorkQueueStart(queue, 0, WorkQueueDepthFor(0, size_t(Width) * Height * 4));
         FrameFolder folder;
-        FrameFolderOpen(folder, dir.toStdString());
+        FrameFolderOpen(folder, dir.toStdString(), queue);
         frames = 0;
         showSeconds = PlayShow([&](const QImage& sky, const FrameInfo& info) {
             FrameFolderAdd(folder, sky, info);
@@ -129,8 +132,10 @@ void BM_ShowToAnimatedWebP(benchmark::State& state) {
     long frames = 0;
     const std::string out = QDir::temp().filePath("velmora-render-bench.webp").toStdString();
     for (auto _ : state) {
+        WorkQueue queue;
+        WorkQueueStart(queue, 0, WorkQueueDepthFor(0, size_t(Width) * Height * 4));
         WebPAnim anim;
-        WebPAnimBegin(anim, Width, Height);
+        WebPAnimBegin(anim, Width, Height, queue);
         frames = 0;
         showSeconds = PlayShow([&](const QImage& sky, const FrameInfo& info) {
             WebPAnimAdd(anim, sky, info.durationMs);

@@ -70,6 +70,32 @@ TEST_F(RenderTest, TheSameSeedGivesTheSameBytesAndAnotherSeedAnotherAnimation) {
     EXPECT_NE(Bytes(Path("a1.webp")), Bytes(Path("a3.webp")));
 }
 
+// The outputs share one pool of workers: written together (a video among them), each is the
+// file it is when written alone.
+TEST_F(RenderTest, EachOutputIsTheSameAloneOrWithTheOthers) {
+    const QStringList common{"--size", "200x150", "--shell", "-n", "0-2"};
+    Run together = RunTool(common + QStringList{"--anim", Path("all.webp"), "--sheet", Path("all.png"),
+                                                "--frames", Path("all"), "--video", Path("all.webm")});
+    ASSERT_EQ(together.exitCode, ExitDone) << together.err.toStdString();
+    const struct {
+        const char* option;
+        const char* alone;
+        const char* withOthers;
+    } outputs[] = {{"--anim", "one.webp", "all.webp"}, {"--sheet", "one.png", "all.png"}};
+    for (const auto& o : outputs) {
+        Run alone = RunTool(common + QStringList{o.option, Path(o.alone)});
+        ASSERT_EQ(alone.exitCode, ExitDone) << o.option << ": " << alone.err.toStdString();
+        EXPECT_EQ(Bytes(Path(o.alone)), Bytes(Path(o.withOthers))) << o.option;
+    }
+    Run frames = RunTool(common + QStringList{"--frames", Path("one")});
+    ASSERT_EQ(frames.exitCode, ExitDone) << frames.err.toStdString();
+    const QStringList files = QDir(Path("one")).entryList(QDir::Files, QDir::Name);
+    ASSERT_GT(files.size(), 20);
+    EXPECT_EQ(files, QDir(Path("all")).entryList(QDir::Files, QDir::Name));
+    for (const QString& file : files)
+        EXPECT_EQ(Bytes(Path("one/") + file), Bytes(Path("all/") + file)) << file.toStdString();
+}
+
 TEST_F(RenderTest, TheAnimationHoldsEveryFrameExactlyForItsClockTicks) {
     Run r =
         RunTool({"-n", "0,2", "--size", "200x150", "--anim", Path("show.webp"), "--frames", Path("frames")});

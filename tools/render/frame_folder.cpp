@@ -1,4 +1,4 @@
-// PNG frames written by worker threads: each file is independent of the others, and encoding
+// PNG frames written by the run's workers: each file is independent of the others, and encoding
 // takes a hundred times longer than playing the turn it shows.
 #include "tools/render/frame_folder.h"
 
@@ -15,26 +15,6 @@ std::string InFolder(const std::string& dir, const std::string& file) {
     return QDir(QString::fromStdString(dir)).filePath(QString::fromStdString(file)).toStdString();
 }
 
-void WriteFrames(FrameFolder& folder) {
-    std::unique_lock<std::mutex> hold(folder.lock);
-    for (;;) {
-        folder.jobReady.wait(hold, [&] { return folder.closing || !folder.jobs.empty(); });
-        if (folder.jobs.empty()) return; // closing, and nothing left
-        FrameJob job = std::move(folder.jobs.front());
-        folder.jobs.pop_front();
-        folder.jobTaken.notify_all();
-        const bool skip = folder.failed;
-        hold.unlock();
-        std::string error;
-        const bool ok = skip || WritePng(job.path, job.image, error);
-        hold.lock();
-        if (!ok && !folder.failed) {
-            folder.failed = true;
-            folder.error = error;
-        }
-    }
-}
-
 } // namespace
 
 std::string FrameFileName(long frameIndex) {
@@ -43,11 +23,14 @@ std::string FrameFileName(long frameIndex) {
     return name;
 }
 
-void FrameFolderOpen(FrameFolder& folder, const std::string& dir, int threads) {
+FrameFolder::~FrameFolder() {
+    WorkGroupWait(writing); // the workers write into this folder's state
+}
+
+void FrameFolderOpen(FrameFolder& folder, const std::string& dir, WorkQueue& queue) {
     folder.dir = dir;
+    folder.queue = &queue;
     folder.index << "ffconcat version 1.0\n";
-    if (threads <= 0) threads = EncoderThreads();
-    for (int i = 0; i < threads; ++i) folder.writers.emplace_back(WriteFrames, std::ref(folder));
 }
 
 bool FrameFolderAdd(FrameFolder& folder, const QImage& sky, const FrameInfo& info) {
@@ -67,24 +50,27 @@ bool FrameFolderAdd(FrameFolder& folder, const QImage& sky, const FrameInfo& inf
                  << "\nfile " << file << "\nduration " << duration << "\n";
     ++folder.frames;
 
-    FrameJob job{sky.copy(), InFolder(folder.dir, file)};
-    std::unique_lock<std::mutex> hold(folder.lock);
-    const size_t depth = 2 * folder.writers.size();
-    folder.jobTaken.wait(hold, [&] { return folder.failed || folder.jobs.size() < depth; });
-    if (folder.failed) return false;
-    folder.jobs.push_back(std::move(job));
-    folder.jobReady.notify_one();
+    {
+        std::lock_guard<std::mutex> hold(folder.lock);
+        if (folder.failed) return false;
+    }
+    WorkQueuePush(*folder.queue, folder.writing,
+                  [&folder, image = sky.copy(), path = InFolder(folder.dir, file)] {
+                      {
+                          std::lock_guard<std::mutex> hold(folder.lock);
+                          if (folder.failed) return; // nothing more is wanted
+                      }
+                      std::string error;
+                      if (WritePng(path, image, error)) return;
+                      std::lock_guard<std::mutex> hold(folder.lock);
+                      if (!folder.failed) folder.error = error;
+                      folder.failed = true;
+                  });
     return true;
 }
 
 bool FrameFolderClose(FrameFolder& folder, std::string& error) {
-    {
-        std::lock_guard<std::mutex> hold(folder.lock);
-        folder.closing = true;
-    }
-    folder.jobReady.notify_all();
-    for (std::thread& t : folder.writers) t.join();
-    folder.writers.clear();
+    WorkGroupWait(folder.writing);
     if (folder.failed) {
         error = folder.error;
         return false;

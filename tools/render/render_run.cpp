@@ -19,6 +19,7 @@
 #include "tools/render/video_file.h"
 #include "tools/render/video_sound.h"
 #include "tools/render/webp_anim.h"
+#include "tools/render/work_queue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,7 +75,7 @@ struct VideoPlan {
 // costs a small part of a second): the sound track is then whole before the first picture is
 // encoded, and the two are written side by side.
 bool BeginVideo(const RenderOptions& options, const std::vector<int>& numbers, VideoPlan& plan,
-                std::ostream& err, int& status) {
+                WorkQueue& queue, std::ostream& err, int& status) {
     plan.fps = options.fps;
     plan.sounds.folders = SoundFolders(options);
     VideoTimeline layout;
@@ -107,7 +108,7 @@ bool BeginVideo(const RenderOptions& options, const std::vector<int>& numbers, V
     settings.artist = TrimmedText(ShowHeader.Author).toStdString();
     settings.comment = TrimmedText(ShowHeader.Comment).toStdString();
     if (!VideoBegin(plan.file, settings, std::move(left), std::move(right),
-                    FrameAtTick(layout.tick, options.fps))) {
+                    FrameAtTick(layout.tick, options.fps), queue)) {
         err << Tool << plan.file.error << "\n";
         return false;
     }
@@ -198,134 +199,202 @@ bool CheckOutputPlaces(const RenderOptions& options, std::ostream& err) {
     return true;
 }
 
-// The outputs of one run, fed frame by frame.
-struct Outputs {
-    bool wantVideo = false, wantSheet = false;
+// ---- The outputs ----
+
+// The state of one run, which every output reads and keeps its own part of.
+struct Run {
+    const RenderOptions& options;
+    const std::vector<int>& numbers;
+    std::ostream& err;
+    int& status;
+    bool progress;
+    WorkQueue& queue;
+    size_t current = 0;  // the index in `numbers` of the firework playing
+    long frameCount = 0; // frames played
+    std::string error;   // why the playing stopped: the output that stopped it says so here
+
     VideoPlan video;
     WebPAnim anim;
     FrameFolder frames;
-    std::vector<SheetCell> cells;
-    long frameCount = 0;
-    std::string error; // why the run stopped
+    std::vector<SheetCell> cells; // one per firework played, the brightest burst frame of each
+    int64_t brightest = -1;       // of the last cell
 };
 
-bool OpenOutputs(const RenderOptions& options, const std::vector<int>& numbers, Outputs& out,
-                 std::ostream& err, int& status) {
-    out.wantVideo = !options.videoPath.empty();
-    out.wantSheet = !options.sheetPath.empty();
-    if (out.wantVideo && !BeginVideo(options, numbers, out.video, err, status)) return false;
-    if (!options.animPath.empty() && !WebPAnimBegin(out.anim, options.width, options.height)) {
-        err << Tool << options.animPath << ": " << out.anim.error << "\n";
-        return false;
-    }
-    if (!options.framesDir.empty()) FrameFolderOpen(out.frames, options.framesDir);
-    if (out.wantVideo) TimelineCatchFlushes(&out.video.timeline); // until the last firework has played
+// One output: begun before the first frame, fed every frame, finished after the last, or, when
+// `failed` (the run stopped or an earlier output could not finish), let go of without a trace.
+struct Output {
+    bool (*wanted)(const RenderOptions&);
+    bool (*begin)(Run&);
+    bool (*frame)(Run&, const QImage& sky, const FrameInfo& info);
+    bool (*finish)(Run&, bool failed);
+};
+
+bool WantsVideo(const RenderOptions& o) {
+    return !o.videoPath.empty();
+}
+bool WantsAnim(const RenderOptions& o) {
+    return !o.animPath.empty();
+}
+bool WantsFrames(const RenderOptions& o) {
+    return !o.framesDir.empty();
+}
+bool WantsSheet(const RenderOptions& o) {
+    return !o.sheetPath.empty();
+}
+
+bool VideoOpen(Run& run) {
+    if (!BeginVideo(run.options, run.numbers, run.video, run.queue, run.err, run.status)) return false;
+    TimelineCatchFlushes(&run.video.timeline); // until the last firework has played
     return true;
 }
 
-// Plays firework k of `numbers` into every output; false when an output failed (out.error says why).
-bool RenderFirework(const RenderOptions& options, const std::vector<int>& numbers, size_t k, Outputs& out,
-                    std::ostream& err, int& status, bool progress) {
-    const int number = numbers[k];
-    SheetCell cell;
-    cell.number = number;
-    cell.name = NameOf(number);
-    int64_t brightest = -1;
+bool VideoFrame(Run& run, const QImage& sky, const FrameInfo& info) {
+    if (TimelineTick(run.video.timeline, sky, info)) return true;
+    run.error = run.video.file.error;
+    return false;
+}
 
+bool VideoClose(Run& run, bool failed) {
+    TimelineCatchFlushes(nullptr);
+    if (!failed && !TimelineEnd(run.video.timeline)) {
+        run.err << Tool << run.video.file.error << "\n";
+        failed = true;
+    }
+    if (failed) {
+        VideoDiscard(run.video.file);
+        return false;
+    }
+    const int64_t total = FrameAtTick(run.video.timeline.tick, run.options.fps);
+    auto waiting = [&] {
+        if (run.progress) DrawVideoProgress(run.err, VideoFramesEncoded(run.video.file), total);
+    };
+    const bool written = VideoFinish(run.video.file, waiting);
+    if (run.progress) {
+        if (written) DrawVideoProgress(run.err, total, total);
+        run.err << "\n";
+    }
+    if (!written) run.err << Tool << run.video.file.error << "\n";
+    return written;
+}
+
+bool AnimOpen(Run& run) {
+    if (WebPAnimBegin(run.anim, run.options.width, run.options.height, run.queue)) return true;
+    run.err << Tool << run.options.animPath << ": " << run.anim.error << "\n";
+    return false;
+}
+
+bool AnimFrame(Run& run, const QImage& sky, const FrameInfo& info) {
+    if (WebPAnimAdd(run.anim, sky, info.durationMs)) return true;
+    run.error = run.options.animPath + ": " + run.anim.error;
+    return false;
+}
+
+bool AnimClose(Run& run, bool failed) {
+    if (failed) {
+        WebPAnimDiscard(run.anim);
+        return false;
+    }
+    if (run.anim.frames == 0) {
+        WebPAnimDiscard(run.anim);
+        run.err << Tool << run.options.animPath << ": no frame to write (every firework was left out)\n";
+        return false;
+    }
+    if (WebPAnimFinish(run.anim, run.options.animPath)) return true;
+    run.err << Tool << run.options.animPath << ": " << run.anim.error << "\n";
+    return false;
+}
+
+bool FramesOpen(Run& run) {
+    FrameFolderOpen(run.frames, run.options.framesDir, run.queue);
+    return true;
+}
+
+bool FramesFrame(Run& run, const QImage& sky, const FrameInfo& info) {
+    if (FrameFolderAdd(run.frames, sky, info)) return true;
+    run.error = run.frames.error;
+    return false;
+}
+
+// The frames already handed to the workers are written in any case, and so is their index.
+bool FramesClose(Run& run, bool) {
+    std::string error;
+    if (FrameFolderClose(run.frames, error)) return true;
+    if (error != run.error) run.err << Tool << error << "\n";
+    return false;
+}
+
+bool SheetOpen(Run&) {
+    return true;
+}
+
+// A cell for each firework, even one that shows no burst frame (its shell stuck): the sheet has
+// as many cells as fireworks played.
+void SheetCellsUpTo(Run& run, size_t count) {
+    while (run.cells.size() < count) {
+        SheetCell cell;
+        cell.number = run.numbers[run.cells.size()];
+        cell.name = NameOf(cell.number);
+        run.cells.push_back(std::move(cell));
+        run.brightest = -1;
+    }
+}
+
+bool SheetFrame(Run& run, const QImage& sky, const FrameInfo& info) {
+    SheetCellsUpTo(run, run.current + 1);
+    if (info.shell) return true;
+    const int64_t lit = LitPixels(sky);
+    if (lit > run.brightest) {
+        run.brightest = lit;
+        run.cells.back().sky = sky.copy(); // a deep copy: the sky is drawn on again at the next tick
+    }
+    return true;
+}
+
+bool SheetClose(Run& run, bool failed) {
+    if (failed) return false;
+    SheetCellsUpTo(run, run.numbers.size());
+    const SheetLayout layout = SheetLayoutFor(int(run.cells.size()), run.options.columns,
+                                              run.options.cellWidth, run.options.cellHeight);
+    std::string error;
+    if (WritePng(run.options.sheetPath, DrawContactSheet(layout, run.cells), error)) return true;
+    run.err << Tool << error << "\n";
+    return false;
+}
+
+// In the order they begin and take each frame. They finish in the same order: the frame folder
+// (whose frames are written whatever happens) before the files that are written whole or not at
+// all, and the video, the slowest, before the others, so that its failure leaves them unwritten.
+const Output Outputs[] = {
+    {WantsFrames, FramesOpen, FramesFrame, FramesClose},
+    {WantsVideo, VideoOpen, VideoFrame, VideoClose},
+    {WantsAnim, AnimOpen, AnimFrame, AnimClose},
+    {WantsSheet, SheetOpen, SheetFrame, SheetClose},
+};
+
+// Plays firework k of the run into every output wanted; false when an output stopped it.
+bool PlayIntoOutputs(Run& run, const std::vector<const Output*>& outputs) {
+    const int number = run.numbers[run.current];
     auto sink = [&](const QImage& sky, const FrameInfo& info) {
-        if (!options.animPath.empty() && !WebPAnimAdd(out.anim, sky, info.durationMs)) {
-            out.error = options.animPath + ": " + out.anim.error;
-            return false;
-        }
-        if (!options.framesDir.empty() && !FrameFolderAdd(out.frames, sky, info)) return false;
-        if (out.wantVideo && !TimelineTick(out.video.timeline, sky, info)) {
-            out.error = out.video.file.error;
-            return false;
-        }
-        if (out.wantSheet && !info.shell) {
-            const int64_t lit = LitPixels(sky);
-            if (lit > brightest) {
-                brightest = lit;
-                cell.sky = sky.copy(); // a deep copy: the sky is drawn on again at the next tick
-            }
-        }
-        ++out.frameCount;
-        if (progress && out.frameCount % 25 == 0) DrawProgress(err, k, numbers.size(), out.frameCount);
+        for (const Output* out : outputs)
+            if (!out->frame(run, sky, info)) return false;
+        ++run.frameCount;
+        if (run.progress && run.frameCount % 25 == 0)
+            DrawProgress(run.err, run.current, run.numbers.size(), run.frameCount);
         return true;
     };
-
+    const RenderOptions& options = run.options;
     const PlayOutcome outcome =
         PlayFirework(number, options.width, options.height, options.seed, options.shell, sink);
     if (outcome == PlayOutcome::Stopped) return false;
     if (outcome == PlayOutcome::ShellStuck) {
-        if (progress) err << "\n";
-        err << Tool << "warning: firework " << number << ": its rising shell does not reach the burst height "
-            << "(PosY " << Fireworks[number].PosY << ") within " << LongestShellTicks << " ticks; left out\n";
-        status = ExitWarnings;
+        if (run.progress) run.err << "\n";
+        run.err << Tool << "warning: firework " << number
+                << ": its rising shell does not reach the burst height "
+                << "(PosY " << Fireworks[number].PosY << ") within " << LongestShellTicks
+                << " ticks; left out\n";
+        run.status = ExitWarnings;
     }
-    if (out.wantSheet) out.cells.push_back(std::move(cell));
-    if (progress) DrawProgress(err, k + 1, numbers.size(), out.frameCount);
-    return true;
-}
-
-// Finishes every output after the last firework, or discards them when the run failed.
-bool FinishOutputs(const RenderOptions& options, Outputs& out, bool failed, std::ostream& err,
-                   bool progress) {
-    if (out.wantVideo) {
-        TimelineCatchFlushes(nullptr);
-        if (!failed && !TimelineEnd(out.video.timeline)) {
-            failed = true;
-            out.error = out.video.file.error;
-        }
-    }
-    // The frames already handed to the writers are finished in any case; a failure of theirs
-    // (reported by the sink as a stop) is the one to tell.
-    std::string framesError;
-    if (!options.framesDir.empty() && !FrameFolderClose(out.frames, framesError)) {
-        failed = true;
-        out.error = framesError;
-    }
-    if (failed) {
-        WebPAnimDiscard(out.anim);
-        VideoDiscard(out.video.file);
-        err << Tool << out.error << "\n";
-        return false;
-    }
-    if (!options.animPath.empty()) {
-        if (out.anim.frames == 0) {
-            WebPAnimDiscard(out.anim);
-            err << Tool << options.animPath << ": no frame to write (every firework was left out)\n";
-            return false;
-        }
-        if (!WebPAnimFinish(out.anim, options.animPath)) {
-            err << Tool << options.animPath << ": " << out.anim.error << "\n";
-            return false;
-        }
-    }
-    if (out.wantVideo) {
-        const int64_t total = FrameAtTick(out.video.timeline.tick, options.fps);
-        auto waiting = [&] {
-            if (progress) DrawVideoProgress(err, VideoFramesEncoded(out.video.file), total);
-        };
-        const bool written = VideoFinish(out.video.file, waiting);
-        if (progress) {
-            if (written) DrawVideoProgress(err, total, total);
-            err << "\n";
-        }
-        if (!written) {
-            err << Tool << out.video.file.error << "\n";
-            return false;
-        }
-    }
-    if (out.wantSheet) {
-        const SheetLayout layout =
-            SheetLayoutFor(int(out.cells.size()), options.columns, options.cellWidth, options.cellHeight);
-        std::string error;
-        if (!WritePng(options.sheetPath, DrawContactSheet(layout, out.cells), error)) {
-            err << Tool << error << "\n";
-            return false;
-        }
-    }
+    if (run.progress) DrawProgress(run.err, run.current + 1, run.numbers.size(), run.frameCount);
     return true;
 }
 
@@ -343,15 +412,33 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
     int status = ExitDone;
     const std::vector<int> numbers = FireworksToRender(options, err, status);
     if (!CheckOutputPlaces(options, err)) return ExitFailed;
-    Outputs out;
-    if (!OpenOutputs(options, numbers, out, err, status)) return ExitFailed;
 
+    // Made first, so that it goes last: the outputs wait for their jobs before they go.
+    WorkQueue queue;
+    const int threads = EncoderThreads();
+    WorkQueueStart(queue, threads,
+                   WorkQueueDepthFor(threads, size_t(options.width) * size_t(options.height) * 4));
+    Run run{options, numbers, err, status, progress, queue, 0, 0, {}, {}, {}, {}, {}, -1};
+    std::vector<const Output*> begun;
     bool failed = false;
-    if (progress) DrawProgress(err, 0, numbers.size(), 0);
-    for (size_t k = 0; k < numbers.size() && !failed; ++k)
-        failed = !RenderFirework(options, numbers, k, out, err, status, progress);
-    if (progress) err << "\n";
-    if (!FinishOutputs(options, out, failed, err, progress)) return ExitFailed;
-    if (progress) err << Tool << numbers.size() << " fireworks, " << out.frameCount << " frames written\n";
+    for (const Output& out : Outputs) {
+        if (!out.wanted(options)) continue;
+        if (!out.begin(run)) {
+            failed = true;
+            break;
+        }
+        begun.push_back(&out);
+    }
+    if (!failed) {
+        if (progress) DrawProgress(err, 0, numbers.size(), 0);
+        for (run.current = 0; run.current < numbers.size() && !failed; ++run.current)
+            failed = !PlayIntoOutputs(run, begun);
+        if (progress) err << "\n";
+        if (failed) err << Tool << run.error << "\n";
+    }
+    for (const Output* out : begun)
+        if (!out->finish(run, failed)) failed = true;
+    if (failed) return ExitFailed;
+    if (progress) err << Tool << numbers.size() << " fireworks, " << run.frameCount << " frames written\n";
     return status;
 }

@@ -1,4 +1,4 @@
-// The video writer: converter threads turn skies into encoder pictures (nearest-neighbour scale,
+// The video writer: the run's workers turn skies into encoder pictures (nearest-neighbour scale,
 // then BT.709 YUV 4:2:0, or planar RGB when lossless), and one encoding thread hands each picture
 // to the video encoder once per frame it covers, the sound track alongside, to the muxer. The
 // muxer writes through callbacks of ours, so that every write is checked.
@@ -6,6 +6,7 @@
 
 #include "tools/common/tool_output.h"
 #include "tools/render/video_sound.h"
+#include "tools/render/work_queue.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -33,12 +34,6 @@ extern "C" {
 
 namespace {
 
-struct PictureJob {
-    long seq = 0;
-    QImage sky;
-    int64_t firstFrame = 0, frames = 0;
-};
-
 struct ReadyPicture {
     AVFrame* frame = nullptr;
     int64_t firstFrame = 0, frames = 0;
@@ -48,6 +43,12 @@ struct ReadyPicture {
 // is for the pictures), so that the same options give the same file everywhere.
 constexpr int VideoEncoderThreads = 8;
 constexpr size_t MaxQueuedBytes = size_t(512) << 20;
+
+// A scaler and its buffer, used by one worker at a time.
+struct Converter {
+    SwsContext* sws = nullptr;
+    std::vector<uint32_t> scaled;
+};
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -77,11 +78,12 @@ struct VideoWork {
     std::vector<float> left, right;
     int64_t audioNext = 0; // the next sample to encode
 
-    std::vector<std::thread> converters;
+    WorkQueue* queue = nullptr;
+    WorkGroup converting; // the pictures handed to the workers and not yet converted
     std::thread encoder;
     std::mutex lock;
-    std::condition_variable jobReady, progress;
-    std::deque<PictureJob> jobs;
+    std::condition_variable progress;
+    std::vector<Converter*> idleConverters; // made as the workers need them
     std::map<long, ReadyPicture> ready;
     long added = 0;   // pictures handed in
     long encoded = 0; // pictures done by the encoding thread
@@ -104,7 +106,6 @@ void Fail(VideoWork& w, const std::string& why) {
     if (!w.failed) w.error = why;
     w.failed = true;
     w.progress.notify_all();
-    w.jobReady.notify_all();
 }
 
 // ---- Output callbacks ----
@@ -292,12 +293,7 @@ bool OpenAudioCodec(VideoWork& w, std::string& why) {
     return true;
 }
 
-// ---- Conversion (converter threads) ----
-
-struct Converter {
-    SwsContext* sws = nullptr;
-    std::vector<uint32_t> scaled;
-};
+// ---- Conversion (on the workers) ----
 
 AVFrame* Convert(VideoWork& w, Converter& cv, const QImage& sky) {
     AVFrame* frame = av_frame_alloc();
@@ -357,28 +353,27 @@ AVFrame* Convert(VideoWork& w, Converter& cv, const QImage& sky) {
     return frame;
 }
 
-void ConvertPictures(VideoWork& w) {
-    Converter cv;
-    std::unique_lock<std::mutex> hold(w.lock);
-    for (;;) {
-        w.jobReady.wait(hold, [&] { return w.closing || w.failed || !w.jobs.empty(); });
-        if (w.failed || w.jobs.empty()) break;
-        PictureJob job = std::move(w.jobs.front());
-        w.jobs.pop_front();
-        hold.unlock();
-        AVFrame* frame = Convert(w, cv, job.sky);
-        job.sky = QImage();
-        hold.lock();
-        if (!frame) {
-            if (!w.failed) w.error = "a picture could not be converted for the encoder (out of memory?)";
-            w.failed = true;
-            w.progress.notify_all();
-            break;
+void ConvertPicture(VideoWork& w, long seq, const QImage& sky, int64_t firstFrame, int64_t frames) {
+    Converter* cv = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(w.lock);
+        if (w.failed) return; // nothing queued is wanted any more
+        if (!w.idleConverters.empty()) {
+            cv = w.idleConverters.back();
+            w.idleConverters.pop_back();
         }
-        w.ready[job.seq] = ReadyPicture{frame, job.firstFrame, job.frames};
-        w.progress.notify_all();
     }
-    sws_freeContext(cv.sws);
+    if (!cv) cv = new (std::nothrow) Converter;
+    AVFrame* frame = cv ? Convert(w, *cv, sky) : nullptr;
+    std::lock_guard<std::mutex> hold(w.lock);
+    if (cv) w.idleConverters.push_back(cv);
+    if (!frame) {
+        if (!w.failed) w.error = "a picture could not be converted for the encoder (out of memory?)";
+        w.failed = true;
+    } else {
+        w.ready[seq] = ReadyPicture{frame, firstFrame, frames};
+    }
+    w.progress.notify_all();
 }
 
 // ---- Encoding (the encoding thread) ----
@@ -586,11 +581,14 @@ void FreeWork(VideoWork* w) {
         w->closing = true;
         w->failed = true; // nothing queued is wanted any more
         w->progress.notify_all();
-        w->jobReady.notify_all();
     }
-    for (std::thread& t : w->converters) t.join();
+    WorkGroupWait(w->converting);
     if (w->encoder.joinable()) w->encoder.join();
     for (auto& [seq, picture] : w->ready) av_frame_free(&picture.frame);
+    for (Converter* cv : w->idleConverters) {
+        sws_freeContext(cv->sws);
+        delete cv;
+    }
     avcodec_free_context(&w->videoCodec);
     avcodec_free_context(&w->audioCodec);
     av_packet_free(&w->packet);
@@ -624,11 +622,12 @@ VideoFile::~VideoFile() {
 }
 
 bool VideoBegin(VideoFile& video, const VideoSettings& settings, std::vector<float> left,
-                std::vector<float> right, int64_t frames) {
+                std::vector<float> right, int64_t frames, WorkQueue& queue) {
     VideoDiscard(video);
     video.error.clear();
     av_log_set_level(AV_LOG_QUIET); // every failure is reported by the tool in its own words
     VideoWork* w = video.work = new VideoWork;
+    w->queue = &queue;
     w->settings = settings;
     w->width = settings.skyWidth * settings.scale;
     w->height = settings.skyHeight * settings.scale;
@@ -643,9 +642,7 @@ bool VideoBegin(VideoFile& video, const VideoSettings& settings, std::vector<flo
     }
     const size_t pictureBytes = size_t(w->width) * size_t(w->height) * 4;
     const size_t fit = std::max<size_t>(2, MaxQueuedBytes / std::max<size_t>(pictureBytes, 1));
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
-    w->depth = std::min<size_t>(4 * size_t(threads), fit);
-    for (int i = 0; i < threads; ++i) w->converters.emplace_back(ConvertPictures, std::ref(*w));
+    w->depth = std::min<size_t>(2 * size_t(std::max(1, WorkQueueThreads(queue))), fit);
     w->encoder = std::thread(EncodePictures, std::ref(*w));
     return true;
 }
@@ -659,14 +656,18 @@ bool VideoAdd(VideoFile& video, const QImage& sky, int64_t firstFrame, int64_t f
         video.error = Whole(*w, "a picture of the wrong size or format");
         return false;
     }
-    std::unique_lock<std::mutex> hold(w->lock);
-    w->progress.wait(hold, [&] { return w->failed || size_t(w->added - w->encoded) < w->depth; });
-    if (w->failed) {
-        video.error = Whole(*w, w->error);
-        return false;
+    long seq = 0;
+    {
+        std::unique_lock<std::mutex> hold(w->lock);
+        w->progress.wait(hold, [&] { return w->failed || size_t(w->added - w->encoded) < w->depth; });
+        if (w->failed) {
+            video.error = Whole(*w, w->error);
+            return false;
+        }
+        seq = w->added++;
     }
-    w->jobs.push_back(PictureJob{w->added++, sky, firstFrame, frames});
-    w->jobReady.notify_one();
+    WorkQueuePush(*w->queue, w->converting,
+                  [w, seq, sky, firstFrame, frames] { ConvertPicture(*w, seq, sky, firstFrame, frames); });
     return true;
 }
 
@@ -680,7 +681,6 @@ bool VideoFinish(VideoFile& video, const std::function<void()>& waiting) {
     {
         std::unique_lock<std::mutex> hold(w->lock);
         w->closing = true;
-        w->jobReady.notify_all();
         w->progress.notify_all();
         while (!w->failed && w->encoded < w->added) {
             w->progress.wait_for(hold, std::chrono::milliseconds(100));
@@ -691,8 +691,7 @@ bool VideoFinish(VideoFile& video, const std::function<void()>& waiting) {
             }
         }
     }
-    for (std::thread& t : w->converters) t.join();
-    w->converters.clear();
+    WorkGroupWait(w->converting);
     w->encoder.join();
     std::string why;
     if (w->failed) {

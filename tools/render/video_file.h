@@ -1,6 +1,6 @@
 // A video with its sound through FFmpeg's libraries: VP9 and Opus in WebM or Matroska, H.264 and
-// AAC in MP4. Pictures are scaled and converted by worker threads and encoded by one more (the
-// encoders use threads of their own), while the sky plays on.
+// AAC in MP4. Pictures are scaled and converted by the run's workers and encoded by one thread of
+// the video's own (the encoders use threads of their own), while the sky plays on.
 #pragma once
 
 #include <QImage>
@@ -29,6 +29,7 @@ struct VideoSettings {
 };
 
 struct VideoWork;
+struct WorkQueue;
 
 struct VideoFile {
     VideoWork* work = nullptr;
@@ -41,9 +42,10 @@ struct VideoFile {
 };
 
 // Opens the encoders and the output (a temporary file beside `settings.path`, or the device or
-// FIFO itself as a stream). The sound track, 48 kHz stereo, is the whole video's.
+// FIFO itself as a stream). The sound track, 48 kHz stereo, is the whole video's. The pictures are
+// converted by `queue`'s workers.
 bool VideoBegin(VideoFile& video, const VideoSettings& settings, std::vector<float> left,
-                std::vector<float> right, int64_t frames);
+                std::vector<float> right, int64_t frames, WorkQueue& queue);
 // The sky shown for video frames firstFrame .. firstFrame + frames - 1; pictures come in order.
 // False once anything has failed.
 bool VideoAdd(VideoFile& video, const QImage& sky, int64_t firstFrame, int64_t frames);

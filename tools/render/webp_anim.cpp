@@ -4,15 +4,13 @@
 #include "tools/render/webp_anim.h"
 
 #include "tools/common/tool_output.h"
-#include "tools/render/output_file.h"
+#include "tools/render/work_queue.h"
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 #include <webp/encode.h>
 #include <webp/mux.h>
@@ -32,18 +30,12 @@ struct EncodedFrame {
     std::vector<uint8_t> bytes;
 };
 
-// A few frames deep per thread, and never more than this much sky waiting in memory.
-constexpr size_t MaxQueuedBytes = size_t(512) << 20;
-
 } // namespace
 
 struct WebPAnimWork {
-    std::vector<std::thread> encoders;
+    WorkQueue* queue = nullptr;
+    WorkGroup encoding; // the frames handed to the workers and not yet encoded
     std::mutex lock;
-    std::condition_variable jobReady, jobTaken;
-    std::deque<FrameJob> jobs;
-    size_t depth = 1;
-    bool closing = false;
     bool failed = false;
     std::string error;                // the first failure
     std::deque<EncodedFrame> encoded; // by frame index; a deque, so that growing it moves nothing
@@ -139,39 +131,27 @@ bool EncodeFrame(const FrameJob& job, EncodedFrame& out) {
     return ok;
 }
 
-void EncodeFrames(WebPAnimWork& work) {
-    std::unique_lock<std::mutex> hold(work.lock);
-    for (;;) {
-        work.jobReady.wait(hold, [&] { return work.closing || !work.jobs.empty(); });
-        if (work.jobs.empty()) return; // closing, and nothing left
-        FrameJob job = std::move(work.jobs.front());
-        work.jobs.pop_front();
-        work.jobTaken.notify_all();
-        const bool skip = work.failed;
-        hold.unlock();
-        EncodedFrame frame;
-        const bool ok = skip || EncodeFrame(job, frame);
-        const size_t index = size_t(job.index);
-        job = FrameJob{}; // let the skies go before waiting for the lock
-        hold.lock();
-        if (!ok && !work.failed) {
-            work.failed = true;
-            work.error = "a frame could not be encoded (out of memory?)";
-        }
-        frame.done = true;
-        work.encoded[index] = std::move(frame);
+// One frame, on a worker: into its place among the frames encoded.
+void EncodeJob(WebPAnimWork& work, const FrameJob& job) {
+    {
+        std::lock_guard<std::mutex> hold(work.lock);
+        if (work.failed) return; // the frames still queued are not wanted
     }
+    EncodedFrame frame;
+    const bool ok = EncodeFrame(job, frame);
+    std::lock_guard<std::mutex> hold(work.lock);
+    if (!ok && !work.failed) {
+        work.failed = true;
+        work.error = "a frame could not be encoded (out of memory?)";
+    }
+    frame.done = true;
+    work.encoded[size_t(job.index)] = std::move(frame);
 }
 
 // Waits for every frame handed in; false if any failed.
 bool StopEncoders(WebPAnimWork& work) {
-    {
-        std::lock_guard<std::mutex> hold(work.lock);
-        work.closing = true;
-    }
-    work.jobReady.notify_all();
-    for (std::thread& t : work.encoders) t.join();
-    work.encoders.clear();
+    WorkGroupWait(work.encoding);
+    std::lock_guard<std::mutex> hold(work.lock);
     return !work.failed;
 }
 
@@ -181,7 +161,7 @@ WebPAnim::~WebPAnim() {
     WebPAnimDiscard(*this);
 }
 
-bool WebPAnimBegin(WebPAnim& anim, int width, int height, int threads) {
+bool WebPAnimBegin(WebPAnim& anim, int width, int height, WorkQueue& queue) {
     WebPAnimDiscard(anim);
     anim.width = width;
     anim.height = height;
@@ -193,12 +173,7 @@ bool WebPAnimBegin(WebPAnim& anim, int width, int height, int threads) {
         return false;
     }
     anim.work = new WebPAnimWork;
-    const size_t frameBytes = size_t(width) * size_t(height) * 4;
-    const size_t fit = std::max<size_t>(1, MaxQueuedBytes / std::max<size_t>(frameBytes, 1));
-    if (threads <= 0) threads = EncoderThreads();
-    threads = int(std::min<size_t>(size_t(threads), fit));
-    anim.work->depth = std::min<size_t>(2 * size_t(threads), fit);
-    for (int i = 0; i < threads; ++i) anim.work->encoders.emplace_back(EncodeFrames, std::ref(*anim.work));
+    anim.work->queue = &queue;
     return true;
 }
 
@@ -220,17 +195,16 @@ bool WebPAnimAdd(WebPAnim& anim, const QImage& frame, double durationMs) {
     }
     work->last = job.current;
 
-    std::unique_lock<std::mutex> hold(work->lock);
-    work->jobTaken.wait(hold, [&] { return work->failed || work->jobs.size() < work->depth; });
-    if (work->failed) {
-        anim.error = work->error;
-        return false;
+    {
+        std::lock_guard<std::mutex> hold(work->lock);
+        if (work->failed) {
+            anim.error = work->error;
+            return false;
+        }
+        work->encoded.emplace_back();
+        work->startMs.push_back(anim.elapsedMs);
     }
-    work->encoded.emplace_back();
-    work->startMs.push_back(anim.elapsedMs);
-    work->jobs.push_back(std::move(job));
-    work->jobReady.notify_one();
-    hold.unlock();
+    WorkQueuePush(*work->queue, work->encoding, [work, job = std::move(job)] { EncodeJob(*work, job); });
     anim.elapsedMs += durationMs;
     ++anim.frames;
     return true;

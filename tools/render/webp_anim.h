@@ -1,11 +1,13 @@
 // An animated WebP built frame by frame: lossless, so every frame keeps the sky's exact colours,
-// looping forever, with each frame shown for its own duration. Frames are encoded on worker threads.
+// looping forever, with each frame shown for its own duration. Frames are encoded by the run's
+// workers.
 #pragma once
 
 #include <QImage>
 #include <string>
 
-struct WebPAnimWork; // the worker threads and the frames they have encoded
+struct WebPAnimWork; // the frames the workers have encoded
+struct WorkQueue;
 
 struct WebPAnim {
     int width = 0, height = 0;
@@ -20,8 +22,8 @@ struct WebPAnim {
     ~WebPAnim();
 };
 
-// `threads` 0 picks one per processor, at most 8. The file is the same for any number of threads.
-bool WebPAnimBegin(WebPAnim& anim, int width, int height, int threads = 0);
+// The frames are encoded by `queue`'s workers; the file is the same for any number of them.
+bool WebPAnimBegin(WebPAnim& anim, int width, int height, WorkQueue& queue);
 // `frame` must be width x height in Format_RGB32. False once any frame has failed to encode.
 bool WebPAnimAdd(WebPAnim& anim, const QImage& frame, double durationMs);
 // Assembles the file and replaces `path` with it whole (a failed write leaves `path` as it was).
