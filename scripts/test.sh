@@ -11,15 +11,15 @@ cmake --preset default
 cmake --build --preset default -j"$jobs"
 # Every test passes whatever the locale of the person running it: the suite runs in the plain C
 # locale that scripts get, and under an English and a German one (install-deps.sh generates them).
+# The web player's page tests (label "web": the emscripten build, then the page in headless
+# chromium and Firefox against velmora-render) are part of the suite; they run once, under the
+# first locale, since the page chooses its language from the browser's, not the locale.
+web=()
 for locale in C.UTF-8 en_US.UTF-8 de_DE.UTF-8; do
   echo "---- the suite under LANG=$locale ----"
-  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$locale" ctest --preset default -j"$jobs"
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$locale" ctest --preset default -j"$jobs" "${web[@]}"
+  web=(-LE web)
 done
-
-# ---- The web player: built by emscripten, played in headless chromium and Firefox against velmora-render ----
-bash scripts/web.sh --build-only
-python3 tests/web/web_page_test.py build-web/site build/tools/render/velmora-render
-python3 tests/web/web_page_test.py --browser firefox build-web/site build/tools/render/velmora-render
 
 # ---- Sanitizers ----
 cmake --preset sanitize

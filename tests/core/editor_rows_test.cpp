@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -24,6 +25,10 @@ struct BarCase {
     float FireworkData::*field; // null for the one 32-bit field, BaseColor
     float stored;
 };
+// A failing case names itself rather than its bytes.
+void PrintTo(const BarCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RowScaleTest : public testing::TestWithParam<BarCase> {};
 
@@ -66,6 +71,10 @@ struct OptionCase {
     float held;
     int index;
 };
+// A failing case names itself rather than its bytes.
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OptionValueTest : public testing::TestWithParam<OptionCase> {};
 

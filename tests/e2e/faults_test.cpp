@@ -18,6 +18,7 @@
 #include <functional>
 #include <grp.h>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -236,6 +237,10 @@ struct StartUpCase {
     const char* name;
     std::function<void(const fs::path& file)> damage;
 };
+// A failing case names itself rather than its bytes.
+void PrintTo(const StartUpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedStandardShow : public Faults, public ::testing::WithParamInterface<StartUpCase> {};
 
@@ -278,6 +283,10 @@ struct SoundCase {
     const char* missingFile; // null: all files there
     const char* audioDriver;
 };
+// A failing case names itself rather than its bytes.
+void PrintTo(const SoundCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SilentShow : public Faults, public ::testing::WithParamInterface<SoundCase> {};
 

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct TopicCase {
     const char* title;
     std::vector<const char*> lines;
 };
+// A failing case names itself rather than its bytes.
+void PrintTo(const TopicCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Copied from the topic list by hand, not from the table, so that a slip in either shows.
 const TopicCase TopicCases[] = {

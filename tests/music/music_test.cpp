@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -158,6 +159,10 @@ struct BadSheet {
     std::string text;
     const char* says; // part of the reason
 };
+// A failing case names itself rather than its bytes.
+void PrintTo(const BadSheet& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CueFileRefuses : public testing::TestWithParam<BadSheet> {};
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -171,6 +172,10 @@ struct BadText {
     const char* with;
     const char* message; // a part of the error
 };
+// A failing case names itself rather than its bytes.
+void PrintTo(const BadText& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class MalformedText : public ConverterTest, public ::testing::WithParamInterface<BadText> {};
 

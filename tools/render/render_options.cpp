@@ -1,4 +1,8 @@
 // The command line of velmora-render.
+//
+// Sections: the help text; firework lists and sizes (ParseFireworkNumbers, ParseSize); the options
+// one by one (outputs, then what and how to play); the checks of the whole (CheckRenderOptions, the
+// site's); ParseRenderArgs.
 #include "tools/render/render_options.h"
 
 #include "engine/firework.h"

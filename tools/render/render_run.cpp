@@ -1,5 +1,9 @@
 // The run of velmora-render: checks first (so that a long render never ends in a refusal), then
 // one pass over the fireworks feeding every output asked for.
+//
+// Sections: progress bars; the video's time line and sound track (BeginVideo); the fireworks to
+// render and the checks of the output places; the outputs (the run's state, the table of outputs
+// and each output's begin, frame and finish); RunRender and the stop request.
 #include "tools/render/render_run.h"
 
 #include "core/context.h"

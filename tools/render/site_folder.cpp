@@ -1,4 +1,8 @@
 // velmora-render --site: the folder is made beside its place and renamed into it at the end.
+//
+// Sections: reading and copying files; the poster; the shows and their folder names; a show's page
+// (tags, its words, the player's page filled in); the index of several shows; writing a page's
+// folder; the place (its checks, the rename into it); MakeSite.
 #include "tools/render/site_folder.h"
 
 #include "core/context.h"

@@ -2,6 +2,10 @@
 // then BT.709 YUV 4:2:0, or planar RGB when lossless), and one encoding thread hands each picture
 // to the video encoder once per frame it covers, the sound track alongside, to the muxer. The
 // muxer writes through callbacks of ours, so that every write is checked.
+//
+// Sections: the work of one video (VideoWork); output callbacks (writes, seeks, MP4's read-back);
+// encoders (video and sound codecs); conversion on the workers; encoding (the encoding thread, the
+// sound alongside); the output place and the muxer; VideoBegin, VideoAdd, VideoFinish, VideoDiscard.
 #include "tools/render/video_file.h"
 
 #include "tools/common/tool_output.h"
