@@ -8,6 +8,7 @@
 #include "tools/render/render_run.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <webp/demux.h>
 
@@ -94,6 +95,22 @@ TEST_F(RenderTest, EachOutputIsTheSameAloneOrWithTheOthers) {
     EXPECT_EQ(files, QDir(Path("all")).entryList(QDir::Files, QDir::Name));
     for (const QString& file : files)
         EXPECT_EQ(Bytes(Path("one/") + file), Bytes(Path("all/") + file)) << file.toStdString();
+}
+
+// A program that runs the tool reads its progress from standard output, one line a step.
+TEST_F(RenderTest, ProgressLinesCountTheFireworksAndTheVideosFrames) {
+    Run sheet = RunTool({"-n", "0-2", "--sheet", Path("p.png"), "--progress-lines"});
+    ASSERT_EQ(sheet.exitCode, ExitDone) << sheet.err.toStdString();
+    EXPECT_EQ(sheet.out, "fireworks 0 3\nfireworks 1 3\nfireworks 2 3\nfireworks 3 3\n");
+    Run video = RunTool({"-n", "0", "--size", "200x150", "--video", Path("p.webm"), "--progress-lines"});
+    ASSERT_EQ(video.exitCode, ExitDone) << video.err.toStdString();
+    const QStringList lines = video.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "fireworks 0 1");
+    EXPECT_EQ(lines[1], "fireworks 1 1");
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].startsWith("video ")) << lines[i].toStdString();
+    EXPECT_TRUE(QFileInfo(Path("p.webm")).size() > 0);
 }
 
 TEST_F(RenderTest, TheAnimationHoldsEveryFrameExactlyForItsClockTicks) {

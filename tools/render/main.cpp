@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QtGlobal>
+#include <csignal>
 #include <iostream>
 #include <string_view>
 #include <unistd.h>
@@ -18,6 +19,12 @@ namespace {
 void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::cerr << "velmora-render: " << message.toStdString() << "\n";
+}
+
+// A stop request ends the run at its next step, which removes what it began: killed outright, the
+// tool would leave a site's folder in the making behind.
+void AskToStop(int) {
+    RequestRenderStop();
 }
 
 } // namespace
@@ -43,6 +50,12 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(QuietQtMessages);
     QApplication app(argc, argv);
     SetUpFormFonts();
+    struct sigaction stop {};
+    stop.sa_handler = AskToStop;
+    sigemptyset(&stop.sa_mask);
+    for (int signal : {SIGTERM, SIGINT})
+        if (::sigaction(signal, &stop, nullptr) != 0)
+            std::cerr << "velmora-render: note: a stop request will end the run without tidying up\n";
     const bool progress = !options.quiet && ::isatty(STDERR_FILENO);
-    return RunRender(options, std::cerr, progress);
+    return RunRender(options, std::cerr, progress, options.progressLines ? &std::cout : nullptr);
 }

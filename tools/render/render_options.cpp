@@ -90,6 +90,10 @@ Contact sheet:
 
 Other:
   -q, --quiet            no progress bar (it is shown only when standard error is a terminal)
+      --progress-lines   progress for a program that runs the tool, in lines on standard output:
+                         "fireworks DONE TOTAL" as the fireworks play ("shows DONE TOTAL" for
+                         --site), then "video DONE TOTAL" while the video's last frames are
+                         encoded
   -h, --help             this help
       --version          the version
 
@@ -107,7 +111,8 @@ the same, since it may still be a design, with a warning.
 Exit status: 0 done; 1 the show could not be read or an output could not be written (nothing
 already there is left half-written); 2 wrong usage, such as a number outside 0..99; 3 done, with
 warnings (a free slot was asked for, a firework's shell never reached its burst height, or a
-sound for the video was missing).
+sound for the video was missing). A stop request (SIGTERM or SIGINT) ends the run with status 1
+and removes what it began; only the frames already written to --frames stay.
 )";
 
 namespace {
@@ -343,6 +348,10 @@ Parsed ParsePlayOption(ArgReader& r, RenderOptions& options, std::string& error)
     }
     if (arg == "-q" || arg == "--quiet") {
         options.quiet = true;
+        return Result(r.NoValue(error));
+    }
+    if (arg == "--progress-lines") {
+        options.progressLines = true;
         return Result(r.NoValue(error));
     }
     return Parsed::NotThis;

@@ -23,12 +23,13 @@ struct RenderOptions {
     bool shell = false;                        // include the rising shell's ticks
     int columns = 0;                           // contact sheet; 0 picks a near-square grid
     int cellWidth = 200, cellHeight = 150;
-    int fps = 30;          // video frames a second
-    int scale = 1;         // video pixels per sky pixel, each way
-    std::string soundsDir; // the video's wave files; empty: the show file's folder
-    bool titles = true;    // the video shows the sky's two title labels
-    bool lossless = false; // VP9 lossless in RGB
-    bool quiet = false;    // no progress even on a terminal
+    int fps = 30;               // video frames a second
+    int scale = 1;              // video pixels per sky pixel, each way
+    std::string soundsDir;      // the video's wave files; empty: the show file's folder
+    bool titles = true;         // the video shows the sky's two title labels
+    bool lossless = false;      // VP9 lossless in RGB
+    bool quiet = false;         // no progress even on a terminal
+    bool progressLines = false; // progress as lines on standard output, for a program that runs the tool
     bool help = false;
 };
 

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QString>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -38,6 +39,8 @@
 namespace {
 
 const std::string Tool = "velmora-render: ";
+
+volatile std::sig_atomic_t StopRequested = 0;
 
 QString NameOf(int number) {
     return FixedTextString(Fireworks[number].Name);
@@ -212,6 +215,7 @@ struct Run {
     std::ostream& err;
     int& status;
     bool progress;
+    std::ostream* lines; // --progress-lines
     WorkQueue& queue;
     size_t current = 0;  // the index in `numbers` of the firework playing
     long frameCount = 0; // frames played
@@ -270,7 +274,10 @@ bool VideoClose(Run& run, bool failed) {
     }
     const int64_t total = FrameAtTick(run.video.timeline.tick, run.options.fps);
     auto waiting = [&] {
-        if (run.progress) DrawVideoProgress(run.err, VideoFramesEncoded(run.video.file), total);
+        const int64_t done = VideoFramesEncoded(run.video.file);
+        if (run.progress) DrawVideoProgress(run.err, done, total);
+        if (run.lines) *run.lines << "video " << done << " " << total << std::endl;
+        return !RenderStopRequested();
     };
     const bool written = VideoFinish(run.video.file, waiting);
     if (run.progress) {
@@ -379,6 +386,10 @@ const Output Outputs[] = {
 bool PlayIntoOutputs(Run& run, const std::vector<const Output*>& outputs) {
     const int number = run.numbers[run.current];
     auto sink = [&](const QImage& sky, const FrameInfo& info) {
+        if (RenderStopRequested()) {
+            run.error = RenderStoppedText;
+            return false;
+        }
         for (const Output* out : outputs)
             if (!out->frame(run, sky, info)) return false;
         ++run.frameCount;
@@ -399,13 +410,24 @@ bool PlayIntoOutputs(Run& run, const std::vector<const Output*>& outputs) {
         run.status = ExitWarnings;
     }
     if (run.progress) DrawProgress(run.err, run.current + 1, run.numbers.size(), run.frameCount);
+    if (run.lines) *run.lines << "fireworks " << run.current + 1 << " " << run.numbers.size() << std::endl;
     return true;
 }
 
 } // namespace
 
-int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
-    if (!options.siteDir.empty()) return MakeSite(options, err, progress);
+const char* const RenderStoppedText = "stopped on request before the end; nothing was written";
+
+void RequestRenderStop() {
+    StopRequested = 1;
+}
+
+bool RenderStopRequested() {
+    return StopRequested != 0;
+}
+
+int RunRender(const RenderOptions& options, std::ostream& err, bool progress, std::ostream* lines) {
+    if (!options.siteDir.empty()) return MakeSite(options, err, progress, lines);
     ResetProgramState();
     if (FileResult r = ReadShowFile(options.showPath); !r.ok()) {
         err << Tool << options.showPath << ": " << FileErrorEnglish(r.error, FileUse::ReadingShow);
@@ -422,7 +444,7 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
     const int threads = EncoderThreads();
     WorkQueueStart(queue, threads,
                    WorkQueueDepthFor(threads, size_t(options.width) * size_t(options.height) * 4));
-    Run run{options, numbers, err, status, progress, queue, 0, 0, {}, {}, {}, {}, {}, -1};
+    Run run{options, numbers, err, status, progress, lines, queue, 0, 0, {}, {}, {}, {}, {}, -1};
     std::vector<const Output*> begun;
     bool failed = false;
     for (const Output& out : Outputs) {
@@ -435,6 +457,7 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress) {
     }
     if (!failed) {
         if (progress) DrawProgress(err, 0, numbers.size(), 0);
+        if (lines) *lines << "fireworks 0 " << numbers.size() << std::endl;
         for (run.current = 0; run.current < numbers.size() && !failed; ++run.current)
             failed = !PlayIntoOutputs(run, begun);
         if (progress) err << "\n";

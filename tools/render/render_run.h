@@ -10,6 +10,13 @@ constexpr int ExitFailed = 1;   // the show could not be read or an output could
 constexpr int ExitUsage = 2;    // wrong usage
 constexpr int ExitWarnings = 3; // done, with warnings
 
-// Messages and warnings go to `err`; a progress bar too when `progress` is set (a terminal).
+// Messages and warnings go to `err`; a progress bar too when `progress` is set (a terminal), and
+// the progress lines of --progress-lines to `lines` when it is given.
 // Needs a QGuiApplication (the contact sheet's font).
-int RunRender(const RenderOptions& options, std::ostream& err, bool progress);
+int RunRender(const RenderOptions& options, std::ostream& err, bool progress, std::ostream* lines = nullptr);
+
+// A request to stop, safe in a signal handler: the run stops at its next frame (or while the video
+// is being finished) and removes what it began, as after a failure, with ExitFailed.
+void RequestRenderStop();
+bool RenderStopRequested();
+extern const char* const RenderStoppedText; // the reason the run gives

@@ -657,7 +657,7 @@ QString EscapeHtml(const QString& text) {
     return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;"));
 }
 
-int MakeSite(const RenderOptions& options, std::ostream& err, bool progress) {
+int MakeSite(const RenderOptions& options, std::ostream& err, bool progress, std::ostream* lines) {
     const QString playerDir = QString::fromStdString(WebPlayerFolder());
     QString player;
     {
@@ -700,6 +700,12 @@ int MakeSite(const RenderOptions& options, std::ostream& err, bool progress) {
         ok = ok && CopyInto(playerDir + QLatin1Char('/') + QLatin1String(name),
                             made + QLatin1Char('/') + QLatin1String(name), error);
     for (size_t k = 0; ok && k < shows.size(); ++k) {
+        if (lines) *lines << "shows " << k << " " << shows.size() << std::endl;
+        if (RenderStopRequested()) {
+            error = RenderStoppedText;
+            ok = false;
+            break;
+        }
         const QString dir = shows[k].folder.isEmpty() ? made : made + QLatin1Char('/') + shows[k].folder;
         if (!QDir().mkpath(dir)) {
             error = "cannot make the folder " + dir.toStdString();

@@ -12,7 +12,7 @@
 // The whole site is made in a temporary folder beside `options.siteDir` and put in its place at
 // the end: an earlier site there is replaced whole, anything else there is refused. Returns the
 // tool's exit status.
-int MakeSite(const RenderOptions& options, std::ostream& err, bool progress);
+int MakeSite(const RenderOptions& options, std::ostream& err, bool progress, std::ostream* lines = nullptr);
 
 // `text` for HTML text and attribute values alike: & < > " ' as character references.
 QString EscapeHtml(const QString& text);

@@ -679,7 +679,7 @@ int64_t VideoFramesEncoded(const VideoFile& video) {
     return video.work ? video.work->framesEncoded.load() : 0;
 }
 
-bool VideoFinish(VideoFile& video, const std::function<void()>& waiting) {
+bool VideoFinish(VideoFile& video, const std::function<bool()>& waiting) {
     VideoWork* w = video.work;
     if (!w) return false;
     {
@@ -690,8 +690,13 @@ bool VideoFinish(VideoFile& video, const std::function<void()>& waiting) {
             w->progress.wait_for(hold, std::chrono::milliseconds(100));
             if (waiting) {
                 hold.unlock();
-                waiting();
+                const bool goOn = waiting();
                 hold.lock();
+                if (!goOn && !w->failed) {
+                    w->error = "stopped before the end";
+                    w->failed = true;
+                    w->progress.notify_all();
+                }
             }
         }
     }

@@ -50,7 +50,8 @@ bool VideoBegin(VideoFile& video, const VideoSettings& settings, std::vector<flo
 // False once anything has failed.
 bool VideoAdd(VideoFile& video, const QImage& sky, int64_t firstFrame, int64_t frames);
 int64_t VideoFramesEncoded(const VideoFile& video);
-// Encodes what is left, calling `waiting` now and then, and puts the file in place whole.
-bool VideoFinish(VideoFile& video, const std::function<void()>& waiting);
+// Encodes what is left, calling `waiting` now and then, and puts the file in place whole. When
+// `waiting` answers false, the video is given up (`error` says so) and nothing is put in place.
+bool VideoFinish(VideoFile& video, const std::function<bool()>& waiting);
 // Stops and removes the temporary file; an older file of the name stays as it was.
 void VideoDiscard(VideoFile& video);
