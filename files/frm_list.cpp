@@ -9,6 +9,7 @@
 //   What the other windows call     ListWindow, ShowList, CloseList, the entries, the title, names
 #include "files/frm_list.h"
 #include "files/file_list.h"
+#include "files/frm_export.h"
 #include "files/frm_tk.h"
 #include "files/show_history.h"
 #include "files/unsaved_edits.h"
@@ -149,6 +150,7 @@ FrmList::FrmList() : QWidget(SkyOwner()) {
     Label2 = MakeWhite(MakeLabel(this, QString(), {88, 96, 121, 17}));
     Label5 = MakeWhite(MakeLabel(this, QString(), {88, 112, 121, 17}));
     Command5 = MakeButton(this, tr("大会ﾃﾞｰﾀ設定"), {120, 128, 89, 17});
+    Command8 = MakeButton(this, tr("書き出し..."), {0, 128, 89, 17});
     Label1 = MakeLabel(this, tr("花火選択"), {0, 152, 161, 17}, Centred);
     Command4 = MakeButton(this, tr("初期化"), {160, 152, 49, 17});
     List1 = new QListWidget(this);
@@ -167,6 +169,7 @@ FrmList::FrmList() : QWidget(SkyOwner()) {
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     connect(Command7, &QPushButton::clicked, this, [this] { Command7_Click(); });
+    connect(Command8, &QPushButton::clicked, this, [this] { Command8_Click(); });
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) { List1_Click(row); });
     // A click on the entry that is already current changes no row, yet it is a click all the same.
     List1->viewport()->installEventFilter(this);
@@ -320,6 +323,12 @@ void FrmList::Command5_Click() {
     // The dialog gone, a window manager may hand the keyboard to the sky; Ctrl+Z, the likeliest next
     // key, belongs here.
     activateWindow();
+}
+
+void FrmList::Command8_Click() {
+    FrmExport dialog(this);
+    dialog.exec();
+    activateWindow(); // as after the show data dialog: the keyboard comes back here
 }
 
 void FrmList::Command6_Click() {

@@ -34,6 +34,7 @@ class FrmList : public QWidget {
     QPushButton* Command6; // 倉庫へｺﾋﾟｰ
     QPushButton* Command7; // 倉庫からｺﾋﾟｰ
     QLabel* Label4;        // Warehouse.Name
+    QPushButton* Command8; // 書き出し...: the firework or the show as a picture, a video, a page
 
     void Form_Load(); // the opening steps; also run again after a new save
     void File1_Refresh();
@@ -46,6 +47,7 @@ class FrmList : public QWidget {
     void Command5_Click(); // 大会ﾃﾞｰﾀ設定
     void Command6_Click(); // 倉庫へｺﾋﾟｰ
     void Command7_Click(); // 倉庫からｺﾋﾟｰ
+    void Command8_Click(); // 書き出し...
     void Label6_Click();
     void Label3_Click(int i);
 

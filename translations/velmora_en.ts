@@ -522,6 +522,89 @@
     </message>
 </context>
 <context>
+    <name>FrmExport</name>
+    <message>
+        <source>書き出し</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>書き出すもの</source>
+        <translation>What to export</translation>
+    </message>
+    <message>
+        <source>この花火（No.%1）</source>
+        <translation>This firework (No. %1)</translation>
+    </message>
+    <message>
+        <source>花火大会全体（No.0〜%1）</source>
+        <translation>The whole show (No. 0 to %1)</translation>
+    </message>
+    <message>
+        <source>形式</source>
+        <translation>As</translation>
+    </message>
+    <message>
+        <source>絵（PNG）</source>
+        <translation>Picture (PNG)</translation>
+    </message>
+    <message>
+        <source>アニメーション（WebP）</source>
+        <translation>Animation (WebP)</translation>
+    </message>
+    <message>
+        <source>動画・音つき（WebM）</source>
+        <translation>Video with sound (WebM)</translation>
+    </message>
+    <message>
+        <source>ウェブページ（フォルダ）</source>
+        <translation>Web page (a folder)</translation>
+    </message>
+    <message>
+        <source>書き出し先</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>書き出し先を入れて下さい。</source>
+        <translation>Type where to save it.</translation>
+    </message>
+    <message>
+        <source>velmora-render が見つからないので書き出せません。</source>
+        <translation>Cannot export: velmora-render was not found.</translation>
+    </message>
+    <message>
+        <source>作業用のファイルを作れないので書き出せません。</source>
+        <translation>Cannot export: no scratch file could be made.</translation>
+    </message>
+    <message>
+        <source>書き出し中...</source>
+        <translation>Exporting...</translation>
+    </message>
+    <message>
+        <source>%1 に書き出しました。</source>
+        <translation>Saved as %1.</translation>
+    </message>
+    <message>
+        <source>書き出せませんでした。%1</source>
+        <translation>Not exported. %1</translation>
+    </message>
+    <message>
+        <source>書き出しをやめました。何も書き出していません。</source>
+        <translation>Export cancelled; nothing was written.</translation>
+    </message>
+</context>
+<context>
     <name>FrmList</name>
     <message>
         <source>花火リスト</source>
@@ -662,6 +745,10 @@
     <message>
         <source>名前が長すぎます。</source>
         <translation>The name is too long.</translation>
+    </message>
+    <message>
+        <source>書き出し...</source>
+        <translation>Export...</translation>
     </message>
 </context>
 <context>
