@@ -527,8 +527,10 @@ void FrmCmd::ScrollColumnByWheel(QWheelEvent* event) {
 }
 
 void FrmCmd::closeEvent(QCloseEvent* event) {
-    EditorLeft = ToShortTwips(frameGeometry().x());
-    EditorTop = ToShortTwips(frameGeometry().y());
+    if (isWindow()) { // docked in the sky's window, it has no place of its own on the screen
+        EditorLeft = ToShortTwips(frameGeometry().x());
+        EditorTop = ToShortTwips(frameGeometry().y());
+    }
     // Closing unloads the form: only the position is remembered, the next opening has the first size.
     resize(ClientWidth(), FirstClientHeight());
     event->accept();
@@ -600,15 +602,16 @@ void FillEditorWindow() {
 
 void ShowEditor() {
     FrmCmd* w = EditorWindow();
-    if (w->isVisible()) {
+    if (!w->isHidden()) {
         w->raise();
         return;
     }
     // Owned by the sky, the tool window stays above it; one made before the sky existed is handed over now.
-    if (!w->parentWidget())
+    const bool docked = DockWindow(w, false);
+    if (!docked && !w->parentWidget())
         if (QWidget* sky = SkyOwner()) w->setParent(sky, w->windowFlags());
     w->StartUp();
-    LetTheCompositorPlace(w);
+    if (!docked) LetTheCompositorPlace(w);
     w->show();
     w->FitFrame(); // where the frame is known at once; others report it with a move
     // Every opening starts with the column at the top, as a fresh window's first resize would leave it.
@@ -616,11 +619,11 @@ void ShowEditor() {
 }
 
 void CloseEditor() {
-    if (editorWindow && editorWindow->isVisible()) editorWindow->close();
+    if (editorWindow && !editorWindow->isHidden()) editorWindow->close();
 }
 
 bool IsEditorOpen() {
-    return editorWindow && editorWindow->isVisible();
+    return editorWindow && !editorWindow->isHidden();
 }
 
 void ScrollEditorToControl(int control) {

@@ -429,13 +429,13 @@ void ListSelectEntry(int n) {
 
 void ShowList() {
     if (listWindow) {
-        listWindow->raise(); // already open: just bring it forward
-        listWindow->activateWindow();
+        GiveKeyboard(listWindow); // already open: just bring it forward
         return;
     }
     listWindow = new FrmList; // loading runs the opening steps
+    const bool docked = DockWindow(listWindow, true);
     // Beside the sky, where it covers neither the sky nor the editor (kept on the screen).
-    if (QWidget* sky = listWindow->parentWidget()) {
+    if (QWidget* sky = docked ? nullptr : listWindow->parentWidget()) {
         QRect place(sky->frameGeometry().topRight() + QPoint(1, 0), listWindow->size());
         if (QScreen* screen = sky->screen()) {
             const QRect free = screen->availableGeometry();
@@ -445,7 +445,7 @@ void ShowList() {
         }
         listWindow->move(place.topLeft());
     }
-    LetTheCompositorPlace(listWindow);
+    if (!docked) LetTheCompositorPlace(listWindow);
     listWindow->show();
 }
 

@@ -1,6 +1,7 @@
 // Small pieces the forms share.
 #include "platform/form_parts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -67,6 +68,36 @@ bool CloseOnEscape(QWidget* window, const QKeyEvent* event) {
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) return false;
     window->close();
     return true;
+}
+
+namespace {
+
+int windowsDocked = -1; // -1 until decided
+
+} // namespace
+
+bool WindowsDocked() {
+    if (windowsDocked < 0)
+        windowsDocked = QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? 1 : 0;
+    return windowsDocked == 1;
+}
+
+void SetWindowsDocked(bool docked) {
+    windowsDocked = docked ? 1 : 0;
+}
+
+void GiveKeyboard(QWidget* window) {
+    window->raise();
+    window->activateWindow();
+    if (window->isWindow()) return;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && window->isAncestorOf(focused)) return;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (window->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisible()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void LetTheCompositorPlace(QWidget* window) {

@@ -69,6 +69,15 @@ QPushButton* MakeButton(QWidget* parent, const QString& text, QRect place);
 // their windows, and those the sky owns stay above it.
 void LetTheCompositorPlace(QWidget* window);
 
+// Where the program cannot place its windows (Wayland itself), the editor and the list stand
+// docked at the sky's sides inside its window rather than as windows of their own, which the
+// compositor would put over the sky. Decided once from the platform; tests set it.
+bool WindowsDocked();
+void SetWindowsDocked(bool docked);
+// `window` takes the keyboard: its own window comes forward and, docked in another one, the first
+// control of it that takes the keyboard gets it unless one of its controls has it already.
+void GiveKeyboard(QWidget* window);
+
 // Escape alone closes `window`, as its close box does; true when the key was taken, so that a
 // window's keyPressEvent hands every other key on.
 bool CloseOnEscape(QWidget* window, const QKeyEvent* event);

@@ -1,6 +1,7 @@
 // The table of the windows' calls to the windows above them, and the two sky operations that need
 // no window: the sky's pixels and the burst timer are the core's.
 #include "platform/window_calls.h"
+#include "platform/form_parts.h"
 
 #include "core/sky_surface.h"
 #include "core/sky_ticks.h"
@@ -43,6 +44,12 @@ void StepSkyAside(const QRect& editor, const QSize& list) {
 
 void StepSkyBack() {
     if (calls && calls->stepSkyBack) calls->stepSkyBack();
+}
+
+bool DockWindow(QWidget* window, bool right) {
+    if (!WindowsDocked() || !calls || !calls->dockWindow) return false;
+    calls->dockWindow(window, right);
+    return true;
 }
 
 QWidget* SkyOwner() {

@@ -18,6 +18,7 @@ struct WindowCalls {
     void (*bringSkyForward)();
     void (*stepSkyAside)(const QRect& editor, const QSize& list);
     void (*stepSkyBack)();
+    void (*dockWindow)(QWidget* window, bool right);
     // ---- The editor FrmCmd and the help window FrmLb ----
     void (*fillEditor)();
     void (*showEditorControl)(int control);
@@ -43,6 +44,9 @@ QWidget* SkyOwner();
 // puts it back where it was when edit mode ends, unless the user has moved it meanwhile.
 void StepSkyAside(const QRect& editor, const QSize& list);
 void StepSkyBack();
+// Where the windows are docked (WindowsDocked), `window` (the editor on the left, the list on the
+// right) becomes a part of the sky's window at that side; false where it stays a window of its own.
+bool DockWindow(QWidget* window, bool right);
 
 // ---- The editor, for the windows below it ----
 void FillEditor(); // every control from Fireworks[CurrentNo]; may run while the window is closed

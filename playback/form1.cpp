@@ -49,7 +49,10 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 #include <cmath>
 
@@ -96,6 +99,7 @@ void FormEditModeMenus(bool editMode);
 void FormForward();
 void FormStepAside(const QRect& editor, const QSize& list);
 void FormStepBack();
+void FormDock(QWidget* window, bool right);
 
 void DefaultEndProgram() {
     QCoreApplication::exit(0);
@@ -121,9 +125,9 @@ void (*EndProgram)() = DefaultEndProgram;
 // ---------------- Connecting the windows ----------------
 
 void ConnectWindows() {
-    static const WindowCalls calls = {FormAsOwner,      FormShowTitle,         FormEditModeMenus,
-                                      FormForward,      FormStepAside,         FormStepBack,
-                                      FillEditorWindow, ScrollEditorToControl, ShowHelpWindow};
+    static const WindowCalls calls = {
+        FormAsOwner,  FormShowTitle, FormEditModeMenus, FormForward,           FormStepAside,
+        FormStepBack, FormDock,      FillEditorWindow,  ScrollEditorToControl, ShowHelpWindow};
     SetWindowCalls(&calls);
     static const HistoryViews views = {ListSelectEntry,
                                        [](int no) { ListReplaceEntry(no, ListEntryText(no)); },
@@ -225,6 +229,7 @@ Form1::Form1() : QWidget(nullptr) {
 }
 
 Form1::~Form1() {
+    going = true; // the docked windows go with it: no layout for them any more
     SetTimerEnabled(Playback.Timer1, false);
     SetTimerEnabled(Playback.Timer2, false);
     DetachSkyClock();
@@ -311,11 +316,21 @@ void Form1::Form_Load() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+int Form1::DockWidth(bool right) const {
+    if (right)
+        return listDock && listDock->widget() && !listDock->widget()->isHidden() ? listDock->width() : 0;
+    return dockedEditor && !dockedEditor->isHidden() ? dockedEditor->width() : 0;
+}
+
 void Form1::LayOut() {
     const bool menus = !menuBar->isHidden();
-    const int menuHeight = menus ? menuBar->heightForWidth(width()) : 0;
-    menuBar->setGeometry(0, 0, width(), std::max(menuHeight, 0));
-    client->setGeometry(0, std::max(menuHeight, 0), width(), std::max(height() - menuHeight, 0));
+    const int menuHeight = std::max(menus ? menuBar->heightForWidth(width()) : 0, 0);
+    const int left = DockWidth(false), right = DockWidth(true), below = std::max(height() - menuHeight, 0);
+    menuBar->setGeometry(0, 0, width(), menuHeight);
+    if (left) dockedEditor->setGeometry(0, menuHeight, left, below);
+    if (listDock) listDock->setVisible(right > 0);
+    if (right) listDock->setGeometry(width() - right, menuHeight, right, below);
+    client->setGeometry(left, menuHeight, std::max(width() - left - right, 0), below);
     if (client->size() != laidOutClient) {
         laidOutClient = client->size();
         Form_Resize();
@@ -333,6 +348,46 @@ void Form1::ShowMenus(bool show) {
 
 void Form1::resizeEvent(QResizeEvent*) {
     LayOut();
+    // A compositor may answer the program's own resize with a size it sent before (one the window
+    // had before the docks changed): the width asked for is asked again, for a moment only, so
+    // that the user's own resizing is never fought.
+    if (sinceDocksChanged.isValid() && sinceDocksChanged.elapsed() < 1000 && width() != dockedWidth &&
+        !isMaximized() && !isFullScreen())
+        QTimer::singleShot(0, this, [this] {
+            if (width() != dockedWidth && !isMaximized() && !isFullScreen()) resize(dockedWidth, height());
+        });
+}
+
+// A docked window shown or closed widens or narrows the window by its width; the sky keeps its size.
+void Form1::DocksChanged() {
+    if (going) return;
+    const int docks = DockWidth(false) + DockWidth(true);
+    if (docks != widenedForDocks && !isMaximized() && !isFullScreen()) {
+        dockedWidth = width() + docks - widenedForDocks;
+        resize(dockedWidth, height());
+        sinceDocksChanged.start();
+    }
+    widenedForDocks = docks;
+    LayOut();
+}
+
+void Form1::Dock(QWidget* window, bool right) {
+    if (right) {
+        if (!listDock) {
+            listDock = new QScrollArea(this); // the list is taller than a small sky: it scrolls there
+            listDock->setFrameShape(QFrame::NoFrame);
+            listDock->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            listDock->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            listDock->setFixedWidth(ListClientWidth + listDock->verticalScrollBar()->sizeHint().width());
+        }
+        listDock->setWidget(window); // the list it held has gone with its closing
+        connect(window, &QObject::destroyed, this, [this] { DocksChanged(); });
+    } else {
+        if (window == dockedEditor) return;
+        window->setParent(this, Qt::Widget);
+        dockedEditor = window;
+    }
+    window->installEventFilter(this);
 }
 
 bool Form1::MenusWanted() const {
@@ -378,7 +433,9 @@ bool Form1::IsFullScreen() const {
 // Sets the client area directly so that the sky gets exactly WinX x WinY pixels; the menu bar
 // may wrap on a narrow window, so the height is corrected until the sky matches.
 void Form1::ChangeWSize(int16_t WinX, int16_t WinY) {
-    const int wantW = std::max<int>(WinX, 1) + SkyBorder, wantH = std::max<int>(WinY, 1) + SkyBorder;
+    const int wantW = std::max<int>(WinX, 1) + SkyBorder + DockWidth(false) + DockWidth(true);
+    const int wantH = std::max<int>(WinY, 1) + SkyBorder;
+    sinceDocksChanged.invalidate(); // a size of its own, no more the one of the docks' change
     for (int attempt = 0; attempt < 4; ++attempt) {
         const int menuHeight = menuBar->isHidden() ? 0 : menuBar->heightForWidth(wantW);
         resize(wantW, wantH + std::max(menuHeight, 0));
@@ -407,10 +464,7 @@ void Form1::MenuWinCall_Click(int index) {
         ShowList();
         window = ListWindow();
     }
-    if (window) {
-        window->raise();
-        window->activateWindow();
-    }
+    if (window) GiveKeyboard(window);
 }
 
 void Form1::MenuSetSize_Click(int index) {
@@ -470,7 +524,11 @@ void Form1::menuquit_Click() {
 // Full screen hides the menus: Esc and F11 bring the window back as a click on the sky does, and F11
 // goes to full screen as "フルスクリーン" does. Keys of the sky itself only: its tool windows keep theirs.
 void Form1::keyPressEvent(QKeyEvent* event) {
-    if (!FullScreenKey(event)) QWidget::keyPressEvent(event);
+    // Keys a docked window left unused are its own, as they are in a window of its own.
+    QWidget* focused = QApplication::focusWidget();
+    const bool docked = focused && ((dockedEditor && dockedEditor->isAncestorOf(focused)) ||
+                                    (listDock && listDock->isAncestorOf(focused)) || focused == dockedEditor);
+    if (docked || !FullScreenKey(event)) QWidget::keyPressEvent(event);
 }
 
 bool Form1::FullScreenKey(const QKeyEvent* event) {
@@ -488,6 +546,12 @@ bool Form1::FullScreenKey(const QKeyEvent* event) {
 // The menu bar keeps the keyboard of the sky once it has been reached from the keyboard, and takes
 // Esc whether or not a menu of it is open: the window's keys come first unless a menu is in use.
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ShowToParent || type == QEvent::HideToParent) &&
+        (watched == dockedEditor || (listDock && watched == listDock->widget()))) {
+        QTimer::singleShot(0, this, [this] { DocksChanged(); }); // once its own show or hide is done
+        return false;
+    }
     if (watched == menuBar && event->type() == QEvent::KeyPress && !menuBar->activeAction() &&
         FullScreenKey(static_cast<QKeyEvent*>(event)))
         return true;
@@ -637,6 +701,10 @@ void FormStepBack() {
     if (!skyStepped || !theForm) return;
     skyStepped = false;
     if (theForm->pos() == skyStepTo && !theForm->isMaximized()) theForm->move(skyStepFrom);
+}
+
+void FormDock(QWidget* window, bool right) {
+    if (theForm) theForm->Dock(window, right);
 }
 
 } // namespace

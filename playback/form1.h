@@ -3,13 +3,16 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <cstdint>
 
 class QAction;
 class QMenu;
 class QMenuBar;
+class QScrollArea;
 
 // The sky picture box: shows the sky surface's pixels, repainting only what changed.
 class SkyPicture : public QWidget {
@@ -65,6 +68,10 @@ class Form1 : public QWidget {
     QScrollBar* HScroll3;
     QLabel* HScrollLabel[3];
     QWidget* penBarHolder; // never shown: holds the pen bars and their labels
+    // Where the windows are docked: the editor at the sky's left, the list in listDock at its right.
+    QPointer<QWidget> dockedEditor;
+    QScrollArea* listDock = nullptr;        // made when the list is first docked
+    void Dock(QWidget* window, bool right); // makes `window` the docked editor or list
 
     QMenu* Menu3; // "プレイモード"
     static constexpr int MenuPlayCount = 5;
@@ -100,6 +107,12 @@ class Form1 : public QWidget {
     bool FullScreenKey(const QKeyEvent* event); // Esc and F11 in and out of full screen; true when taken
     bool fullScreen = false; // フルスクリーン chosen and the window still maximized since
     QSize laidOutClient;
+    bool going = false;
+    int widenedForDocks = 0;
+    int dockedWidth = 0;             // the window's width asked for when the docks last changed
+    QElapsedTimer sinceDocksChanged; // what the window was widened by for the docked windows
+    int DockWidth(bool right) const; // 0 while nothing is docked there
+    void DocksChanged();
 };
 
 // The one main window, or null before start-up and after it has gone.

@@ -20,7 +20,7 @@ packages=(
   desktop-file-utils dpkg-dev file groff-base
   lintian appstream shared-mime-info libglib2.0-bin xdg-utils libfile-mimeinfo-perl mailcap
   qt6-wayland
-  weston xwayland dbus-daemon python3-pyatspi at-spi2-core
+  weston xwayland mutter dbus-daemon python3-pyatspi at-spi2-core
   emscripten nodejs terser chromium firefox-esr python3
   locales
 )
@@ -35,7 +35,7 @@ test_only=(
   xvfb xdotool x11-utils imagemagick sox ffmpeg libx11-dev xfwm4 xfconf
   desktop-file-utils groff-base lintian appstream shared-mime-info libglib2.0-bin xdg-utils
   libfile-mimeinfo-perl mailcap
-  weston xwayland dbus-daemon python3-pyatspi at-spi2-core
+  weston xwayland mutter dbus-daemon python3-pyatspi at-spi2-core
   chromium firefox-esr locales
 )
 run_only=false list_only=false

@@ -59,13 +59,12 @@ void EnterEditMode() {
     CurrentNo = 0;
     PlayMode = PlayEditMode;
     SetEditModeMenus(true);
-    StepSkyAside(EditorOuterPlace(), QSize(ListClientWidth, ListClientHeight));
+    if (!WindowsDocked()) StepSkyAside(EditorOuterPlace(), QSize(ListClientWidth, ListClientHeight));
     ShowEditor();
     ShowList(); // its opening makes firework 0 current and fills the editor
     Relaunch();
     // The keyboard goes to the editor, as the mouse would.
-    EditorWindow()->raise();
-    EditorWindow()->activateWindow();
+    GiveKeyboard(EditorWindow());
 }
 
 // A path into the show folder becomes the plain name the file lists show; any other stays a path.

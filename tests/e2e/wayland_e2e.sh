@@ -4,15 +4,17 @@
 # keys xdotool sends reach the compositor as a person's would; the headless back end has no input at
 # all). The screen shots are of what the compositor shows.
 #   native:   no XWayland; the program runs on Wayland itself. The sky draws, its menu opens
-#             エディットモード, the editor and the list come up, and neither is made the sky's child,
-#             which compositors would centre over the sky.
+#             エディットモード, and the editor and the list come up docked at the sky's sides inside
+#             its window (no window of their own, which the compositor would put over the sky).
 #   xwayland: with XWayland; the program runs as an X client there (the command's choice), the sky
 #             at the place the form gives it, drawing; its menu opens the editor and the list.
-# Usage (through scripts/with-xserver.sh): wayland_e2e.sh VELMORA-COMMAND native|xwayland
+# The compositor is weston, or mutter (GNOME's, nested in its own window of the X server in the
+# same way; natively only). A shot of the docked layout is kept in $VELMORA_SHOTS when set.
+# Usage (through scripts/with-xserver.sh): wayland_e2e.sh VELMORA-COMMAND native|xwayland [weston|mutter]
 set -euo pipefail
-velmora=$1 mode=$2
+velmora=$1 mode=$2 compositor=${3:-weston}
 source "$(dirname "$0")/e2e_common.sh"
-for tool in weston xdotool xwininfo import convert python3; do
+for tool in "$compositor" xdotool xwininfo import convert python3; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing (bash scripts/install-deps.sh)"; exit 77; }
 done
 [ "$mode" = native ] || command -v Xwayland >/dev/null ||
@@ -36,9 +38,18 @@ locking=false
 EOF
 xwayland_option=()
 [ "$mode" = xwayland ] && xwayland_option=(--xwayland)
-XDG_RUNTIME_DIR=$runtime weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \
-    --width="$output_w" --height="$output_h" --socket=velmora-test "${xwayland_option[@]}" \
-    --log="$work/weston.log" </dev/null >"$work/weston.out" 2>&1 &
+if [ "$compositor" = mutter ]; then
+    [ "$mode" = native ] || { echo "SKIP: mutter is tried natively only"; exit 77; }
+    # Nested in a window of the X server, on a session bus of its own (mutter asks for one).
+    : >"$work/weston.log"
+    XDG_RUNTIME_DIR=$runtime MUTTER_DEBUG_DUMMY_MODE_SPECS="${output_w}x${output_h}" \
+        dbus-run-session -- mutter --wayland --nested --no-x11 --wayland-display=velmora-test \
+        </dev/null >"$work/weston.out" 2>&1 &
+else
+    XDG_RUNTIME_DIR=$runtime weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \
+        --width="$output_w" --height="$output_h" --socket=velmora-test "${xwayland_option[@]}" \
+        --log="$work/weston.log" </dev/null >"$work/weston.out" 2>&1 &
+fi
 weston_pid=$!
 stop_weston() {
     kill "$weston_pid" 2>/dev/null || true
@@ -165,19 +176,48 @@ if [ "$mode" = native ]; then
     log=$work/velmora.err
     before=$(wc -l <"$log")
     xdotool key Down Down Return
-    # Both windows are made now, and whichever the compositor put on top shows: the editor's value
-    # boxes are pale cyan, the list's background is beige.
-    made() { tail -n "+$((before + 1))" "$log" | grep -aq "set_title(\"$1\")"; }
+    # The editor and the list come up inside the sky's window: the sky, still 400 by 300 somewhere,
+    # has the editor's pale cyan value boxes in the 242 pixels at its left and the list's beige in
+    # the 230 at its right, on its rows. Where the compositor has the window now is its own choice.
+    docked() {
+        pixels '
+import re
+sky = None
+black = bytes(900)
+for y in range(h):
+    row = body[3 * w * y:3 * w * (y + 1)]
+    at = row.find(black)
+    while at != -1 and at % 3: at = row.find(black, at + 1)
+    if at == -1: continue
+    x = at // 3
+    if y + 299 < h and all(px(x, y + d) == (0, 0, 0) and px(x + 399, y + d) == (0, 0, 0) for d in (40, 150, 290)):
+        sky = (x, y); break
+if sky is None: sys.exit(0)
+left, top = sky
+cyan = count((128, 255, 255), max(left - 244, 0), top, left, top + 300)
+beige = count((168, 152, 144), left + 400, top - 30, min(left + 640, w), top + 300)
+print(left, top, cyan, beige)'
+    }
     deadline=$((SECONDS + patience))
-    until made 花火設定 && made 花火リスト && shot &&
-        [ "$(pixels 'print(count((128, 255, 255)) // 300 + count((168, 152, 144)) // 3000)')" -gt 0 ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "エディットモード opened no editor and list"
+    layout=
+    while :; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            [ -n "${VELMORA_SHOTS:-}" ] && cp "$work/shot.png" "$VELMORA_SHOTS/wayland-$compositor-failed.png"
+            fail "エディットモード showed no editor and list beside the sky (last: ${layout:-no sky})"
+        fi
         sleep 0.3
+        shot || continue
+        layout=$(docked)
+        read -r left top cyan beige <<<"${layout:-0 0 0 0}"
+        [ -n "$layout" ] && [ "$cyan" -gt 300 ] && [ "$beige" -gt 1000 ] && break
     done
-    if grep -aq 'xdg_toplevel@[0-9]*\.set_parent(xdg_toplevel' "$log"; then
-        fail "a window was made the sky's child: $(grep -a 'set_parent(xdg_toplevel' "$log" | head -3)"
+    [ -n "${VELMORA_SHOTS:-}" ] && cp "$work/shot.png" "$VELMORA_SHOTS/wayland-$compositor-docked.png"
+    made() { tail -n "+$((before + 1))" "$log" | grep -aq "set_title(\"$1\")"; }
+    if made 花火設定 || made 花火リスト; then
+        fail "the editor or the list came as a window of its own, which the compositor places over the sky"
     fi
-    echo "native: sky at $left,$top drew; its menu opened the editor and the list, each a window of its own"
+    echo "native on $compositor: sky at $left,$top drew; エディットモード docked the editor at its left" \
+        "($cyan pale cyan pixels) and the list at its right ($beige beige pixels), in the sky's window"
 else
     export DISPLAY=$xwayland
     caption='Velmora　(400x300)dots'

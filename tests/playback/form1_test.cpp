@@ -5,14 +5,21 @@
 #include "store/show_file.h"
 #include "tests/core/sky_fixture.h"
 
+#include "editor/editor.h"
+#include "editor/frm_cmd.h"
+#include "files/file_list.h"
+#include "files/frm_list.h"
 #include "platform/dialogs.h"
+#include "platform/form_parts.h"
 #include "platform/tick_clock.h"
+#include "show/mode_switch.h"
 #include <QAction>
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 namespace {
@@ -256,6 +263,57 @@ TEST_F(Form1Test, OnlyTheProgramsOwnFullScreenHidesTheMenus) {
     EXPECT_FALSE(form->IsFullScreen());
     form->showMaximized();
     EXPECT_FALSE(form->menuBar->isHidden()) << "full screen ended with the restore";
+}
+
+// Docked (Wayland itself): edit mode puts the editor at the sky's left and the list at its right,
+// inside the sky's window, which widens by them and keeps the sky's size; closing them, or a
+// show's start, narrows it again. The sizes of the サイズ menu stay the sky's.
+TEST_F(Form1Test, DockedTheEditorAndTheListStandBesideTheSkyInItsWindow) {
+    SetWindowsDocked(true);
+    StartWithShow();
+    const QSize alone = form->size();
+    ASSERT_EQ(form->Pm->size(), QSize(400, 300));
+    menuplay_Click(PlayEditMode);
+    QCoreApplication::processEvents();
+    FrmCmd* editor = EditorWindow();
+    FrmList* list = ListWindow();
+    ASSERT_TRUE(IsEditorOpen());
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(editor->isWindow());
+    EXPECT_FALSE(list->isWindow());
+    EXPECT_EQ(editor->window(), form);
+    EXPECT_EQ(list->window(), form);
+    EXPECT_EQ(form->Pm->size(), QSize(400, 300)) << "the sky keeps its size";
+    const QRect sky(form->Pm->mapTo(form, QPoint(0, 0)), form->Pm->size());
+    const QRect left(editor->mapTo(form, QPoint(0, 0)), editor->size());
+    const QRect right(form->listDock->mapTo(form, QPoint(0, 0)), form->listDock->size());
+    EXPECT_EQ(left.right() + 1, sky.left()) << "the editor at the sky's left";
+    EXPECT_EQ(sky.right() + 1 + 2, right.left()) << "the list at its right, past the border strip";
+    EXPECT_EQ(editor->width() * TwipsPerPixel, EditorWidthTwips);
+    EXPECT_EQ(form->width(), alone.width() + left.width() + right.width());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(Caption(), QStringLiteral("Velmora　(400x300)dots"));
+
+    form->MenuSetSize_Click(3); // リアル: the sky 800 x 600, the docks beside it still
+    EXPECT_EQ(form->Pm->size(), QSize(800, 600));
+    CloseEditor(); // the window menu brings it back
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Pm->size(), QSize(800, 600));
+    EXPECT_EQ(form->width(), 800 + 2 + right.width());
+    form->MenuWinCall_Click(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(IsEditorOpen());
+    EXPECT_FALSE(EditorWindow()->isWindow());
+    EXPECT_EQ(form->Pm->size(), QSize(800, 600));
+
+    PrepareShowMode(); // a show starts: both close, the window is the sky's alone again
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->size(), QSize(800 + 2, form->height()));
+    EXPECT_EQ(form->Pm->size(), QSize(800, 600));
+    SetWindowsDocked(false);
 }
 
 TEST_F(Form1Test, OptionsFlipTheTitlesAndTheWaveSoundWithTheirTicks) {
