@@ -27,10 +27,15 @@ outer() {
         /Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} /^ *Width:/ {w = $NF}
         /^ *Height:/ {h = $NF} END {print x - l, y - t, x + w - 1 + r, y + h - 1 + b}'
 }
-# Waits until the window's outer rectangle has stopped changing, and prints it.
+# Waits until the manager has framed the window (it announces the frame's extents) and the window's
+# outer rectangle has stopped changing for a second, and prints it.
 settled() {
     local last= now still=0 deadline=$((SECONDS + patience))
-    while [ "$still" -lt 5 ] && [ "$SECONDS" -lt "$deadline" ]; do
+    until xprop -id "$1" _NET_FRAME_EXTENTS | grep -q '='; do
+        [ "$SECONDS" -lt "$deadline" ] || break
+        sleep 0.1
+    done
+    while [ "$still" -lt 10 ] && [ "$SECONDS" -lt "$deadline" ]; do
         sleep 0.1
         now=$(outer "$1")
         if [ "$now" = "$last" ]; then still=$((still + 1)); else still=0; fi

@@ -12,6 +12,7 @@
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
 #include "platform/tick_clock.h"
+#include "show/frm_set.h"
 #include "show/mode_switch.h"
 #include <QAction>
 #include <QBackingStore>
