@@ -53,6 +53,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <cmath>
 
@@ -327,9 +328,16 @@ void Form1::LayOut() {
     const int menuHeight = std::max(menus ? menuBar->heightForWidth(width()) : 0, 0);
     const int left = DockWidth(false), right = DockWidth(true), below = std::max(height() - menuHeight, 0);
     menuBar->setGeometry(0, 0, width(), menuHeight);
-    if (left) dockedEditor->setGeometry(0, menuHeight, left, below);
+    // Each docked window under a caption bar of its own: its caption and its close box.
+    const int bar = DockBarHeight, under = std::max(below - bar, 0);
+    for (int side = 0; side < 2; ++side) {
+        const int w = side ? right : left;
+        if (dockBar[side]) dockBar[side]->setVisible(w > 0);
+        if (w) dockBar[side]->setGeometry(side ? width() - right : 0, menuHeight, w, bar);
+    }
+    if (left) dockedEditor->setGeometry(0, menuHeight + bar, left, under);
     if (listDock) listDock->setVisible(right > 0);
-    if (right) listDock->setGeometry(width() - right, menuHeight, right, below);
+    if (right) listDock->setGeometry(width() - right, menuHeight + bar, right, under);
     client->setGeometry(left, menuHeight, std::max(width() - left - right, 0), below);
     if (client->size() != laidOutClient) {
         laidOutClient = client->size();
@@ -388,6 +396,28 @@ void Form1::Dock(QWidget* window, bool right) {
         dockedEditor = window;
     }
     window->installEventFilter(this);
+    // Read by a screen reader as the window it stands for.
+    window->setAccessibleName(window->windowTitle());
+    const int side = right ? 1 : 0;
+    if (!dockBar[side]) {
+        dockBar[side] = new QWidget(this);
+        dockBar[side]->setAutoFillBackground(true);
+        dockCaption[side] = new QLabel(dockBar[side]);
+        dockCaption[side]->setAlignment(Qt::AlignCenter);
+        auto* close = new QToolButton(dockBar[side]);
+        close->setText(QStringLiteral("×"));
+        close->setAccessibleName(tr("閉じる"));
+        close->setToolTip(tr("閉じる"));
+        close->setAutoRaise(true);
+        const int w = right ? listDock->width() : window->width();
+        dockCaption[side]->setGeometry(0, 0, w - DockBarHeight, DockBarHeight);
+        close->setGeometry(w - DockBarHeight, 0, DockBarHeight, DockBarHeight);
+        connect(close, &QToolButton::clicked, this, [this, side] {
+            QWidget* docked = side ? (listDock ? listDock->widget() : nullptr) : dockedEditor.data();
+            if (docked) docked->close(); // as its own close box would
+        });
+    }
+    dockCaption[side]->setText(window->windowTitle());
 }
 
 bool Form1::MenusWanted() const {

@@ -70,6 +70,9 @@ class Form1 : public QWidget {
     QWidget* penBarHolder; // never shown: holds the pen bars and their labels
     // Where the windows are docked: the editor at the sky's left, the list in listDock at its right.
     QPointer<QWidget> dockedEditor;
+    QWidget* dockBar[2] = {}; // above each docked window: its caption and close box
+    QLabel* dockCaption[2] = {};
+    static constexpr int DockBarHeight = 18;
     QScrollArea* listDock = nullptr;        // made when the list is first docked
     void Dock(QWidget* window, bool right); // makes `window` the docked editor or list
 

@@ -160,6 +160,10 @@
         <source>Velmora&#x3000;(%1x%2)dots</source>
         <translation>Velmora  (%1x%2 dots)</translation>
     </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>FormParts</name>

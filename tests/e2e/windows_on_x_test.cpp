@@ -32,6 +32,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
@@ -276,13 +277,31 @@ TEST_F(KeyboardOnScreen, EditModeAndTheWindowMenuGiveTheKeyboardToTheWindowTheyO
     }
 }
 
+// フルスクリーン chosen from the keyboard, as a person without a mouse reaches it: Alt, Right past the
+// disabled 各種ウィンドウ to サイズ, Return opens it on its first item, three Downs and Return. The
+// menu bar keeps the keyboard after that, which is where Esc once went astray.
 TEST_F(KeyboardOnScreen, EscapeAndF11BringTheWindowBackFromFullScreen) {
+    struct Step {
+        const char* key;
+        std::function<bool()> done;
+    };
+    const Step steps[] = {
+        {"alt", [this] { return form->menuBar->activeAction() == form->Menu3->menuAction(); }},
+        {"Right", [this] { return form->menuBar->activeAction() == form->Menu2->menuAction(); }},
+        {"Return", [this] { return form->Menu2->isVisible(); }},
+        {"Down", [this] { return form->Menu2->activeAction() == form->MenuSetSize[2]; }},
+        {"Down", [this] { return form->Menu2->activeAction() == form->MenuSetSize[3]; }},
+        {"Down", [this] { return form->Menu2->activeAction() == form->MenuSetSize[4]; }},
+        {"Return", [this] { return form->isMaximized() && form->menuBar->isHidden(); }},
+    };
     for (const char* key : {"Escape", "F11"}) {
         SCOPED_TRACE(key);
-        form->MenuSetSize_Click(4); // フルスクリーン
-        ASSERT_TRUE(
-            QTest::qWaitFor([this] { return form->isMaximized() && form->menuBar->isHidden(); }, PatienceMs));
         ASSERT_TRUE(Activate(form));
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.key);
+            ASSERT_TRUE(PressOnScreen(step.key));
+            ASSERT_TRUE(QTest::qWaitFor(step.done, PatienceMs));
+        }
         ASSERT_TRUE(PressOnScreen(key));
         EXPECT_TRUE(QTest::qWaitFor([this] { return !form->isMaximized() && !form->menuBar->isHidden(); },
                                     PatienceMs));

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -298,8 +299,14 @@ TEST_F(Form1Test, DockedTheEditorAndTheListStandBesideTheSkyInItsWindow) {
 
     form->MenuSetSize_Click(3); // リアル: the sky 800 x 600, the docks beside it still
     EXPECT_EQ(form->Pm->size(), QSize(800, 600));
-    CloseEditor(); // the window menu brings it back
+    // Its caption bar's close box closes it as its own would; the window menu brings it back.
+    ASSERT_NE(form->dockBar[0], nullptr);
+    EXPECT_EQ(form->dockCaption[0]->text(), editor->windowTitle());
+    QToolButton* close = form->dockBar[0]->findChild<QToolButton*>();
+    ASSERT_NE(close, nullptr);
+    close->click();
     QCoreApplication::processEvents();
+    EXPECT_FALSE(IsEditorOpen());
     EXPECT_EQ(form->Pm->size(), QSize(800, 600));
     EXPECT_EQ(form->width(), 800 + 2 + right.width());
     form->MenuWinCall_Click(0);
