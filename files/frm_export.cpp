@@ -151,44 +151,44 @@ FrmExport::FrmExport(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(Tr(Text::Caption));
     setModal(true);
-    setFixedSize(337, 265);
+    setFixedSize(377, 265);
 
-    Label1 = MakeLabel(this, Tr(Text::What), {8, 8, 321, 17});
+    Label1 = MakeLabel(this, Tr(Text::What), {8, 8, 361, 17});
     Option1[0] = new QRadioButton(Tr(Text::ThisFirework).arg(CurrentNo), this);
-    Option1[0]->setGeometry(16, 26, 313, 20);
+    Option1[0]->setGeometry(16, 26, 353, 20);
     Option1[1] = new QRadioButton(Tr(Text::WholeShow).arg(ShowHeader.LastNo), this);
-    Option1[1]->setGeometry(16, 46, 313, 20);
+    Option1[1]->setGeometry(16, 46, 353, 20);
     Option1[0]->setChecked(true);
     // Two choices in one window: each its own group, or a kind chosen would clear what is chosen.
     auto* what = new QButtonGroup(this);
     for (QRadioButton* option : Option1) what->addButton(option);
 
-    Label2 = MakeLabel(this, Tr(Text::Form), {8, 72, 321, 17});
+    Label2 = MakeLabel(this, Tr(Text::Form), {8, 72, 361, 17});
     for (int i = 0; i < Option2Count; ++i) {
         Option2[i] = new QRadioButton(Tr(Text::Kinds[i]), this);
-        Option2[i]->setGeometry(16 + (i % 2) * 160, 90 + (i / 2) * 20, 157, 20);
+        Option2[i]->setGeometry(16 + (i % 2) * 180, 90 + (i / 2) * 20, 177, 20);
         connect(Option2[i], &QRadioButton::clicked, this, [this, i] { Option2_Click(i); });
     }
     auto* kinds = new QButtonGroup(this);
     for (QRadioButton* option : Option2) kinds->addButton(option);
     Option2[0]->setChecked(true);
 
-    Label3 = MakeLabel(this, Tr(Text::Place), {8, 138, 321, 17});
+    Label3 = MakeLabel(this, Tr(Text::Place), {8, 138, 361, 17});
     Text1 = new QLineEdit(this);
-    Text1->setGeometry(8, 156, 257, 25);
+    Text1->setGeometry(8, 156, 289, 25);
     Text1->setAccessibleName(Label3->text());
-    Command1 = MakeButton(this, Tr(Text::Browse), {272, 156, 57, 25});
+    Command1 = MakeButton(this, Tr(Text::Browse), {304, 156, 65, 25});
 
     ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(8, 188, 321, 17);
+    ProgressBar1->setGeometry(8, 188, 361, 17);
     ProgressBar1->setRange(0, 1000);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    Label4 = MakeLabel(this, QString(), {8, 206, 321, 25});
+    Label4 = MakeLabel(this, QString(), {8, 206, 361, 25});
     Label4->setWordWrap(true);
 
-    Command2 = MakeButton(this, Tr(Text::Start), {176, 234, 73, 25});
-    Command3 = MakeButton(this, Tr(Text::Close), {256, 234, 73, 25});
+    Command2 = MakeButton(this, Tr(Text::Start), {216, 234, 73, 25});
+    Command3 = MakeButton(this, Tr(Text::Close), {296, 234, 73, 25});
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
