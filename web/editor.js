@@ -589,7 +589,8 @@ var velmoraEditor = (function () {
       return;
     }
     if (bytes.length < ShowBytes || !(n >= 0 && n <= 99)) {
-      velmoraPage.message('Load', file.name);
+      var reason = bytes.length < ShowBytes ? 'ファイルが短すぎます（花火データファイルではないか、壊れています）。' : '';
+      velmoraPage.message('Load', '　' + file.name + '\n' + tr('FileError', reason));
       return;
     }
     var at = 142 + RecordBytes * Math.floor(n);

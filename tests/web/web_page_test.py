@@ -707,6 +707,8 @@ class EditorTest(unittest.TestCase):
         page = self.page()
         self.open(page)
         edit_mode(page)
+        self.assertLessEqual(page.evaluate('document.documentElement.scrollWidth'),
+                             page.evaluate('document.documentElement.clientWidth'))  # 1366 x 768
         # Firework 3 from the list, then 高さ, all from the keyboard.
         click_on(page, '#editor-list')
         page.press('Home')
@@ -834,6 +836,31 @@ class EditorTest(unittest.TestCase):
                             ' document.querySelector("label[for=editor-list]").textContent,'
                             ' document.querySelector("[data-mode=edit]").textContent]')
         self.assertEqual(got, ['Height', '★Position, speed etc.★', 'Firework selection', 'Edit mode (repeat play)'])
+
+    def test_a_firework_of_another_show_file_goes_through_the_warehouse(self):
+        page = self.page()
+        self.open(page)
+        edit_mode(page)
+        with tempfile.TemporaryDirectory() as folder:
+            other, short = os.path.join(folder, 'other.tov'), os.path.join(folder, 'short.tov')
+            with open(other, 'wb') as f:
+                f.write(open(os.path.join(SITE, 'Zandrel.tov'), 'rb').read())
+            with open(short, 'wb') as f:
+                f.write(b'\0' * 500)
+            click_on(page, '#editor-store-no')
+            page.press('a', ('Control',))
+            page.type_text('5')
+            page.set_input_files('#editor-store-file', [other])
+            page.wait_for('document.getElementById("editor-warehouse-name").textContent.trim() === "土星の輪"')
+            click_on(page, '#editor-from-store')
+            self.assertEqual(page.evaluate('document.getElementById("editor-list").options[0].textContent.trim()'),
+                             '00:土星の輪')
+            page.set_input_files('#editor-store-file', [short])
+            page.wait_for('document.querySelectorAll(".message").length > 0')
+            self.assertIn('ファイルが短すぎます', page.evaluate('document.querySelector(".message-text").textContent'))
+            self.assertEqual(page.evaluate('document.getElementById("editor-warehouse-name").textContent.trim()'),
+                             '土星の輪')
+        self.assertEqual(page.errors, [])
 
     def test_a_damaged_or_hostile_link_is_refused_and_changes_nothing(self):
         def link(version, payload):
