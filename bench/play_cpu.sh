@@ -6,19 +6,22 @@
 # same cores, and are measured over the same stretches (the CPU time of all their threads, from
 # /proc). Prints the median share of one core of each and their ratio.
 #
-#   bench/play_cpu.sh BUILD_DIR [SECONDS] [ROUNDS] [CPUS]
+#   bench/play_cpu.sh BUILD_DIR [SECONDS] [ROUNDS] [CPUS] [SIZE...]
 #
 # BUILD_DIR is the build tree (build); SECONDS the length of one stretch (10), ROUNDS how many (5),
-# CPUS a taskset list (2-3). Sound goes to SDL's dummy driver.
+# CPUS a taskset list (2-3), SIZEs some of the four (WxH). Sound goes to SDL's dummy driver.
 set -euo pipefail
 fail() { echo "play_cpu: $*" >&2; exit 1; }
 
 if [ "${1:-}" != --size ]; then
     build=$(realpath "$1") seconds=${2:-10} rounds=${3:-5} cpus=${4:-2-3}
+    shift $(($# < 4 ? $# : 4))
+    sizes=("$@")
+    [ ${#sizes[@]} -gt 0 ] || sizes=(400x300 800x600 1920x1080 3840x2160)
     for tool in taskset xdotool; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
     [ -f "$build/share/velmora/Zandrel.tov" ] || fail "no standard show in $build/share/velmora"
     printf '%-10s %12s %12s %7s\n' sky velmora floor ratio
-    for size in 400x300 800x600 1920x1080 3840x2160; do
+    for size in "${sizes[@]}"; do
         w=${size%x*} h=${size#*x}
         taskset -c "$cpus" bash "$(dirname "$0")/../scripts/with-xserver.sh" \
             --screen "$((2 * w + 60))x$((h + 100))x24" bash "$0" --size "$w" "$h" "$build" "$seconds" "$rounds"

@@ -22,13 +22,28 @@ inline void MarkDirty(SkySurface& sky, int left, int top, int right, int bottom)
         sky.dirtyBottom = std::max(sky.dirtyBottom, bottom);
     }
     const int tx1 = left >> SkyDirtyTileShift, tx2 = right >> SkyDirtyTileShift;
-    uint8_t* row = sky.dirtyTiles.data() + size_t(top >> SkyDirtyTileShift) * size_t(sky.tilesAcross);
-    // A stroke's rectangle is a tile or two across: its ends by hand, as a call to fill the
-    // bytes would cost more than they do.
+    const size_t firstTile = size_t(top >> SkyDirtyTileShift) * size_t(sky.tilesAcross);
+    uint8_t* row = sky.dirtyTiles.data() + firstTile;
+    uint32_t* boxes = sky.dirtyBoxes.data() + firstTile;
+    constexpr int Last = SkyDirtyTile - 1;
+    // A stroke's rectangle is a tile or two across; each tile's box grows to hold its part.
     for (int ty = top >> SkyDirtyTileShift, end = bottom >> SkyDirtyTileShift; ty <= end; ++ty) {
-        row[tx1] = row[tx2] = SkyTileDirty | SkyTileInked;
-        for (int tx = tx1 + 1; tx < tx2; ++tx) row[tx] = SkyTileDirty | SkyTileInked;
+        const int tileTop = ty << SkyDirtyTileShift;
+        const int t = std::max(top - tileTop, 0), b = std::min(bottom - tileTop, Last);
+        for (int tx = tx1; tx <= tx2; ++tx) {
+            const int tileLeft = tx << SkyDirtyTileShift;
+            const int l = std::max(left - tileLeft, 0), r = std::min(right - tileLeft, Last);
+            if (row[tx] & SkyTileDirty) {
+                const uint32_t was = boxes[tx];
+                boxes[tx] = SkyTileBox(std::min(l, SkyTileBoxLeft(was)), std::min(t, SkyTileBoxTop(was)),
+                                       std::max(r, SkyTileBoxRight(was)), std::max(b, SkyTileBoxBottom(was)));
+            } else {
+                boxes[tx] = SkyTileBox(l, t, r, b);
+            }
+            row[tx] = SkyTileDirty | SkyTileInked;
+        }
         row += sky.tilesAcross;
+        boxes += sky.tilesAcross;
     }
 }
 
@@ -38,6 +53,7 @@ void ClearAll(SkySurface& sky) {
     if (!sky.pixels) return;
     std::fill(sky.buffer.begin(), sky.buffer.end(), 0xFF000000u);
     std::fill(sky.dirtyTiles.begin(), sky.dirtyTiles.end(), SkyTileDirty);
+    std::fill(sky.dirtyBoxes.begin(), sky.dirtyBoxes.end(), SkyWholeTile);
     sky.dirtyLeft = 0, sky.dirtyTop = 0, sky.dirtyRight = sky.width - 1, sky.dirtyBottom = sky.height - 1;
 }
 
@@ -254,11 +270,12 @@ void SkyResize(SkySurface& sky, int widthPixels, int heightPixels) {
         try {
             sky.buffer.assign(count, 0xFF000000u);
             sky.dirtyTiles.assign(size_t(across) * size_t(down), 0);
+            sky.dirtyBoxes.assign(size_t(across) * size_t(down), 0);
         } catch (const std::bad_alloc&) {
-            sky.buffer = {}, sky.dirtyTiles = {};
+            sky.buffer = {}, sky.dirtyTiles = {}, sky.dirtyBoxes = {};
         } catch (const std::length_error&) {
             // No pixels: every stroke draws nothing, as on a window too large to paint.
-            sky.buffer = {}, sky.dirtyTiles = {};
+            sky.buffer = {}, sky.dirtyTiles = {}, sky.dirtyBoxes = {};
         }
     }
     sky.tilesAcross = across;

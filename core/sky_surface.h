@@ -18,6 +18,9 @@ struct SkySurface {
     // changed rather than their bounding box, and a clearing blackens only what was drawn on:
     // per tile of SkyDirtyTile pixels square, SkyTileDirty and SkyTileInked.
     std::vector<uint8_t> dirtyTiles; // tilesAcross x tilesDown, rows top down
+    // Per tile, while it is SkyTileDirty, the box of its pixels changed (SkyTileBox), so that the
+    // repaint is no larger than what the strokes touched.
+    std::vector<uint32_t> dirtyBoxes;
     int tilesAcross = 0, tilesDown = 0;
 };
 
@@ -26,6 +29,25 @@ constexpr uint8_t SkyTileInked = 2; // drawn on since the last clearing; the oth
 
 constexpr int SkyDirtyTileShift = 5;
 constexpr int SkyDirtyTile = 1 << SkyDirtyTileShift; // pixels
+
+// A tile's changed box, inclusive, in pixels from the tile's top-left corner, one byte each.
+inline uint32_t SkyTileBox(int left, int top, int right, int bottom) {
+    return uint32_t(left) | uint32_t(top) << 8 | uint32_t(right) << 16 | uint32_t(bottom) << 24;
+}
+constexpr uint32_t SkyWholeTile =
+    0u | 0u << 8 | uint32_t(SkyDirtyTile - 1) << 16 | uint32_t(SkyDirtyTile - 1) << 24;
+inline int SkyTileBoxLeft(uint32_t box) {
+    return int(box & 0xFF);
+}
+inline int SkyTileBoxTop(uint32_t box) {
+    return int(box >> 8 & 0xFF);
+}
+inline int SkyTileBoxRight(uint32_t box) {
+    return int(box >> 16 & 0xFF);
+}
+inline int SkyTileBoxBottom(uint32_t box) {
+    return int(box >> 24);
+}
 
 constexpr int SkyUnitsX = 800;
 constexpr int SkyUnitsY = 600;

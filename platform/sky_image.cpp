@@ -25,25 +25,46 @@ QRect SkyDirtyRect(const SkySurface& sky) {
 
 QRegion SkyDirtyRegion(const SkySurface& sky) {
     const QRect box = SkyDirtyRect(sky);
-    if (box.isEmpty() || sky.dirtyTiles.empty()) return QRegion(box);
-    // One rectangle per run of changed tiles in a row of tiles, a row with the same runs as the one
-    // above extending those: bands sorted by y, then x, that neither overlap nor touch sideways,
-    // which is the form QRegion::setRects takes as it is.
+    if (box.isEmpty() || sky.dirtyTiles.empty() || sky.dirtyBoxes.size() != sky.dirtyTiles.size())
+        return QRegion(box);
+    // One rectangle per run of changed tiles in a row of tiles, from the first tile's changed left
+    // edge to the last one's right edge, over the rows the row's changed tiles touched; a row with
+    // the same runs as the one above extends those: bands sorted by y, then x, that neither overlap
+    // nor touch sideways, which is the form QRegion::setRects takes as it is.
+    // Each rectangle costs the window a copy and a request to the display of its own, worth about
+    // this many pixels: two runs of a row closer than that are one rectangle, and a few rectangles
+    // that save little are repainted as their bounding box.
+    constexpr qint64 PixelsPerRectangle = 2500;
     QVarLengthArray<QRect, 256> rects;
     qsizetype bandStart = 0; // first rectangle of the band above
+    const int firstTx = box.left() >> SkyDirtyTileShift, lastTx = box.right() >> SkyDirtyTileShift;
     for (int ty = box.top() >> SkyDirtyTileShift; ty <= box.bottom() >> SkyDirtyTileShift; ++ty) {
-        const uint8_t* row = sky.dirtyTiles.data() + size_t(ty) * size_t(sky.tilesAcross);
-        const int top = std::max(ty << SkyDirtyTileShift, box.top());
-        const int bottom = std::min(((ty + 1) << SkyDirtyTileShift) - 1, box.bottom());
+        const size_t rowStart = size_t(ty) * size_t(sky.tilesAcross);
+        const uint8_t* row = sky.dirtyTiles.data() + rowStart;
+        const uint32_t* boxes = sky.dirtyBoxes.data() + rowStart;
+        const int tileTop = ty << SkyDirtyTileShift;
+        int top = SkyDirtyTile, bottom = -1; // within the tile row
+        for (int tx = firstTx; tx <= lastTx; ++tx)
+            if (row[tx] & SkyTileDirty) {
+                top = std::min(top, SkyTileBoxTop(boxes[tx]));
+                bottom = std::max(bottom, SkyTileBoxBottom(boxes[tx]));
+            }
+        if (bottom < 0) continue;
+        top = std::max(tileTop + top, box.top());
+        bottom = std::min(tileTop + bottom, box.bottom());
         const qsizetype start = rects.size();
-        for (int tx = box.left() >> SkyDirtyTileShift, end = box.right() >> SkyDirtyTileShift; tx <= end;
-             ++tx) {
+        for (int tx = firstTx; tx <= lastTx; ++tx) {
             if (!(row[tx] & SkyTileDirty)) continue;
             const int first = tx;
-            while (tx < end && (row[tx + 1] & SkyTileDirty)) ++tx;
-            const int left = std::max(first << SkyDirtyTileShift, box.left());
-            const int right = std::min(((tx + 1) << SkyDirtyTileShift) - 1, box.right());
-            rects.append(QRect(QPoint(left, top), QPoint(right, bottom)));
+            while (tx < lastTx && (row[tx + 1] & SkyTileDirty)) ++tx;
+            const int left =
+                std::max((first << SkyDirtyTileShift) + SkyTileBoxLeft(boxes[first]), box.left());
+            const int right = std::min((tx << SkyDirtyTileShift) + SkyTileBoxRight(boxes[tx]), box.right());
+            if (rects.size() > start &&
+                qint64(left - rects.back().right() - 1) * (bottom - top + 1) < PixelsPerRectangle)
+                rects.back().setRight(right);
+            else
+                rects.append(QRect(QPoint(left, top), QPoint(right, bottom)));
         }
         const qsizetype count = rects.size() - start;
         bool same = start > 0 && count == start - bandStart && rects[bandStart].bottom() + 1 == top;
@@ -53,17 +74,15 @@ QRegion SkyDirtyRegion(const SkySurface& sky) {
         if (same) {
             for (qsizetype i = 0; i < count; ++i) rects[bandStart + i].setBottom(bottom);
             rects.resize(start);
-        } else if (count > 0) {
+        } else {
             bandStart = start;
         }
     }
-    // Each rectangle costs the window a copy and a request to the display of its own, worth about
-    // this many pixels: a few rectangles that save little are repainted as their bounding box.
-    constexpr qint64 PixelsPerRectangle = 2500;
     qint64 area = 0;
     for (const QRect& r : rects) area += qint64(r.width()) * r.height();
-    if (area + PixelsPerRectangle * (rects.size() - 1) >= qint64(box.width()) * box.height())
-        return QRegion(box);
+    if (rects.size() <= 1 ||
+        area + PixelsPerRectangle * (rects.size() - 1) >= qint64(box.width()) * box.height())
+        return rects.size() == 1 ? QRegion(rects[0]) : QRegion(box);
     QRegion region;
     region.setRects(rects.constData(), int(rects.size()));
     return region;

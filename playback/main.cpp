@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/focus_ring.h"
 #include "platform/hand_over.h"
+#include "platform/image_transport.h"
 #include "platform/sdl_wave.h"
 #include "playback/form1.h"
 #include "show/mode_switch.h"
@@ -33,10 +34,7 @@ const char* const NoAnswer = QT_TRANSLATE_NOOP(
 
 int main(int argc, char** argv) {
     IgnoreFileSizeLimitSignal();
-    // Every tick repaints a few small areas of the sky. Through X's shared memory each such paint
-    // first waits for the server to release the image (a round trip and one more wake-up a tick);
-    // sent plainly, those few pixels cost less. A user's own setting is kept.
-    setenv("QT_XCB_NO_MITSHM", "1", 0);
+    ChooseImageTransport();
     // Before Qt, which takes the desktop's startup notification id out of the environment.
     const StartNotice notice = StartNoticeOfThisStart();
     VelmoraApplication app(argc, argv); // takes Qt's own options out of argv

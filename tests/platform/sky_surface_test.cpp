@@ -1,6 +1,10 @@
 // The sky surface: the line routine's pixels, clipping, the eraser's exact cover, the changed area.
+#include "core/play_loop.h"
 #include "core/sky_surface.h"
+#include "core/sky_ticks.h"
+#include "engine/globals.h"
 #include "platform/sky_image.h"
+#include "tests/support/fireworks.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -350,8 +354,9 @@ TEST_F(SkySurfaceTest, ChangedRegionHoldsOnlyTheTilesStrokesTouched) {
     EXPECT_TRUE(SkyDirtyRect(sky).contains(region.boundingRect()));
     qint64 area = 0;
     for (const QRect& r : region) area += qint64(r.width()) * r.height();
-    // The tiles of 32 pixels under each stroke's own box (2, 4 x 4 and 3), not the 790 x 595 box.
-    EXPECT_LE(area, (2 + 16 + 3) * 32 * 32);
+    // The strokes' own boxes, 31 and 41 pixels across over the rows 5 to 20 their row of tiles
+    // shares, and 100 x 100: not their tiles of 32 pixels, nor the 790 x 595 box.
+    EXPECT_LE(area, (31 + 41) * 16 + 100 * 100);
 
     SkyClearDirty(sky);
     EXPECT_TRUE(SkyDirtyRegion(sky).isEmpty());
@@ -361,6 +366,40 @@ TEST_F(SkySurfaceTest, ChangedRegionHoldsOnlyTheTilesStrokesTouched) {
     SkyResize(sky, 333, 250); // all of it in one rectangle, the odd last row and column of tiles included
     EXPECT_EQ(SkyDirtyRegion(sky).rectCount(), 1);
     EXPECT_EQ(SkyDirtyRegion(sky).boundingRect(), QRect(0, 0, 333, 250));
+}
+
+// Fireworks played through the burst loop on skies of several sizes: after every tick, each pixel
+// that differs from the tick before lies in the region the window repaints, which holds no more
+// than the strokes' boxes would.
+TEST(SkyChangedRegion, HoldsEveryPixelATickChanged) {
+    for (const QSize size : {QSize(333, 250), QSize(800, 600), QSize(1921, 1081)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        ResetGlobals();
+        Fireworks[0] = HeaviestFirework();
+        FireworkPlay play;
+        StartFireworkReplay(0, size.width(), size.height(), 7, play);
+        std::vector<uint32_t> before = Sky.buffer;
+        SkyClearDirty(Sky);
+        int ticks = 0;
+        long missed = 0;
+        while ((NextPhase(play) == PlayPhase::Shell || NextPhase(play) == PlayPhase::Burst) && ticks < 400) {
+            StepFirework(play);
+            ++ticks;
+            const QRegion region = SkyDirtyRegion(Sky);
+            EXPECT_TRUE(SkyDirtyRect(Sky).contains(region.boundingRect()) || region.isEmpty());
+            for (int y = 0; y < Sky.height; ++y) {
+                const size_t row = size_t(y) * size_t(Sky.width);
+                if (!std::memcmp(&before[row], &Sky.buffer[row], size_t(Sky.width) * 4)) continue;
+                for (int x = 0; x < Sky.width; ++x)
+                    if (before[row + x] != Sky.buffer[row + x] && !region.contains(QPoint(x, y))) ++missed;
+            }
+            before = Sky.buffer;
+            SkyClearDirty(Sky);
+        }
+        EXPECT_GT(ticks, 100);
+        EXPECT_EQ(missed, 0);
+    }
+    ResetGlobals();
 }
 
 // A clearing blackens and repaints only the tiles drawn on since the last one: the rest of the sky
