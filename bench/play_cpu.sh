@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # CPU the running program uses while the standard show plays, against the floor (floor_window.cpp:
 # a Qt window repainting a small rectangle on the same beat), at four sizes of the sky: 400x300 (the
-# start), 800x600, 1920x1080 and 3840x2160. For each size an X server of its own holds both windows
-# side by side, the floor's as large as the program's; both run at once, pinned with the server to the
-# same cores, and are measured over the same stretches (the CPU time of all their threads, from
-# /proc). Prints the median share of one core of each and their ratio.
+# start), 800x600, 1920x1080 and 3840x2160. Each of the two runs on an X server of its own with a
+# screen such a sky is seen on (1280x1024 for the two small skies, one just holding the window for
+# the large ones), the floor's window as large as the program's; both run at once, pinned with their
+# servers to the same cores, and are measured over the same stretches (the CPU time of all their
+# threads, from /proc). Prints the median share of one core of each and their ratio.
 #
 #   bench/play_cpu.sh BUILD_DIR [SECONDS] [ROUNDS] [CPUS] [SIZE...]
 #
@@ -12,35 +13,52 @@
 # CPUS a taskset list (2-3), SIZEs some of the four (WxH). Sound goes to SDL's dummy driver.
 set -euo pipefail
 fail() { echo "play_cpu: $*" >&2; exit 1; }
+here=$(dirname "$(realpath "$0")")
 
-if [ "${1:-}" != --size ]; then
+if [ "${1:-}" != --run ]; then
     build=$(realpath "$1") seconds=${2:-10} rounds=${3:-5} cpus=${4:-2-3}
     shift $(($# < 4 ? $# : 4))
     sizes=("$@")
     [ ${#sizes[@]} -gt 0 ] || sizes=(400x300 800x600 1920x1080 3840x2160)
     for tool in taskset xdotool; do command -v "$tool" >/dev/null || fail "$tool is not installed"; done
     [ -f "$build/share/velmora/Zandrel.tov" ] || fail "no standard show in $build/share/velmora"
+    meet=$(mktemp -d)
+    trap 'rm -rf "$meet"' EXIT
     printf '%-10s %12s %12s %7s\n' sky velmora floor ratio
     for size in "${sizes[@]}"; do
         w=${size%x*} h=${size#*x}
-        taskset -c "$cpus" bash "$(dirname "$0")/../scripts/with-xserver.sh" \
-            --screen "$((2 * w + 60))x$((h + 100))x24" bash "$0" --size "$w" "$h" "$build" "$seconds" "$rounds"
+        screen="$((w + 2 > 1280 ? w + 2 : 1280))x$((h + 60 > 1024 ? h + 60 : 1024))x24"
+        rm -rf "${meet:?}"/*
+        for who in velmora floor; do
+            taskset -c "$cpus" bash "$here/../scripts/with-xserver.sh" --screen "$screen" \
+                bash "$0" --run "$who" "$w" "$h" "$build" "$seconds" "$rounds" "$meet" &
+        done
+        for _ in $(seq 300); do
+            [ -f "$meet/velmora.ready" ] && [ -f "$meet/floor.ready" ] && break
+            [ -f "$meet/failed" ] && break
+            sleep 0.1
+        done
+        [ -f "$meet/velmora.ready" ] && [ -f "$meet/floor.ready" ] || { wait; fail "the windows did not come up at $size"; }
+        touch "$meet/go"
+        wait
+        [ -f "$meet/velmora.cpu" ] && [ -f "$meet/floor.cpu" ] || fail "no figures at $size"
+        awk -v a="$(cat "$meet/velmora.cpu")" -v f="$(cat "$meet/floor.cpu")" -v s="$seconds" -v size="$size" 'BEGIN {
+            printf "%-10s %10.3f %% %10.3f %% %6.2fx\n", size, 100 * a / 1e9 / s, 100 * f / 1e9 / s, a / f }'
     done
     exit 0
 fi
 
-w=$2 h=$3 build=$4 seconds=$5 rounds=$6
+who=$2 w=$3 h=$4 build=$5 seconds=$6 rounds=$7 meet=$8
 work=$(mktemp -d)
-app_pid= floor_pid=
+pid=
 cleanup() {
-    for pid in $app_pid $floor_pid; do
-        kill -9 "$pid" 2>/dev/null || continue
+    if [ -n "$pid" ]; then
+        kill -9 "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
-    done
+    fi
     rm -rf "$work"
 }
-trap 'status=$?; cleanup; exit $status' EXIT
-find "$build/share/velmora" -maxdepth 1 -type f -exec cp -t "$work" {} +
+trap 'status=$?; [ $status -eq 0 ] || touch "$meet/failed"; cleanup; exit $status' EXIT
 
 # Nanoseconds on a CPU of all the process's threads.
 cpu_ns() {
@@ -64,34 +82,41 @@ window_of() { # pid, name pattern
 
 sky_size() { xdotool getwindowname "$1" | sed -n 's/.*(\([0-9]*x[0-9]*\))dots$/\1/p'; }
 
-(cd "$work" && SDL_AUDIODRIVER=dummy exec "$build/playback/velmora" >"$work/app.log" 2>&1) &
-app_pid=$!
-window=$(window_of "$app_pid" 'dots$')
-xdotool windowmove --sync "$window" 0 0
-if [ "$(sky_size "$window")" != "${w}x${h}" ]; then
-    eval "$(xdotool getwindowgeometry --shell "$window")" # WIDTH, HEIGHT
-    current=$(sky_size "$window")
-    xdotool windowsize "$window" $((w + 2)) $((HEIGHT - ${current#*x} + h))
-    for _ in $(seq 50); do [ "$(sky_size "$window")" = "${w}x${h}" ] && break; sleep 0.1; done
+if [ "$who" = velmora ]; then
+    find "$build/share/velmora" -maxdepth 1 -type f -exec cp -t "$work" {} +
+    (cd "$work" && SDL_AUDIODRIVER=dummy exec "$build/playback/velmora" >"$work/app.log" 2>&1) &
+    pid=$!
+    window=$(window_of "$pid" 'dots$')
+    xdotool windowmove --sync "$window" 0 0
+    if [ "$(sky_size "$window")" != "${w}x${h}" ]; then
+        eval "$(xdotool getwindowgeometry --shell "$window")" # WIDTH, HEIGHT
+        current=$(sky_size "$window")
+        xdotool windowsize "$window" $((w + 2)) $((HEIGHT - ${current#*x} + h))
+        for _ in $(seq 50); do [ "$(sky_size "$window")" = "${w}x${h}" ] && break; sleep 0.1; done
+    fi
+    [ "$(sky_size "$window")" = "${w}x${h}" ] || fail "the sky is $(sky_size "$window"), not ${w}x${h}"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    echo "$WIDTH $HEIGHT" >"$meet/velmora.size"
+else
+    for _ in $(seq 300); do [ -f "$meet/velmora.size" ] && break; sleep 0.1; done
+    [ -f "$meet/velmora.size" ] || fail "the program's window did not come up"
+    read -r width height <"$meet/velmora.size"
+    "$build/bench/floor_window" "$width" "$height" >"$work/floor.log" 2>&1 &
+    pid=$!
+    window=$(window_of "$pid" '^floor window$')
+    xdotool windowmove --sync "$window" 0 0
 fi
-[ "$(sky_size "$window")" = "${w}x${h}" ] || fail "the sky is $(sky_size "$window"), not ${w}x${h}"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-
-"$build/bench/floor_window" "$WIDTH" "$HEIGHT" >"$work/floor.log" 2>&1 &
-floor_pid=$!
-floor=$(window_of "$floor_pid" '^floor window$')
-xdotool windowmove --sync "$floor" $((WIDTH + 20)) 0
 sleep 3
+touch "$meet/$who.ready"
+for _ in $(seq 600); do [ -f "$meet/go" ] && break; sleep 0.05; done
+[ -f "$meet/go" ] || fail "never told to start"
 
-hz_app=() hz_floor=()
+figures=()
 for _ in $(seq "$rounds"); do
-    a0=$(cpu_ns "$app_pid") f0=$(cpu_ns "$floor_pid")
+    before=$(cpu_ns "$pid")
     sleep "$seconds"
-    a1=$(cpu_ns "$app_pid") f1=$(cpu_ns "$floor_pid")
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended while measured"
-    hz_app+=($((a1 - a0))) hz_floor+=($((f1 - f0)))
+    kill -0 "$pid" 2>/dev/null || fail "$who ended while measured"
+    figures+=($(($(cpu_ns "$pid") - before)))
 done
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-app=$(median "${hz_app[@]}") floor=$(median "${hz_floor[@]}")
-awk -v a="$app" -v f="$floor" -v s="$seconds" -v size="${w}x${h}" 'BEGIN {
-    printf "%-10s %10.3f %% %10.3f %% %6.2fx\n", size, 100 * a / 1e9 / s, 100 * f / 1e9 / s, a / f }'
+printf '%s\n' "${figures[@]}" | sort -n |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }' >"$meet/$who.cpu"
