@@ -8,6 +8,10 @@
 
 void ShowEditor(); // open (load if needed) the editor window
 void CloseEditor();
+// What opening the editor and closing it again at once does, without showing it: its start-up
+// fills it, and closing keeps the place it opened at. The program's start, which showed the editor
+// only for this, leaves the showing to its first real opening.
+void OpenAndCloseEditorUnseen();
 bool IsEditorOpen();
 // Where the editor opens on the screen, outer, in pixels: its remembered place or its first one,
 // and its first size.

@@ -618,6 +618,17 @@ void ShowEditor() {
     w->ResizeRule(w->frameGeometry().height() * TwipsPerPixel);
 }
 
+void OpenAndCloseEditorUnseen() {
+    FrmCmd* w = EditorWindow();
+    if (w->isVisible()) return;
+    if (!w->parentWidget())
+        if (QWidget* sky = SkyOwner()) w->setParent(sky, w->windowFlags());
+    w->StartUp();
+    // As closeEvent keeps it; never shown, the window has the first size closing gives it.
+    EditorLeft = ToShortTwips(w->frameGeometry().x());
+    EditorTop = ToShortTwips(w->frameGeometry().y());
+}
+
 void CloseEditor() {
     if (editorWindow && !editorWindow->isHidden()) editorWindow->close();
 }

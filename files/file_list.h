@@ -15,6 +15,10 @@ void ListReplaceEntry(int n, const QString& text);
 void ListSelectEntry(int n); // selects entry n and nothing more: no fill, no relaunch
 void ShowList();             // open (load if needed) the list window
 void CloseList();
+// What opening the list window and closing it again at once does, without the window: its refresh
+// selects entry 0 (CurrentNo 0, the editor filled, a relaunch). The program's start, which shows
+// the list only for this, makes the window at its first real opening instead.
+void OpenAndCloseListUnseen();
 bool IsListOpen();
 constexpr int ListClientWidth = 213, ListClientHeight = 455; // the list window's fixed size inside
 

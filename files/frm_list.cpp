@@ -220,12 +220,21 @@ void FrmList::ListRefresh() {
     List1_Click(0);
 }
 
-void FrmList::List1_Click(int n) {
-    if (n < 0 || n >= FireworkCount) return; // the list is being emptied
+namespace {
+
+// An entry clicked: firework n made current, shown in the editor and launched.
+void MakeCurrentAndRelaunch(int n) {
     ClearSky();
     CurrentNo = int16_t(n);
     FillEditor();
     Relaunch();
+}
+
+} // namespace
+
+void FrmList::List1_Click(int n) {
+    if (n < 0 || n >= FireworkCount) return; // the list is being emptied
+    MakeCurrentAndRelaunch(n);
 }
 
 // ---- The commands ----
@@ -447,6 +456,12 @@ void ShowList() {
     }
     if (!docked) LetTheCompositorPlace(listWindow);
     listWindow->show();
+}
+
+void OpenAndCloseListUnseen() {
+    if (listWindow) return; // open: nothing to do as it opens
+    // The rest of the opening (the file list, the labels) and the closing touch nothing outside the window.
+    MakeCurrentAndRelaunch(0);
 }
 
 void CloseList() {

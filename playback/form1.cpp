@@ -306,15 +306,12 @@ void Form1::Form_Load() {
         MenuSetSize_Click(2);
         FirstSizing = -1;
     }
-    ShowList();
-    ShowEditor();
+    // The list and the editor were opened here only to close again before anyone saw them: what
+    // their opening and closing do, in the same order, without the windows, which are made when
+    // they are first called.
+    OpenAndCloseListUnseen();
+    OpenAndCloseEditorUnseen();
     LaunchFirework();
-    CloseList();
-    CloseEditor();
-    // A closed list deletes itself from the event loop; one closed before the loop runs would be
-    // left for a loop level that never comes, and stay behind as a hidden second list window in
-    // what a screen reader reads of the program.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 int Form1::DockWidth(bool right) const {
