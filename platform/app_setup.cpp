@@ -30,11 +30,15 @@ void SetUpFormFonts() {
 void SetUpApplication(QApplication& app) {
     SetUpFormFonts();
 
-    // The desktop matches the windows to the menu entry and its icon by these.
+    // The desktop matches the windows to the menu entry and its icon by this; the icon itself comes
+    // with SetApplicationIcon.
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
-    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("velmora")));
 
     InstallInterfaceLanguage(app, LanguageOfLocale(QLocale::system().uiLanguages()));
+}
+
+void SetApplicationIcon(QApplication& app) {
+    app.setWindowIcon(QIcon::fromTheme(QStringLiteral("velmora")));
 }
 
 std::string_view LanguageOfLocale(const QStringList& uiLanguages) {

@@ -8,6 +8,9 @@
 // IPA P Gothic stands in for "ＭＳ Ｐゴシック" and is the 9 point application font; the texts are in
 // the language of the user's locale.
 void SetUpApplication(QApplication& app);
+// The windows' icon from the icon theme. Looking it up in the theme takes a few milliseconds, so the
+// program sets it once its first picture is on the screen.
+void SetApplicationIcon(QApplication& app);
 // The fonts alone, for a tool that draws what the forms show.
 void SetUpFormFonts();
 

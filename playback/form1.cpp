@@ -56,6 +56,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -87,6 +88,12 @@ const char* const QuitText =
 constexpr int SkyBorder = 2; // the strip of the window's own surface right of and below the sky
 
 Form1* theForm = nullptr;
+
+std::function<void()> afterFirstPicture; // what waits for the first picture, until it has run
+
+void RunWorkAfterFirstPicture() {
+    if (std::function<void()> work = std::exchange(afterFirstPicture, nullptr)) work();
+}
 
 // What the ticks ask of the window (sky_window.h), set while the form exists.
 void WindowShowShellTitles();
@@ -151,6 +158,8 @@ SkyPicture::SkyPicture(QWidget* parent) : QWidget(parent) {
 }
 
 void SkyPicture::paintEvent(QPaintEvent* event) {
+    // From the loop, once this picture has been sent.
+    if (afterFirstPicture) QTimer::singleShot(0, RunWorkAfterFirstPicture);
     QPainter p(this);
     const QImage sky = SkyImage(Playback.Sky);
     // Clipped to a region of several rectangles, the painter would blend the image span by span and
@@ -598,6 +607,11 @@ void Form1::closeEvent(QCloseEvent* event) {
     SetTimerEnabled(Playback.Timer1, false);
     SetTimerEnabled(Playback.Timer2, false);
     if (EndProgram) EndProgram();
+}
+
+void RunAfterFirstPicture(std::function<void()> work) {
+    afterFirstPicture = std::move(work);
+    QTimer::singleShot(1000, RunWorkAfterFirstPicture);
 }
 
 Form1* CreateForm1() {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <cstdint>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -117,6 +118,10 @@ class Form1 : public QWidget {
     int DockWidth(bool right) const; // 0 while nothing is docked there
     void DocksChanged();
 };
+
+// Runs `work` once, from the event loop, after the main window's first picture has gone to the
+// screen, or a second after `RunAfterFirstPicture` at the latest (a window never painted).
+void RunAfterFirstPicture(std::function<void()> work);
 
 // The one main window, or null before start-up and after it has gone.
 Form1* MainForm();

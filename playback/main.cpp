@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     RecoverLastSession();
     HoldShowFolderForSession();
     Form1* form = CreateForm1();
+    RunAfterFirstPicture([&app] { SetApplicationIcon(app); });
     form->show();
     if (!opened.empty()) OpenShow(opened);
     int result = app.exec();
