@@ -1,7 +1,7 @@
 // The sky surface: the line routine's pixels, clipping, the eraser's exact cover, the changed area.
+#include "core/context.h"
 #include "core/play_loop.h"
 #include "core/sky_surface.h"
-#include "core/sky_ticks.h"
 #include "engine/globals.h"
 #include "platform/sky_image.h"
 #include "tests/support/fireworks.h"
@@ -374,32 +374,32 @@ TEST_F(SkySurfaceTest, ChangedRegionHoldsOnlyTheTilesStrokesTouched) {
 TEST(SkyChangedRegion, HoldsEveryPixelATickChanged) {
     for (const QSize size : {QSize(333, 250), QSize(800, 600), QSize(1921, 1081)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-        ResetGlobals();
+        ResetProgramState();
         Fireworks[0] = HeaviestFirework();
         FireworkPlay play;
         StartFireworkReplay(0, size.width(), size.height(), 7, play);
-        std::vector<uint32_t> before = Sky.buffer;
-        SkyClearDirty(Sky);
+        std::vector<uint32_t> before = Playback.Sky.buffer;
+        SkyClearDirty(Playback.Sky);
         int ticks = 0;
         long missed = 0;
         while ((NextPhase(play) == PlayPhase::Shell || NextPhase(play) == PlayPhase::Burst) && ticks < 400) {
             StepFirework(play);
             ++ticks;
-            const QRegion region = SkyDirtyRegion(Sky);
-            EXPECT_TRUE(SkyDirtyRect(Sky).contains(region.boundingRect()) || region.isEmpty());
-            for (int y = 0; y < Sky.height; ++y) {
-                const size_t row = size_t(y) * size_t(Sky.width);
-                if (!std::memcmp(&before[row], &Sky.buffer[row], size_t(Sky.width) * 4)) continue;
-                for (int x = 0; x < Sky.width; ++x)
-                    if (before[row + x] != Sky.buffer[row + x] && !region.contains(QPoint(x, y))) ++missed;
+            const QRegion region = SkyDirtyRegion(Playback.Sky);
+            EXPECT_TRUE(SkyDirtyRect(Playback.Sky).contains(region.boundingRect()) || region.isEmpty());
+            for (int y = 0; y < Playback.Sky.height; ++y) {
+                const size_t row = size_t(y) * size_t(Playback.Sky.width);
+                if (!std::memcmp(&before[row], &Playback.Sky.buffer[row], size_t(Playback.Sky.width) * 4)) continue;
+                for (int x = 0; x < Playback.Sky.width; ++x)
+                    if (before[row + x] != Playback.Sky.buffer[row + x] && !region.contains(QPoint(x, y))) ++missed;
             }
-            before = Sky.buffer;
-            SkyClearDirty(Sky);
+            before = Playback.Sky.buffer;
+            SkyClearDirty(Playback.Sky);
         }
         EXPECT_GT(ticks, 100);
         EXPECT_EQ(missed, 0);
     }
-    ResetGlobals();
+    ResetProgramState();
 }
 
 // A clearing blackens and repaints only the tiles drawn on since the last one: the rest of the sky
