@@ -12,7 +12,13 @@
 
 namespace {
 
-inline void MarkDirty(SkySurface& sky, int left, int top, int right, int bottom) {
+inline uint32_t GrownBox(uint32_t was, int l, int t, int r, int b) {
+    return SkyTileBox(std::min(l, SkyTileBoxLeft(was)), std::min(t, SkyTileBoxTop(was)),
+                      std::max(r, SkyTileBoxRight(was)), std::max(b, SkyTileBoxBottom(was)));
+}
+
+// Records the rectangle as changed and, for a stroke (`inked`), as drawn on.
+inline void MarkDirty(SkySurface& sky, int left, int top, int right, int bottom, bool inked = true) {
     if (sky.dirtyRight < sky.dirtyLeft) {
         sky.dirtyLeft = left, sky.dirtyTop = top, sky.dirtyRight = right, sky.dirtyBottom = bottom;
     } else {
@@ -25,6 +31,7 @@ inline void MarkDirty(SkySurface& sky, int left, int top, int right, int bottom)
     const size_t firstTile = size_t(top >> SkyDirtyTileShift) * size_t(sky.tilesAcross);
     uint8_t* row = sky.dirtyTiles.data() + firstTile;
     uint32_t* boxes = sky.dirtyBoxes.data() + firstTile;
+    uint32_t* inks = sky.inkedBoxes.data() + firstTile;
     constexpr int Last = SkyDirtyTile - 1;
     // A stroke's rectangle is a tile or two across; each tile's box grows to hold its part.
     for (int ty = top >> SkyDirtyTileShift, end = bottom >> SkyDirtyTileShift; ty <= end; ++ty) {
@@ -33,17 +40,14 @@ inline void MarkDirty(SkySurface& sky, int left, int top, int right, int bottom)
         for (int tx = tx1; tx <= tx2; ++tx) {
             const int tileLeft = tx << SkyDirtyTileShift;
             const int l = std::max(left - tileLeft, 0), r = std::min(right - tileLeft, Last);
-            if (row[tx] & SkyTileDirty) {
-                const uint32_t was = boxes[tx];
-                boxes[tx] = SkyTileBox(std::min(l, SkyTileBoxLeft(was)), std::min(t, SkyTileBoxTop(was)),
-                                       std::max(r, SkyTileBoxRight(was)), std::max(b, SkyTileBoxBottom(was)));
-            } else {
-                boxes[tx] = SkyTileBox(l, t, r, b);
-            }
-            row[tx] = SkyTileDirty | SkyTileInked;
+            boxes[tx] = row[tx] & SkyTileDirty ? GrownBox(boxes[tx], l, t, r, b) : SkyTileBox(l, t, r, b);
+            if (inked)
+                inks[tx] = row[tx] & SkyTileInked ? GrownBox(inks[tx], l, t, r, b) : SkyTileBox(l, t, r, b);
+            row[tx] = uint8_t(SkyTileDirty | (inked ? SkyTileInked : row[tx] & SkyTileInked));
         }
         row += sky.tilesAcross;
         boxes += sky.tilesAcross;
+        inks += sky.tilesAcross;
     }
 }
 
@@ -271,11 +275,12 @@ void SkyResize(SkySurface& sky, int widthPixels, int heightPixels) {
             sky.buffer.assign(count, 0xFF000000u);
             sky.dirtyTiles.assign(size_t(across) * size_t(down), 0);
             sky.dirtyBoxes.assign(size_t(across) * size_t(down), 0);
+            sky.inkedBoxes.assign(size_t(across) * size_t(down), 0);
         } catch (const std::bad_alloc&) {
-            sky.buffer = {}, sky.dirtyTiles = {}, sky.dirtyBoxes = {};
+            sky.buffer = {}, sky.dirtyTiles = {}, sky.dirtyBoxes = {}, sky.inkedBoxes = {};
         } catch (const std::length_error&) {
             // No pixels: every stroke draws nothing, as on a window too large to paint.
-            sky.buffer = {}, sky.dirtyTiles = {}, sky.dirtyBoxes = {};
+            sky.buffer = {}, sky.dirtyTiles = {}, sky.dirtyBoxes = {}, sky.inkedBoxes = {};
         }
     }
     sky.tilesAcross = across;
@@ -294,22 +299,27 @@ void SkyBeginDraw(SkySurface& sky) {
 void SkyClear(SkySurface& sky) {
     SkyBeginDraw(sky);
     if (!sky.pixels) return;
-    // Tiles never drawn on since the last clearing are black on the sky and on the screen alike.
+    // Only what was drawn on since the last clearing is blackened and repainted: the rest of the sky,
+    // every tile not inked and an inked tile outside its box, is black on the sky and on the screen
+    // alike.
     for (int ty = 0; ty < sky.tilesDown; ++ty) {
-        uint8_t* row = sky.dirtyTiles.data() + size_t(ty) * size_t(sky.tilesAcross);
-        const int top = ty << SkyDirtyTileShift, bottom = std::min(top + SkyDirtyTile, sky.height) - 1;
+        const size_t rowStart = size_t(ty) * size_t(sky.tilesAcross);
+        uint8_t* row = sky.dirtyTiles.data() + rowStart;
+        const uint32_t* inks = sky.inkedBoxes.data() + rowStart;
+        const int tileTop = ty << SkyDirtyTileShift;
         for (int tx = 0; tx < sky.tilesAcross; ++tx) {
             if (!(row[tx] & SkyTileInked)) continue;
-            const int first = tx;
-            while (tx + 1 < sky.tilesAcross && (row[tx + 1] & SkyTileInked)) ++tx;
-            const int left = first << SkyDirtyTileShift;
-            const int right = std::min((tx + 1) << SkyDirtyTileShift, sky.width) - 1;
+            const int tileLeft = tx << SkyDirtyTileShift;
+            const int left = tileLeft + SkyTileBoxLeft(inks[tx]);
+            const int right = std::min(tileLeft + SkyTileBoxRight(inks[tx]), sky.width - 1);
+            const int top = tileTop + SkyTileBoxTop(inks[tx]);
+            const int bottom = std::min(tileTop + SkyTileBoxBottom(inks[tx]), sky.height - 1);
             for (int y = top; y <= bottom; ++y) {
                 uint32_t* line = sky.pixels + size_t(y) * size_t(sky.width);
                 std::fill(line + left, line + right + 1, 0xFF000000u);
             }
-            MarkDirty(sky, left, top, right, bottom);
-            for (int i = first; i <= tx; ++i) row[i] = SkyTileDirty;
+            MarkDirty(sky, left, top, right, bottom, false);
+            row[tx] = SkyTileDirty;
         }
     }
 }

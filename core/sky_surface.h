@@ -21,6 +21,9 @@ struct SkySurface {
     // Per tile, while it is SkyTileDirty, the box of its pixels changed (SkyTileBox), so that the
     // repaint is no larger than what the strokes touched.
     std::vector<uint32_t> dirtyBoxes;
+    // Per tile, while it is SkyTileInked, the box of its pixels drawn on: outside it the tile is
+    // black, so a clearing blackens and repaints only that box.
+    std::vector<uint32_t> inkedBoxes;
     int tilesAcross = 0, tilesDown = 0;
 };
 

@@ -389,9 +389,11 @@ TEST(SkyChangedRegion, HoldsEveryPixelATickChanged) {
             EXPECT_TRUE(SkyDirtyRect(Playback.Sky).contains(region.boundingRect()) || region.isEmpty());
             for (int y = 0; y < Playback.Sky.height; ++y) {
                 const size_t row = size_t(y) * size_t(Playback.Sky.width);
-                if (!std::memcmp(&before[row], &Playback.Sky.buffer[row], size_t(Playback.Sky.width) * 4)) continue;
+                if (!std::memcmp(&before[row], &Playback.Sky.buffer[row], size_t(Playback.Sky.width) * 4))
+                    continue;
                 for (int x = 0; x < Playback.Sky.width; ++x)
-                    if (before[row + x] != Playback.Sky.buffer[row + x] && !region.contains(QPoint(x, y))) ++missed;
+                    if (before[row + x] != Playback.Sky.buffer[row + x] && !region.contains(QPoint(x, y)))
+                        ++missed;
             }
             before = Playback.Sky.buffer;
             SkyClearDirty(Playback.Sky);
@@ -412,11 +414,36 @@ TEST_F(SkySurfaceTest, ClearingRepaintsOnlyWhatWasDrawnOn) {
     SkyClearDirty(sky);
     SkyClear(sky);
     EXPECT_TRUE(Lit(sky).empty());
-    EXPECT_EQ(SkyDirtyRegion(sky), QRegion(QRect(0, 0, 64, 32)) + QRegion(QRect(768, 576, 32, 24)));
+    // The boxes the two strokes drew on, not their tiles of 32 pixels.
+    EXPECT_EQ(SkyDirtyRegion(sky), QRegion(QRect(10, 10, 31, 11)) + QRegion(QRect(790, 599, 10, 1)));
     SkyClearDirty(sky);
     SkyClear(sky); // nothing drawn since
     EXPECT_TRUE(SkyDirtyRegion(sky).isEmpty());
     EXPECT_TRUE(Lit(sky).empty());
+}
+
+TEST_F(SkySurfaceTest, ClearingBlackensAndRepaintsEveryPixelDrawnOn) {
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> unit(-100, 900);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 60; ++i) {
+            const float x = unit(gen), y = unit(gen);
+            if (i % 3 == 0)
+                SkyBand(sky, x, y, x + unit(gen) / 20, y + unit(gen) / 20, 1, 1 + int(gen() % 10), 0xFFFFFF);
+            else
+                SkyLine(sky, x, y, unit(gen), unit(gen), gen() & 0xFFFFFF);
+            if (i % 20 == 0) SkyClearDirty(sky); // painted meanwhile: what was drawn stays inked
+        }
+        const PixelSet lit = Lit(sky);
+        ASSERT_FALSE(lit.empty());
+        SkyClearDirty(sky);
+        SkyClear(sky);
+        EXPECT_TRUE(Lit(sky).empty());
+        const QRegion region = SkyDirtyRegion(sky);
+        for (const auto& p : lit) EXPECT_TRUE(region.contains(QPoint(p.first, p.second)));
+        SkyClearDirty(sky);
+    }
 }
 
 TEST_F(SkySurfaceTest, QtViewSharesThePixelsAndPaintingOnItLeavesTheSkyAlone) {
