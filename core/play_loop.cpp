@@ -63,6 +63,26 @@ PlayTick StepFirework(FireworkPlay& play) {
 void StartFireworkReplay(int number, int width, int height, uint32_t seed, FireworkPlay& play) {
     ResetProgramStateButTheShow();
     UseRecordingWavePlayer(true);
+    StartFireworkAlone(number, width, height, seed, play);
+}
+
+void StartFireworkAlone(int number, int width, int height, uint32_t seed, FireworkPlay& play) {
+    for (auto& set : Sparks)
+        for (Spark& s : set) s = Spark{};
+    for (int16_t& m : SparkMax) m = -1;
+    Turn = 0;
+    LifeTurns = 1;
+    EraserTurn = ForceOutTurn = SoundTurn = SoundDone = 0;
+    PlaySoundNo = PlayStopSparks = 0;
+    BaseR = BaseG = BaseB = ColorPhase = ShellTick = 0;
+    ShellY = ShellX = ShellPrevY = 0;
+    ShellNearCount = 0;
+    for (TickTimer* t : {&Playback.Timer1, &Playback.Timer2}) SetTimerEnabled(*t, false);
+    Playback.Timer1.Interval = 0;
+    Playback.Timer2.Interval = 10; // the rising shell's, as the context starts it
+    Playback.recordedWaves.clear();
+    Playback.fakeWavePlaying = false;
+    ResetRandom();
     // Edit mode: at the burst's end the tick relaunches the same firework, which starts its next
     // shell on Timer2 and leaves Timer1 off. That is where the firework is over.
     PlayMode = PlayEditMode;

@@ -52,3 +52,9 @@ PlayTick StepFirework(FireworkPlay& play);
 // pixels, the launch sounds and explosions to the recording fake, the random source seeded with
 // `seed` just before the launch. The firework is then launched and `play` follows it.
 void StartFireworkReplay(int number, int width, int height, uint32_t seed, FireworkPlay& play);
+// The same firework alone, without the program's reset: only the state of one firework's flight
+// (its sparks, its burst and shell state, the timers, the sky, what the fake recorded) starts
+// afresh, so the show's file, history and versions session stay as they are. The caller keeps
+// what it needs of PlayMode, RandomLaunch, CurrentNo and the sky's size, which this sets, and
+// chooses the wave player. The firework plays as after StartFireworkReplay.
+void StartFireworkAlone(int number, int width, int height, uint32_t seed, FireworkPlay& play);

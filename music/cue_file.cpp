@@ -7,6 +7,7 @@
 #include "store/file_result.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,14 +28,22 @@ std::string Trimmed(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-// A number in the C locale's own form, all of the text.
+// A number with a decimal point, all of the text, whatever the locale of the program (the desktop
+// program runs in the user's, where strtod may want a comma).
 bool ParseNumber(const std::string& s, double& value) {
     if (s.empty() || s.size() > 32) return false;
     for (char c : s)
         if (!(c >= '0' && c <= '9') && c != '.' && c != '-' && c != '+') return false;
-    char* end = nullptr;
-    value = std::strtod(s.c_str(), &end);
-    return end == s.c_str() + s.size() && std::isfinite(value);
+    const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+    const auto [end, error] = std::from_chars(first, s.data() + s.size(), value, std::chars_format::fixed);
+    return error == std::errc() && end == s.data() + s.size() && std::isfinite(value);
+}
+
+// Milliseconds, with a point whatever the locale.
+std::string Millis(double seconds) {
+    char text[48];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 3);
+    return error == std::errc() ? std::string(text, end) : std::string("0.000");
 }
 
 std::string LineError(int line, const char* reason) {
@@ -55,13 +64,8 @@ double LongestCueSeconds(double musicSeconds) {
 std::string CueSheetText(const CueSheet& sheet) {
     std::string out = std::string(VersionLine) + "\nmusic = " + sheet.music + "\n";
     if (!sheet.hash.empty()) out += "sha256 = " + sheet.hash + "\n";
-    char line[64];
-    std::snprintf(line, sizeof line, "offset = %.3f\n", sheet.offset);
-    out += line;
-    for (const MusicCue& c : sheet.cues) {
-        std::snprintf(line, sizeof line, "%.3f %d\n", c.seconds, c.number);
-        out += line;
-    }
+    out += "offset = " + Millis(sheet.offset) + "\n";
+    for (const MusicCue& c : sheet.cues) out += Millis(c.seconds) + " " + std::to_string(c.number) + "\n";
     return out;
 }
 

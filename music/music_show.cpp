@@ -12,8 +12,15 @@
 FireworkSpan MeasureFirework(int number, uint32_t seed) {
     FireworkSpan span;
     span.soundSeconds = -1;
+    // Only the firework's own flight starts afresh: the show, its history and its versions stay.
+    const int16_t playMode = PlayMode, randomLaunch = RandomLaunch, currentNo = CurrentNo,
+                  waveSound = WaveSound;
+    const int skyWidth = Playback.Sky.width, skyHeight = Playback.Sky.height;
+    const bool fake = Playback.useFake;
+    UseRecordingWavePlayer(true);
+    WaveSound = -1; // the explosion's turn is measured whether the user hears it or not
     FireworkPlay play;
-    StartFireworkReplay(number, 80, 60, seed, play);
+    StartFireworkAlone(number, 80, 60, seed, play);
     // Each tick runs once its timer's interval has passed, so it happens at the sum of the
     // intervals up to and including its own; the first burst turn draws the burst's first picture.
     int64_t now = 0, burstStart = -1;
@@ -35,6 +42,14 @@ FireworkSpan MeasureFirework(int number, uint32_t seed) {
     if (burstStart < 0) burstStart = now;
     span.riseSeconds = double(burstStart) * ClassicTickMs / 1000;
     span.burstSeconds = double(now - burstStart) * ClassicTickMs / 1000;
+    for (TickTimer* t : {&Playback.Timer1, &Playback.Timer2}) SetTimerEnabled(*t, false);
+    Playback.recordedWaves.clear();
+    UseRecordingWavePlayer(fake);
+    PlayMode = playMode;
+    RandomLaunch = randomLaunch;
+    CurrentNo = currentNo;
+    WaveSound = waveSound;
+    if (skyWidth > 0 && skyHeight > 0) SkyResize(Playback.Sky, skyWidth, skyHeight);
     return span;
 }
 

@@ -18,7 +18,9 @@ struct FireworkSpan {
 };
 
 // Fireworks[number] played dry, as edit mode replays it, seeded with `seed`. The dry run goes
-// through the playback core's state: whatever was playing is over afterwards.
+// through the playback core's state: whatever was playing is over afterwards (the sky black, both
+// timers off), while the show, its modes, the current firework, the sky's size and the wave
+// player's choice stay as they were.
 FireworkSpan MeasureFirework(int number, uint32_t seed);
 // Every firework of the show in memory.
 std::array<FireworkSpan, 100> MeasureShow(uint32_t seed);

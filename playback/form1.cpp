@@ -36,6 +36,7 @@
 #include "platform/tick_clock.h"
 #include "platform/twips.h"
 #include "platform/window_calls.h"
+#include "show/frm_music.h"
 #include "show/mode_switch.h"
 
 #include <QAction>
@@ -68,7 +69,8 @@ const char* const MenuPlayCaptions[Form1::MenuPlayCount] = {
 const char* const MenuQuitCaption = QT_TRANSLATE_NOOP("Form1", "終了");
 const char* const Menu1Caption = QT_TRANSLATE_NOOP("Form1", "各種ウィンドウ");
 const char* const MenuWinCallCaptions[Form1::MenuWinCallCount] = {
-    QT_TRANSLATE_NOOP("Form1", "花火設定ウィンドウ"), QT_TRANSLATE_NOOP("Form1", "花火リストウィンドウ")};
+    QT_TRANSLATE_NOOP("Form1", "花火設定ウィンドウ"), QT_TRANSLATE_NOOP("Form1", "花火リストウィンドウ"),
+    QT_TRANSLATE_NOOP("Form1", "音楽ウィンドウ")};
 const char* const Menu2Caption = QT_TRANSLATE_NOOP("Form1", "サイズ");
 const char* const MenuSetSizeCaptions[Form1::MenuSetSizeCount] = {
     nullptr, QT_TRANSLATE_NOOP("Form1", "１／４　(200*150)"), QT_TRANSLATE_NOOP("Form1", "１／２　(400x300)"),
@@ -493,6 +495,10 @@ void Form1::menuplay_Click(int index) {
 void Form1::MenuWinCall_Click(int index) {
     // The window called takes the keyboard, whether it opens now or was open behind the sky.
     QWidget* window = nullptr;
+    if (index == 2) {
+        ShowMusicWindow(); // brings itself forward
+        return;
+    }
     if (index == 0) {
         ShowEditor();
         window = EditorWindow();

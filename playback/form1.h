@@ -81,8 +81,8 @@ class Form1 : public QWidget {
     static constexpr int MenuPlayCount = 5;
     QAction* menuplay[MenuPlayCount]; // 0 show, 2 separator, 3 edit mode, 4 separator (1 unused)
     QAction* menuquit;
-    QMenu* Menu1; // "各種ウィンドウ"
-    static constexpr int MenuWinCallCount = 2;
+    QMenu* Menu1; // "各種ウィンドウ": the editor, the list, the music window
+    static constexpr int MenuWinCallCount = 3;
     QAction* MenuWinCall[MenuWinCallCount];
     QMenu* Menu2; // "サイズ"
     static constexpr int MenuSetSizeCount = 5;

@@ -101,6 +101,10 @@
         <translation>Firework list window</translation>
     </message>
     <message>
+        <source>音楽ウィンドウ</source>
+        <translation>Music window</translation>
+    </message>
+    <message>
         <source>サイズ</source>
         <translation>Size</translation>
     </message>
@@ -1343,6 +1347,89 @@
     <message>
         <source>音楽が長すぎます（30 分まで）</source>
         <translation>The music is too long (30 minutes at most).</translation>
+    </message>
+</context>
+<context>
+    <name>FrmMusic</name>
+    <message>
+        <source>音楽ウィンドウ</source>
+        <translation>Music window</translation>
+    </message>
+    <message>
+        <source>音楽を開く...</source>
+        <translation>Open music...</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>再生</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>花火</source>
+        <translation>Firework</translation>
+    </message>
+    <message>
+        <source>タイムライン</source>
+        <translation>Time line</translation>
+    </message>
+    <message>
+        <source>音楽ファイルを選ぶ</source>
+        <translation>Choose a music file</translation>
+    </message>
+    <message>
+        <source>音楽 (*.ogg *.opus *.mp3 *.flac *.wav *.m4a);;すべてのファイル (*)</source>
+        <translation>Music (*.ogg *.opus *.mp3 *.flac *.wav *.m4a);;All files (*)</translation>
+    </message>
+    <message>
+        <source>&#x3000;%1 を開けませんでした。<byte value="xd"/>%2<byte value="xd"/>キューはそのままです。</source>
+        <translation>&#x3000;%1 could not be opened.<byte value="xd"/>%2<byte value="xd"/>The cues stay as they are.</translation>
+    </message>
+    <message>
+        <source>&#x3000;%1 はショーと同じフォルダにありません。<byte value="xd"/>キューファイルには音楽の名前だけを書くので、音楽はショーファイルの隣に置いてください。</source>
+        <translation>&#x3000;%1 is not in the show&apos;s folder.<byte value="xd"/>The cue file holds only the music&apos;s name, so put the music beside the show file.</translation>
+    </message>
+    <message>
+        <source>&#x3000;キューファイルの音楽 %1 が見つかりません。<byte value="xd"/>%2<byte value="xd"/>キューはそのまま残ります。「音楽を開く...」で音楽を選んでください。</source>
+        <translation>&#x3000;The cue file&apos;s music %1 cannot be found.<byte value="xd"/>%2<byte value="xd"/>The cues are kept as they are. Choose the music with Open music....</translation>
+    </message>
+    <message>
+        <source>&#x3000;%1 は、キューを置いたときの音楽と違います（ハッシュが一致しません）。<byte value="xd"/>キューはそのまま残ります。</source>
+        <translation>&#x3000;%1 is not the music the cues were laid on (its hash differs).<byte value="xd"/>The cues are kept as they are.</translation>
+    </message>
+    <message>
+        <source>&#x3000;キューファイル %1 を読めませんでした。<byte value="xd"/>%2<byte value="xd"/>ファイルはそのまま残ります。保存すると新しいキューで置き換えます。</source>
+        <translation>&#x3000;The cue file %1 could not be read.<byte value="xd"/>%2<byte value="xd"/>The file stays as it is. Saving replaces it with the new cues.</translation>
+    </message>
+    <message>
+        <source>&#x3000;キューファイル %1 を保存できませんでした。<byte value="xd"/>%2<byte value="xd"/>ファイルは元のままです。</source>
+        <translation>&#x3000;The cue file %1 could not be saved.<byte value="xd"/>%2<byte value="xd"/>The file is as it was.</translation>
+    </message>
+    <message>
+        <source>&#x3000;先に「音楽を開く...」で音楽を選んでください。</source>
+        <translation>&#x3000;First choose the music with Open music....</translation>
+    </message>
+    <message>
+        <source>%1&#x3000;%2 BPM&#x3000;カーソル %3&#x3000;キュー %4</source>
+        <translation>%1&#x3000;%2 BPM&#x3000;cursor %3&#x3000;cues %4</translation>
+    </message>
+    <message>
+        <source>（音楽なし）</source>
+        <translation>(no music)</translation>
+    </message>
+    <message>
+        <source>保存していないキューの変更があります。閉じますか？</source>
+        <translation>There are changes to the cues that are not saved. Close anyway?</translation>
     </message>
 </context>
 </TS>

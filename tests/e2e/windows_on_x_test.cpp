@@ -17,6 +17,7 @@
 #include "files/frm_list.h"
 #include "platform/focus_ring.h"
 #include "playback/form1.h"
+#include "show/frm_music.h"
 
 #include <QApplication>
 #include <QDir>
@@ -269,11 +270,14 @@ TEST_F(KeyboardOnScreen, EditModeAndTheWindowMenuGiveTheKeyboardToTheWindowTheyO
         for (int i = 0; i < Form1::MenuWinCallCount; ++i) {
             ASSERT_TRUE(Activate(form));
             Choose(form->MenuWinCall[i]);
-            QWidget* called = i == 0 ? static_cast<QWidget*>(EditorWindow()) : ListWindow();
+            QWidget* called = i == 0   ? static_cast<QWidget*>(EditorWindow())
+                              : i == 1 ? static_cast<QWidget*>(ListWindow())
+                                       : static_cast<QWidget*>(MusicWindow());
             EXPECT_TRUE(HasKeyboard(called)) << "item " << i;
         }
         CloseList();
         CloseEditor();
+        if (MusicWindow()) MusicWindow()->hide();
     }
 }
 

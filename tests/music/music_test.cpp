@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +141,14 @@ TEST(MusicAnalysis, ATrackIsAnalysedOnceAndThenReadFromTheCache) {
 }
 
 TEST(CueFile, TextRoundTripsWhateverTheLocale) {
+    // The desktop program runs in the user's locale, where a decimal point may be a comma.
+    const std::string was = std::setlocale(LC_ALL, nullptr);
+    const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    struct Back {
+        std::string locale;
+        ~Back() { std::setlocale(LC_ALL, locale.c_str()); }
+    } back_to{was};
+    if (!german) GTEST_LOG_(INFO) << "no de_DE.UTF-8 here: checked in the locale the test runs in";
     CueSheet sheet;
     sheet.music = "夏祭り 2.ogg";
     sheet.hash = std::string(64, 'a');

@@ -171,6 +171,7 @@ TEST_F(Form1Test, MenuBarHoldsEveryCaptionInOrder) {
                                   "各種ウィンドウ",
                                   "花火設定ウィンドウ",
                                   "花火リストウィンドウ",
+                                  "音楽ウィンドウ",
                                   "サイズ",
                                   "１／４　(200*150)",
                                   "１／２　(400x300)",
