@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,6 +148,12 @@ std::string CueFileFor(const std::string& showPath) {
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const bool hasExtension = dot != std::string::npos && dot > nameStart;
     return (hasExtension ? showPath.substr(0, dot) : showPath) + CueFileExtension;
+}
+
+std::string ShowFileOfCues(const std::string& cuesPath) {
+    const size_t n = std::strlen(CueFileExtension);
+    if (cuesPath.size() <= n || cuesPath.compare(cuesPath.size() - n, n, CueFileExtension) != 0) return {};
+    return cuesPath.substr(0, cuesPath.size() - n) + ".tov";
 }
 
 bool ReadCueFile(const std::string& path, double musicSeconds, CueSheet& sheet, std::string& why) {

@@ -43,6 +43,10 @@ bool ParseCueSheet(const std::string& text, double musicSeconds, CueSheet& sheet
 // The cue file of a show: "hanabi.tov" -> "hanabi.cues", in the same folder.
 std::string CueFileFor(const std::string& showPath);
 
+// The show of a cue file: "hanabi.cues" -> "hanabi.tov"; empty when the name does not end in
+// ".cues".
+std::string ShowFileOfCues(const std::string& cuesPath);
+
 // Reads and writes a cue file by the store's rules: whole or nothing, with a reason on failure.
 bool ReadCueFile(const std::string& path, double musicSeconds, CueSheet& sheet, std::string& why);
 bool WriteCueFile(const std::string& path, const CueSheet& sheet, std::string& why);

@@ -18,7 +18,7 @@ half=$(awk -v p="$period" 'BEGIN { printf "%.6f", p / 2 }')
 sox -q -n -r 44100 -c 1 "$work/kick.wav" synth 0.15 sine 150:45 fade 0 0.15 0.14 pad 0 "$(after 0.15)"
 sox -q -n -r 44100 -c 1 "$work/click.wav" synth 0.02 whitenoise fade 0 0.02 0.018 vol 0.5 pad 0 "$(after 0.02)"
 sox -q -n -r 44100 -c 1 "$work/snare.wav" synth 0.12 whitenoise lowpass 6000 fade 0 0.12 0.11 vol 0.6 pad 0 "$(after 0.12)"
-sox -q -n -r 44100 -c 1 "$work/hat.wav" synth 0.02 whitenoise highpass 7000 fade 0 0.02 0.018 vol 0.015 \
+sox -q -n -r 44100 -c 1 "$work/hat.wav" synth 0.02 whitenoise vol 0.5 highpass 7000 fade 0 0.02 0.018 vol 0.03 \
   pad "$half" "$(awk -v h="$half" 'BEGIN { printf "%.6f", h - 0.02 }')"
 sox -q -m "$work/kick.wav" "$work/click.wav" "$work/hat.wav" "$work/one.wav"
 sox -q -m "$work/snare.wav" "$work/click.wav" "$work/hat.wav" "$work/two.wav"

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -224,6 +225,31 @@ TEST(CueFile, FileIsBesideTheShowAndWrittenWhole) {
     EXPECT_FALSE(why.empty());
     EXPECT_FALSE(WriteCueFile(s / "no-folder/show.cues", sheet, why));
     EXPECT_FALSE(why.empty());
+}
+
+std::string Output(const std::string& command, int& status) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, got);
+        status = pclose(p);
+    }
+    return out;
+}
+
+TEST(CueFile, VelmoraTovListsTheCuesWithTheirFireworksAndRefusesADamagedFile) {
+    Scratch s;
+    ASSERT_EQ(std::system(("cp '" VELMORA_SHARE_DIR "/Zandrel.tov' '" + (s / "hanabi.tov") + "'").c_str()),
+              0);
+    WriteText(s / "hanabi.cues", "velmora-cues 1\nmusic = m.ogg\n1.5 0\n62.25 1\n");
+    int status = -1;
+    const std::string out = Output("'" VELMORA_TOV "' cues '" + (s / "hanabi.cues") + "'", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("1.500 0   # 0:01.500 紅牡丹\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("62.250 1   # 1:02.250 金の菊\n"), std::string::npos) << out;
+    WriteText(s / "bad.cues", "velmora-cues 1\nmusic = m.ogg\n1.5 100\n");
+    Output("'" VELMORA_TOV "' cues '" + (s / "bad.cues") + "' 2>/dev/null", status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 class MusicShow : public testing::Test {

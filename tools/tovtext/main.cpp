@@ -1,8 +1,11 @@
 // velmora-tov: turns a show file (*.tov, *.std) into its text form and back, byte for byte.
 // The build makes the standard show and the template show with it.
+#include "engine/cp932.h"
 #include "engine/globals.h"
 #include "engine/show_layout.h"
+#include "music/cue_file.h"
 #include "store/show_file.h"
+#include "store/show_names.h"
 #include "tools/common/tool_output.h"
 #include "tools/tovtext/show_text.h"
 
@@ -23,6 +26,9 @@ namespace {
 const char* const HelpTop = R"(Usage:
   velmora-tov to-text SHOW.tov [TEXT.txt]   write the show as text (to standard output without TEXT)
   velmora-tov to-show TEXT.txt SHOW.tov     build a show file from its text
+  velmora-tov cues CUES.cues [SHOW.tov]     check a music show's cue file and list its cues with
+                                            their times and the fireworks' names (from SHOW, or
+                                            the show of the same name beside the cue file)
   velmora-tov --help                        show this help
   velmora-tov --version                     show the version
 
@@ -149,6 +155,44 @@ int ToShow(const std::string& textPath, const std::string& showPath) {
     return 0;
 }
 
+// The cue file read as the program reads it, then written back in its own form with each cue's
+// time as minutes and seconds and its firework's name as comments.
+int ShowCues(const std::string& cuesPath, std::string showPath) {
+    CueSheet sheet;
+    std::string why;
+    if (!ReadCueFile(cuesPath, 0, sheet, why)) {
+        std::cerr << "velmora-tov: " << cuesPath << ": " << why << "\n";
+        return 1;
+    }
+    const bool named = !showPath.empty();
+    if (!named) showPath = ShowFileOfCues(cuesPath);
+    const bool haveShow = !showPath.empty() && ReadShowFile(showPath).ok();
+    if (named && !haveShow) std::cerr << "velmora-tov: " << showPath << ": cannot be read; names left out\n";
+    std::string text = CueSheetText(sheet);
+    std::ostringstream out;
+    std::istringstream lines(text);
+    size_t cue = 0;
+    for (std::string line; std::getline(lines, line);) {
+        out << line;
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9' && cue < sheet.cues.size()) {
+            const MusicCue& c = sheet.cues[cue++];
+            char when[32];
+            std::snprintf(when, sizeof when, "%d:%06.3f", int(c.seconds / 60),
+                          c.seconds - 60 * int(c.seconds / 60));
+            out << "   # " << when;
+            if (haveShow) {
+                std::u16string name = Fireworks[c.number].Name.Text();
+                name.erase(name.find_last_not_of(u' ') + 1);
+                out << " " << TerminalText(Utf16ToUtf8(name));
+            }
+        }
+        out << "\n";
+    }
+    std::cout << out.str();
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
 int Usage() {
     std::cerr << "velmora-tov: usage: velmora-tov to-text SHOW.tov [TEXT.txt] | to-show TEXT.txt SHOW.tov"
                  " (velmora-tov --help tells more)\n";
@@ -172,5 +216,6 @@ int main(int argc, char** argv) {
     }
     if (cmd == "to-text" && (argc == 3 || argc == 4)) return ToText(argv[2], argc == 4 ? argv[3] : "");
     if (cmd == "to-show" && argc == 4) return ToShow(argv[2], argv[3]);
+    if (cmd == "cues" && (argc == 3 || argc == 4)) return ShowCues(argv[2], argc == 4 ? argv[3] : "");
     return Usage();
 }
