@@ -81,6 +81,9 @@ Video:
                          as the program's sky does (the show's title and each firework's name,
                          in its font, place and colours); the show's title, author and comment
                          are the file's title, artist and comment tags either way
+      --music            the show set to its music: the cue file beside the show (SHOW.cues) says
+                         when each firework bursts, each shell leaves that much earlier, and the
+                         music (named in the cue file, beside it) plays under the fireworks' sounds
   Without --shell the video is the bursts back to back, with their explosions only. The video's
   size (the sky's times the scale) must be even each way, at most 8192, but for --lossless.
 
@@ -277,6 +280,11 @@ Parsed ParseOutputOption(ArgReader& r, RenderOptions& options, std::string& vide
     if (arg == "--site") return Result(r.TakeValue(options.siteDir, error));
     if (arg == "--keep-others") {
         options.keepOthers = true;
+        return Result(r.NoValue(error));
+    }
+    if (arg == "--music") {
+        options.music = true;
+        videoOnly = arg;
         return Result(r.NoValue(error));
     }
     if (arg == "--no-titles") {

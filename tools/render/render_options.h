@@ -29,6 +29,7 @@ struct RenderOptions {
     bool titles = true;         // the video shows the sky's two title labels
     bool lossless = false;      // VP9 lossless in RGB
     bool quiet = false;         // no progress even on a terminal
+    bool music = false;         // --video of the show set to its music (the cue file beside the show)
     bool progressLines = false; // progress as lines on standard output, for a program that runs the tool
     bool help = false;
 };

@@ -17,6 +17,7 @@
 #include "tools/render/contact_sheet.h"
 #include "tools/render/firework_frames.h"
 #include "tools/render/frame_folder.h"
+#include "tools/render/music_video.h"
 #include "tools/render/output_file.h"
 #include "tools/render/share_folders.h"
 #include "tools/render/site_folder.h"
@@ -434,6 +435,15 @@ int RunRender(const RenderOptions& options, std::ostream& err, bool progress, st
         if (!r.detail.empty() && r.error != FileError::TooShort) err << " (" << r.detail << ")";
         err << "\n";
         return ExitFailed;
+    }
+    if (options.music) {
+        if (options.videoPath.empty() || !options.animPath.empty() || !options.framesDir.empty() ||
+            !options.sheetPath.empty() || !options.numbers.empty()) {
+            err << Tool << "--music makes a --video of the whole show on its cues, and nothing else\n";
+            return ExitUsage;
+        }
+        if (!CheckOutputPlaces(options, err)) return ExitFailed;
+        return RenderMusicVideo(options, err, progress);
     }
     int status = ExitDone;
     const std::vector<int> numbers = FireworksToRender(options, err, status);
