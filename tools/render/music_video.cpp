@@ -165,7 +165,7 @@ int RenderMusicVideo(const RenderOptions& options, std::ostream& err, bool progr
                 if (drawing) {
                     Playback.recordedWaves.clear();
                     if (!showUntil(at)) break;
-                    picture = SkyImage(Sky).copy();
+                    picture = SkyImage(Playback.Sky).copy();
                     if (titles)
                         DrawSkyTitles(*titles, picture, FixedTextString(ShowHeader.Title),
                                       FixedTextString(Fireworks[l.number].Name));
