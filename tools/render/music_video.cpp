@@ -16,6 +16,7 @@
 #include "tools/render/render_run.h"
 #include "tools/render/video_file.h"
 #include "tools/render/video_sound.h"
+#include "tools/render/work_queue.h"
 
 #include <QImage>
 #include <algorithm>
@@ -115,6 +116,9 @@ int RenderMusicVideo(const RenderOptions& options, std::ostream& err, bool progr
     // the first picture is encoded; the second draws. Both run the same ticks.
     std::unique_ptr<SkyTitlePainter> titles;
     if (options.titles) titles = std::make_unique<SkyTitlePainter>();
+    // The video's pictures are converted by the run's one pool of workers.
+    WorkQueue queue;
+    WorkQueueStart(queue, 0, 8);
     VideoFile video;
     int64_t shown = 0; // frames passed to the video
     QImage black(options.width, options.height, QImage::Format_RGB32);
@@ -141,7 +145,7 @@ int RenderMusicVideo(const RenderOptions& options, std::ostream& err, bool progr
             MixFireworkSounds(sounds, left, right);
             for (float* v : {left.data(), right.data()})
                 for (int64_t i = 0; i < samples; ++i) v[i] = std::clamp(v[i], -1.f, 1.f);
-            if (!VideoBegin(video, settings, std::move(left), std::move(right), frames)) {
+            if (!VideoBegin(video, settings, std::move(left), std::move(right), frames, queue)) {
                 err << Tool << video.error << "\n";
                 return ExitFailed;
             }
@@ -188,7 +192,7 @@ int RenderMusicVideo(const RenderOptions& options, std::ostream& err, bool progr
         err << Tool << warning << "\n";
         status = ExitWarnings;
     }
-    if (!VideoFinish(video, [] {})) {
+    if (!VideoFinish(video, [] { return true; })) {
         err << Tool << video.error << "\n";
         VideoDiscard(video);
         return ExitFailed;
