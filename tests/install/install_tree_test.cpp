@@ -3,6 +3,8 @@
 #include "tests/install/installation.h"
 #include "tests/install/process.h"
 
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,6 +49,35 @@ TEST_F(InstallTree, LauncherUsesTheFilesOfItsOwnPrefix) {
         << Describe(help).toStdString();
     RunResult version = RunCommand(*prefix + QStringLiteral("/bin/velmora"), {QStringLiteral("--version")});
     EXPECT_EQ(version.out, QStringLiteral("velmora " VELMORA_VERSION "\n"));
+}
+
+// The options --help lists are the entries of the man page's OPTIONS, in the same order, with the
+// same arguments.
+TEST_F(InstallTree, ManPageNamesTheOptionsTheHelpLists) {
+    RunResult help = RunCommand(*prefix + QStringLiteral("/bin/velmora"), {QStringLiteral("--help")});
+    ASSERT_EQ(help.exitCode, 0) << Describe(help).toStdString();
+    QStringList helped;
+    static const QRegularExpression helpRow(QStringLiteral("^  (--?\\S+(?: [^ ]+)?)  "),
+                                            QRegularExpression::MultilineOption);
+    for (auto m = helpRow.globalMatch(help.out); m.hasNext();) helped << m.next().captured(1);
+
+    RunResult page = RunCommand(
+        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("gzip -dc \"$1\""), QStringLiteral("sh"),
+                               *prefix + QStringLiteral("/share/man/man1/velmora.1.gz")});
+    ASSERT_EQ(page.exitCode, 0) << Describe(page).toStdString();
+    const qsizetype from = page.out.indexOf(QLatin1String("\n.SH OPTIONS\n"));
+    const qsizetype to = page.out.indexOf(QLatin1String("\n.SH "), from + 1);
+    ASSERT_TRUE(from >= 0 && to > from) << "no OPTIONS section";
+    QStringList paged;
+    static const QRegularExpression entry(QStringLiteral("^\\.TP\n(\\\\fB.*)$"),
+                                          QRegularExpression::MultilineOption);
+    for (auto m = entry.globalMatch(page.out.mid(from, to - from)); m.hasNext();) {
+        QString heading = m.next().captured(1);
+        heading.remove(QRegularExpression(QStringLiteral("\\\\f[BIR]")));
+        paged << heading.replace(QLatin1String("\\-"), QLatin1String("-"));
+    }
+    EXPECT_EQ(paged, helped);
+    EXPECT_EQ(helped.size(), 4) << help.out.toStdString();
 }
 
 } // namespace

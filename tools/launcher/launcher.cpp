@@ -2,6 +2,8 @@
 // 1 for a launch that cannot go ahead, 2 for a command line that makes no sense.
 #include "tools/launcher/launcher.h"
 
+#include "tools/launcher/command_options.h"
+
 #include "store/descriptor.h"
 #include "store/show_folder.h"
 #include "store/show_import.h"
@@ -163,18 +165,25 @@ hands its show to it and ends.
 Before a save replaces a show, its old bytes are kept in the show folder's
 .versions/NAME/ (named by the time, in UTC, and numbered in the order of the
 saves), and unsaved edits in .versions/unsaved/ before they are dropped.
-  --versions [NAME]  lists them: file, when replaced (local time), size, show
-                     title, the fireworks that differ from the show file now;
-                     NAME's versions and the unsaved edits made on NAME
-  --restore VERSION  copies one back as NAME-YYYYMMDD-HHMMSSZ.tov, never over
-                     a file; VERSION as listed, or any path to it
-  --help             this help
-  --version          the version
-Each session keeps its unsaved edits in a snapshot of its own; those of a
-session that did not end normally are restored at the next start, and the
-window says under which name. See velmora(1).
 )",
                 StandardShowFile, installation.share.c_str(), WithThousands(ShowFileBytes).c_str());
+    for (const CommandOption& option : CommandOptions) {
+        std::string heading = option.names;
+        if (*option.argument) heading = heading + " " + option.argument;
+        const char* lines = option.summary;
+        std::printf("  %-19s", heading.c_str());
+        for (;;) {
+            const char* end = std::strchr(lines, '\n');
+            std::printf("%.*s\n", int(end ? end - lines : int(std::strlen(lines))), lines);
+            if (!end) break;
+            lines = end + 1;
+            std::printf("%21s", "");
+        }
+    }
+    std::printf(R"(Each session keeps its unsaved edits in a snapshot of its own; those of a
+session that did not end normally are restored at the next start, and the
+window says under which name. See velmora(1).
+)");
 }
 
 void PrintVersion() {
