@@ -59,6 +59,8 @@ static_assert(ShowFileBytes == 13142);
 
 // The standard show: the program plays it at start and the show folder always holds it.
 inline constexpr char StandardShowFile[] = "Zandrel.tov";
+// The template show: 初期化 reads it, in the show folder and beside every page of the web player.
+inline constexpr char TemplateShowFile[] = "tovani.std";
 
 // The plain firework every slot holds before any show is read, and the template's free slots.
 FireworkData ClearedFirework();

@@ -43,7 +43,7 @@ namespace {
 FrmList* listWindow = nullptr;
 
 const QString StandardShowName = QString::fromLatin1(StandardShowFile);
-const char* const TemplateShowName = "tovani.std";
+const char* const TemplateShowName = TemplateShowFile;
 
 // Captions and messages of the window, as the user reads them.
 namespace Text {

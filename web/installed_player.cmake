@@ -28,3 +28,5 @@ ExternalProject_Add(velmora_web_player
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${web_player_files})
 install(FILES ${web_player_files} DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora/web)
+# The template show beside the page, where its editor's 初期化 reads it (assets/ makes it).
+install(FILES ${CMAKE_BINARY_DIR}/share/velmora/tovani.std DESTINATION ${CMAKE_INSTALL_DATADIR}/velmora/web)

@@ -89,6 +89,7 @@ const InstalledFile ExpectedFiles[] = {
     {"share/velmora/web/index.html", false},
     {"share/velmora/web/velmora.js", false},
     {"share/velmora/web/velmora.wasm", false},
+    {"share/velmora/web/tovani.std", false},
     {"share/applications/velmora.desktop", false},
     {"share/icons/hicolor/scalable/apps/velmora.svg", false},
     {"share/icons/hicolor/48x48/apps/velmora.png", false},

@@ -91,7 +91,7 @@ TEST_F(RenderSiteTest, AnEarlierSiteIsRenewedAndWhatTheUserAddedStays) {
     EXPECT_FALSE(QFileInfo::exists(Path("web/second"))) << "a folder left empty goes";
     const QStringList site = Names(Path("web"));
     for (const char* name : {"index.html", "velmora.js", "velmora.wasm", "fixture.tov", "Zandrel.tov",
-                             "poster.png", "bomb_1.wav", "ball10.wav", ".velmora-site"})
+                             "tovani.std", "poster.png", "bomb_1.wav", "ball10.wav", ".velmora-site"})
         EXPECT_TRUE(site.contains(name)) << name;
     EXPECT_EQ(Bytes(Path("web/fixture.tov")), Bytes(QString::fromStdString(showPath)));
     EXPECT_EQ(Beside(), QStringList({"fixture.tov", "second.tov", "web"})) << "nothing is left beside";

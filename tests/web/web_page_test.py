@@ -516,7 +516,9 @@ class SiteTest(unittest.TestCase):
         sounds = ['bomb_1.wav'] + ['ball%d.wav' % n for n in range(1, 11)]
         self.assertEqual(sorted(os.listdir(os.path.join(self.scratch.name, 'one'))),
                          sorted(['index.html', 'velmora.js', 'velmora.wasm', 'night sky #1.tov', 'Zandrel.tov',
-                                 'poster.png', '.velmora-site'] + sounds))
+                                 'tovani.std', 'poster.png', '.velmora-site'] + sounds))
+        with open(os.path.join(self.scratch.name, 'one', '.velmora-site'), encoding='utf-8') as f:
+            self.assertIn('tovani.std', f.read().split('\n'))
         with open(os.path.join(self.scratch.name, 'one', 'night sky #1.tov'), 'rb') as a, open(self.show, 'rb') as b:
             self.assertEqual(a.read(), b.read())
 
@@ -568,6 +570,21 @@ class SiteTest(unittest.TestCase):
         got = shown_bytes(self.page)  # LastNo as the desktop's writer works it out
         self.assertEqual(got[:20] + got[22:], show[:20] + show[22:])
         self.assertEqual(self.page.evaluate('document.getElementById("editor-header-0").value.trim()'), self.TITLE)
+
+    def test_a_shows_page_clears_its_fireworks_from_the_template_beside_it(self):
+        self.open('one/index.html?clock=manual')
+        click_start(self.page)
+        edit_mode(self.page)
+        click_on(self.page, '#editor-clear')
+        self.page.wait_for('document.querySelectorAll(".message").length > 0')
+        self.page.evaluate('document.querySelector(".message button").click(), true')
+        self.page.wait_for('document.querySelectorAll(".message").length === 0')
+        with open(os.path.join(self.scratch.name, 'one', 'tovani.std'), 'rb') as f:
+            template = f.read()
+        self.page.wait_for('Array.from(velmora.editor().showBytes().subarray(142)).join() === %s'
+                           % json.dumps(','.join(map(str, template[142:]))))
+        got = shown_bytes(self.page)
+        self.assertEqual(got[:20] + got[22:], template[:20] + template[22:])
 
     def test_several_shows_get_an_index_of_their_posters_leading_to_their_pages(self):
         self.page.goto(self.server.url('many/index.html'))

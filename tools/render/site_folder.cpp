@@ -390,8 +390,9 @@ bool FindSound(const SiteShow& show, const std::string& sound, QByteArray& bytes
     return false;
 }
 
-// A page's folder: its page, its show, the standard show the player starts with, the sounds found
-// for the show and its poster. A sound found nowhere leaves the page silent for it, with a warning.
+// A page's folder: its page, its show, the standard show the player starts with, the template its
+// editor's 初期化 reads, the sounds found for the show and its poster. A sound found nowhere leaves the page
+// silent for it, with a warning.
 bool WritePageFolder(const QString& dir, const QString& player, const SiteShow& show, std::ostream& err,
                      int& status, std::string& error) {
     QString page;
@@ -411,6 +412,15 @@ bool WritePageFolder(const QString& dir, const QString& player, const SiteShow& 
                       dir + QLatin1Char('/') + QString::fromLatin1(StandardShowFile), error))
             return false;
     }
+    const std::string templateShow = FindInFolders({StandardFilesFolder()}, TemplateShowFile);
+    if (templateShow.empty()) {
+        error = std::string("the template show ") + TemplateShowFile +
+                " is not installed beside velmora-render (share/velmora)";
+        return false;
+    }
+    if (!CopyInto(QString::fromStdString(templateShow),
+                  dir + QLatin1Char('/') + QString::fromLatin1(TemplateShowFile), error))
+        return false;
     for (const std::string& sound : ShowSoundNames()) {
         QByteArray bytes;
         if (!FindSound(show, sound, bytes, err, status)) {
