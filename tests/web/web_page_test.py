@@ -572,19 +572,27 @@ class SiteTest(unittest.TestCase):
         self.assertEqual(self.page.evaluate('document.getElementById("editor-header-0").value.trim()'), self.TITLE)
 
     def test_a_shows_page_clears_its_fireworks_from_the_template_beside_it(self):
-        self.open('one/index.html?clock=manual')
-        click_start(self.page)
-        edit_mode(self.page)
-        click_on(self.page, '#editor-clear')
-        self.page.wait_for('document.querySelectorAll(".message").length > 0')
-        self.page.evaluate('document.querySelector(".message button").click(), true')
-        self.page.wait_for('document.querySelectorAll(".message").length === 0')
-        with open(os.path.join(self.scratch.name, 'one', 'tovani.std'), 'rb') as f:
-            template = f.read()
-        self.page.wait_for('Array.from(velmora.editor().showBytes().subarray(142)).join() === %s'
-                           % json.dumps(','.join(map(str, template[142:]))))
-        got = shown_bytes(self.page)
-        self.assertEqual(got[:20] + got[22:], template[:20] + template[22:])
+        # A browser of its own: the page keeps what was edited, which the other pages must not find.
+        browser = browsers.Browser(1024, 800)
+        try:
+            page = browser.page()
+            page.goto(self.server.url('one/index.html?clock=manual'))
+            page.evaluate('velmora.ready')
+            click_start(page)
+            edit_mode(page)
+            click_on(page, '#editor-clear')
+            page.wait_for('document.querySelectorAll(".message").length > 0')
+            page.evaluate('document.querySelector(".message button").click(), true')
+            with open(os.path.join(self.scratch.name, 'one', 'tovani.std'), 'rb') as f:
+                template = f.read()
+            page.wait_for('Array.from(velmora.editor().showBytes().subarray(142)).join() === %s'
+                          % json.dumps(','.join(map(str, template[142:]))))
+            got = shown_bytes(page)
+            self.assertEqual(got[:20] + got[22:], template[:20] + template[22:])
+            self.assertEqual(page.evaluate('document.querySelectorAll(".message").length'), 0)
+            self.assertEqual(page.errors, [])
+        finally:
+            browser.close()
 
     def test_several_shows_get_an_index_of_their_posters_leading_to_their_pages(self):
         self.page.goto(self.server.url('many/index.html'))
