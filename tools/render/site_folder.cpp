@@ -15,6 +15,7 @@
 #include "tools/render/output_file.h"
 #include "tools/render/render_run.h"
 #include "tools/render/share_folders.h"
+#include "tools/render/site_music.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -55,6 +56,7 @@ struct SiteShow {
     QString title, author, comment; // without the spaces that fill the fields
     int lastNo = 0;
     QImage poster;
+    SiteMusic music; // with a cue file beside the show
 };
 
 bool ReadBytes(const QString& path, QByteArray& bytes, std::string& error) {
@@ -149,6 +151,12 @@ bool ReadSiteShows(const RenderOptions& options, std::vector<SiteShow>& shows, s
         show.comment = TrimmedText(ShowHeader.Comment);
         show.lastNo = std::clamp<int>(ShowHeader.LastNo, 0, FireworkCount - 1);
         show.poster = PosterOf(options);
+        std::set<QString> taken{show.fileName.toLower(), QString::fromLatin1(StandardShowFile).toLower(),
+                                ListName.toLower()};
+        for (const char* name : PageFolderNames) taken.insert(QString::fromLatin1(name));
+        for (const std::string& sound : ShowSoundNames())
+            taken.insert(QString::fromStdString(sound).toLower());
+        ReadSiteMusic(path, show.fileName, options.seed, taken, show.music);
         shows.push_back(std::move(show));
     }
     return true;
@@ -211,7 +219,11 @@ bool PageOf(const QString& player, const SiteShow& show, QString& page, std::str
     const bool ok =
         ReplaceOnce(page, QStringLiteral("<title>Velmora</title>"), MetaTags(show, show.poster.size())) &&
         ReplaceOnce(page, QStringLiteral("<body>"),
-                    QStringLiteral("<body data-show=\"%1\">").arg(EscapeHtml(show.fileName))) &&
+                    QStringLiteral("<body data-show=\"%1\"%2>")
+                        .arg(EscapeHtml(show.fileName),
+                             show.music.present
+                                 ? QStringLiteral(" data-music=\"%1\"").arg(EscapeHtml(show.music.data))
+                                 : QString())) &&
         ReplaceOnce(page, QStringLiteral("<div id=\"show-info\"></div>"),
                     QStringLiteral("<div id=\"show-info\">%1</div>").arg(ShowInfo(show))) &&
         ReplaceOnce(page, QStringLiteral("<div id=\"start-title\"></div>"),
@@ -431,6 +443,15 @@ bool WritePageFolder(const QString& dir, const QString& player, const SiteShow& 
         }
         if (!WriteBytes(dir + QLatin1Char('/') + QString::fromStdString(sound), bytes, error)) return false;
     }
+    for (const std::string& warning : show.music.warnings) {
+        err << Tool << "warning: " << warning << "\n";
+        status = ExitWarnings;
+    }
+    if (show.music.present &&
+        (!WriteBytes(dir + QLatin1Char('/') + show.music.cuesName, show.music.cuesText, error) ||
+         (!show.music.musicName.isEmpty() &&
+          !WriteBytes(dir + QLatin1Char('/') + show.music.musicName, show.music.musicBytes, error))))
+        return false;
     return WritePng((dir + QLatin1Char('/') + PosterName).toStdString(), show.poster, error);
 }
 
