@@ -638,6 +638,113 @@ class SiteTest(unittest.TestCase):
             english.close()
 
 
+def music_browser():
+    """A browser whose Web Audio runs: headless Firefox has no sound device, so it gets its mock one."""
+    if browsers is bidi:
+        return browsers.Browser(1024, 800, extra_prefs={'media.cubeb.force_mock_context': True})
+    return browsers.Browser(1024, 800)
+
+
+def write_cues(path, music, digest, cues):
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write('velmora-cues 1\nmusic = %s\nsha256 = %s\noffset = 0.000\n' % (music, digest))
+        f.writelines('%.3f %d\n' % cue for cue in cues)
+
+
+class MusicSiteTest(unittest.TestCase):
+    """velmora-render --site of a show with a cue file: the page plays the show on its music."""
+    # Each cue leaves time for the one before to burst; the last launch cuts the second short.
+    CUES = [(3.0, 16), (6.5, 14), (9.0, 5)]
+    PLAY = '音楽に合わせて見る'
+    MISSING = '音楽ファイルがないので、音楽なしでキューどおりに打ち上げます。'
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
+        root = cls.scratch.name
+        shows = os.path.join(root, 'shows')
+        os.mkdir(shows)
+        track = os.path.join(shows, 'track.ogg')
+        subprocess.run(['bash', os.path.join(ROOT, 'tests', 'music', 'make_track.sh'), '120', '10', track],
+                       check=True, stderr=subprocess.DEVNULL)
+        with open(track, 'rb') as f:
+            digest = hashlib.sha256(f.read()).hexdigest()
+        # name: (music named by the cue file, its hash)
+        cases = {'night': ('track.ogg', digest), 'quiet': ('gone.ogg', digest), 'moved': ('track.ogg', 'a' * 64)}
+        env = dict(os.environ, XDG_DATA_HOME=os.path.join(root, 'data'))
+        cls.made = {}
+        for name, (music, hashed) in cases.items():
+            with open(os.path.join(shows, name + '.tov'), 'wb') as f:
+                f.write(show_with_header(name, '', '', 20))
+            write_cues(os.path.join(shows, name + '.cues'), music, hashed, cls.CUES)
+            run = subprocess.run([RENDER, os.path.join(shows, name + '.tov'), '--site', os.path.join(root, name)],
+                                 env=env, stderr=subprocess.PIPE, text=True)
+            cls.made[name] = (run.returncode, run.stderr)
+        cls.server = cdp.Server({'': root})
+        cls.browser = music_browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+        cls.scratch.cleanup()
+
+    def setUp(self):
+        self.page = self.browser.page()
+
+    def tearDown(self):
+        self.assertEqual(self.page.errors, [], 'the page reported errors')
+        self.page.goto('about:blank')
+        self.page.close()
+
+    def open_and_play(self, site):
+        self.page.goto(self.server.url(site + '/index.html'))
+        self.page.evaluate('velmora.ready')
+        self.assertEqual(self.page.evaluate('document.getElementById("music-play").textContent'), self.PLAY)
+        click_on(self.page, '#music-play')
+        self.page.wait_for('velmora.music.playing()')
+
+    def test_the_site_gets_the_music_and_the_cues_and_says_what_is_wrong(self):
+        for name, status, says, music in (('night', 0, None, True), ('quiet', 3, 'gone.ogg is missing', False),
+                                          ('moved', 3, 'SHA-256 differs', True)):
+            with self.subTest(show=name):
+                code, err = self.made[name]
+                self.assertEqual(code, status, err)
+                if says:
+                    self.assertIn(says, err)
+                files = os.listdir(os.path.join(self.scratch.name, name))
+                self.assertIn(name + '.cues', files)
+                self.assertEqual('track.ogg' in files, music)
+                with open(os.path.join(self.scratch.name, 'shows', name + '.cues'), encoding='utf-8') as a, \
+                        open(os.path.join(self.scratch.name, name, name + '.cues'), encoding='utf-8') as b:
+                    self.assertEqual(b.read(), a.read())
+
+    def test_the_music_plays_and_each_cue_launches_its_firework(self):
+        self.open_and_play('night')
+        before = self.page.evaluate('velmora.music.audio()')
+        after = self.page.evaluate('new Promise(r => setTimeout(r, 500)).then(() => velmora.music.audio())')
+        self.assertEqual(before[0], 'running')
+        self.assertGreater(after[1], before[1])
+        self.assertAlmostEqual(self.page.evaluate('velmora.music.seconds()'), 10, delta=0.2)
+        self.page.wait_for('!velmora.music.playing()', timeout=60)
+        launched = self.page.evaluate('velmora.music.log')
+        self.assertEqual([(e['cue'], e['number'], e['shown']) for e in launched],
+                         [(t, n, n) for t, n in self.CUES])
+        for e in launched:
+            self.assertIsNotNone(e['burst'], 'firework %d never burst' % e['number'])
+        # Each shell left its rise before its cue, as velmora-render planned it.
+        self.assertEqual([e['launch'] for e in launched], [l[1] for l in self.page.evaluate('velmora.music.launches()')])
+        self.assertEqual(self.page.evaluate('velmora.music.audio()[0]'), 'suspended')  # idle: no audio running
+
+    def test_without_its_music_the_page_says_so_and_plays_the_cues(self):
+        self.open_and_play('quiet')
+        self.assertEqual(self.page.evaluate('document.getElementById("notice").textContent'), self.MISSING)
+        self.page.wait_for('velmora.music.log.length > 0', timeout=10)
+        self.assertEqual(self.page.evaluate('velmora.music.log[0].number'), 16)
+        click_on(self.page, '#music-play')
+        self.assertFalse(self.page.evaluate('velmora.music.playing()'))
+
+
 def velmora_tov():
     return os.path.join(os.path.dirname(os.path.dirname(RENDER)), 'tovtext', 'velmora-tov')
 
