@@ -734,7 +734,7 @@ class MusicSiteTest(unittest.TestCase):
             self.assertIsNotNone(e['burst'], 'firework %d never burst' % e['number'])
         # Each shell left its rise before its cue, as velmora-render planned it.
         self.assertEqual([e['launch'] for e in launched], [l[1] for l in self.page.evaluate('velmora.music.launches()')])
-        self.assertEqual(self.page.evaluate('velmora.music.audio()[0]'), 'suspended')  # idle: no audio running
+        self.page.wait_for('velmora.music.audio()[0] === "suspended"')  # over: the audio no longer runs
 
     def test_without_its_music_the_page_says_so_and_plays_the_cues(self):
         self.open_and_play('quiet')
