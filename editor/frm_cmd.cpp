@@ -145,6 +145,58 @@ void FrmCmd::MakeFrames() {
     }
 }
 
+namespace {
+
+// A row's name in whole words, where its caption has to be short: by the caption, as the sources
+// write it (the original's captions are whole already).
+const char* const WholeRowNames[] = {
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "横位置"),   QT_TRANSLATE_NOOP("FrmCmdWhole", "高さ"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "横初速"),   QT_TRANSLATE_NOOP("FrmCmdWhole", "縦初速"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "横風"),     QT_TRANSLATE_NOOP("FrmCmdWhole", "縦風↑"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "横重力"),   QT_TRANSLATE_NOOP("FrmCmdWhole", "縦重力"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "求心力"),   QT_TRANSLATE_NOOP("FrmCmdWhole", "横抵抗"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "縦抵抗"),   QT_TRANSLATE_NOOP("FrmCmdWhole", "横"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "縦"),       QT_TRANSLATE_NOOP("FrmCmdWhole", "最低半径"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "横幅"),     QT_TRANSLATE_NOOP("FrmCmdWhole", "縦幅"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "最初"),     QT_TRANSLATE_NOOP("FrmCmdWhole", "最後"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "変化率"),   QT_TRANSLATE_NOOP("FrmCmdWhole", "横ぶれ"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "縦ぶれ"),   QT_TRANSLATE_NOOP("FrmCmdWhole", "右回転"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "しっぽ"),   QT_TRANSLATE_NOOP("FrmCmdWhole", "火花数"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "強制鎮火"), QT_TRANSLATE_NOOP("FrmCmdWhole", "ウェイト"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "基本色"),   QT_TRANSLATE_NOOP("FrmCmdWhole", "音"),
+    QT_TRANSLATE_NOOP("FrmCmdWhole", "距離"),
+};
+
+// The units in words, by the unit label's text; none for "-" (no unit) and the swatch.
+struct UnitWords {
+    const char* unit;
+    const char* words;
+};
+const UnitWords UnitsInWords[] = {
+    {"m", QT_TRANSLATE_NOOP("FrmCmd", "メートル")},
+    {"m/s", QT_TRANSLATE_NOOP("FrmCmd", "メートル毎秒")},
+    {"m/s2", QT_TRANSLATE_NOOP("FrmCmd", "メートル毎秒毎秒")},
+    {"%", QT_TRANSLATE_NOOP("FrmCmd", "パーセント")},
+    {"度", QT_TRANSLATE_NOOP("FrmCmd", "度")},
+    {"個", QT_TRANSLATE_NOOP("FrmCmd", "個")},
+    {"ﾀｰﾝ", QT_TRANSLATE_NOOP("FrmCmd", "ターン")},
+};
+
+// What a row's tooltip says: its name in whole words, its range and its unit in words.
+QString RowToolTip(const EditorRow& r) {
+    QString name = QCoreApplication::translate("FrmCmd", r.caption);
+    for (const char* whole : WholeRowNames)
+        if (qstrcmp(whole, r.caption) == 0) name = QCoreApplication::translate("FrmCmdWhole", whole);
+    QString tip = QCoreApplication::translate("FrmCmd", "%1：%2 から %3")
+                      .arg(name, QString::number(r.min), QString::number(r.max));
+    for (const UnitWords& u : UnitsInWords)
+        if (qstrcmp(u.unit, r.unit) == 0)
+            tip += QLatin1Char(' ') + QCoreApplication::translate("FrmCmd", u.words);
+    return tip;
+}
+
+} // namespace
+
 // Each row of the table: caption, value box, unit and bar, in its frame.
 void FrmCmd::MakeBarRows() {
     QFont small = font();
@@ -198,6 +250,11 @@ void FrmCmd::MakeBarRows() {
                                  ? caption->text()
                                  : caption->text() + QLatin1Char(' ') + unit;
         Hsc1[i]->setAccessibleName(name);
+        // Each part of the row explains it the same way, for the captions that had to be short.
+        const QString tip = RowToolTip(r);
+        for (QWidget* part : {static_cast<QWidget*>(caption), static_cast<QWidget*>(Label2[i]),
+                              static_cast<QWidget*>(Label6[i]), static_cast<QWidget*>(Hsc1[i])})
+            part->setToolTip(tip);
         Hsc1[i]->setAccessibleDescription(PlainCaption(EditorGroups[r.group].caption));
         // The value box is read as its number; what it belongs to, and its kind, as its description.
         const QString kind = tr(RowKindText[int(r.kind)]);

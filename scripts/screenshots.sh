@@ -127,5 +127,5 @@ shoot() {
 }
 
 shoot ja "" 'Velmora　(400x300)dots' 'Velmora　(800x600)dots' '花火設定' '花火リスト'
-shoot en -en 'Velmora  (400x300 dots)' 'Velmora  (800x600 dots)' 'Firework settings' 'Firework list'
+shoot en -en 'Velmora (400x300 dots)' 'Velmora (800x600 dots)' 'Firework editor' 'Firework list'
 echo "pictures written to $out/"

@@ -5,7 +5,7 @@
     <name>FieldLimit</name>
     <message>
         <source>%1は半角%2文字（全角%3文字）までです。</source>
-        <translation>%1 takes at most %2 half-width or %3 full-width characters.</translation>
+        <translation>%1 takes at most %2 letters, or %3 Japanese characters.</translation>
     </message>
 </context>
 <context>
@@ -67,7 +67,7 @@
     <name>FileList</name>
     <message>
         <source>&#x3000;ファイルが選択されていません。<byte value="xd"/>ファイル一覧からファイルを選んで下さい。</source>
-        <translation> No file is selected.<byte value="xd"/>Choose a file from the file list.</translation>
+        <translation>No file is selected.<byte value="xd"/>Choose a file from the file list.</translation>
     </message>
 </context>
 <context>
@@ -110,15 +110,15 @@
     </message>
     <message>
         <source>１／４&#x3000;(200*150)</source>
-        <translation>1/4  (200*150)</translation>
+        <translation>1/4 (200x150)</translation>
     </message>
     <message>
         <source>１／２&#x3000;(400x300)</source>
-        <translation>1/2  (400x300)</translation>
+        <translation>1/2 (400x300)</translation>
     </message>
     <message>
         <source>リアル&#x3000;(800x600)</source>
-        <translation>Real  (800x600)</translation>
+        <translation>Real size (800x600)</translation>
     </message>
     <message>
         <source>フルスクリーン</source>
@@ -126,7 +126,7 @@
     </message>
     <message>
         <source>横縦比を８：６に揃える</source>
-        <translation>Set the aspect ratio to 8:6</translation>
+        <translation>Set the aspect ratio to 4:3</translation>
     </message>
     <message>
         <source>★サイズについて★...</source>
@@ -162,7 +162,7 @@
     </message>
     <message>
         <source>Velmora&#x3000;(%1x%2)dots</source>
-        <translation>Velmora  (%1x%2 dots)</translation>
+        <translation>Velmora (%1x%2 dots)</translation>
     </message>
     <message>
         <source>閉じる</source>
@@ -180,7 +180,7 @@
     <name>FrmCmd</name>
     <message>
         <source>横位置</source>
-        <translation>X pos</translation>
+        <translation>Across</translation>
     </message>
     <message>
         <source>高さ</source>
@@ -188,59 +188,59 @@
     </message>
     <message>
         <source>横初速</source>
-        <translation>X vel</translation>
+        <translation>Fly→</translation>
     </message>
     <message>
         <source>縦初速</source>
-        <translation>Y vel</translation>
+        <translation>Fly↑</translation>
     </message>
     <message>
         <source>横風</source>
-        <translation>X wind</translation>
+        <translation>Wind→</translation>
     </message>
     <message>
         <source>縦風↑</source>
-        <translation>Y wind</translation>
+        <translation>Wind↑</translation>
     </message>
     <message>
         <source>横重力</source>
-        <translation>X grav</translation>
+        <translation>Grav→</translation>
     </message>
     <message>
         <source>縦重力</source>
-        <translation>Y grav</translation>
+        <translation>Grav↓</translation>
     </message>
     <message>
         <source>求心力</source>
-        <translation>Pull</translation>
+        <translation>Pull in</translation>
     </message>
     <message>
         <source>横抵抗</source>
-        <translation>X drag</translation>
+        <translation>Drag→</translation>
     </message>
     <message>
         <source>縦抵抗</source>
-        <translation>Y drag</translation>
+        <translation>Drag↑</translation>
     </message>
     <message>
         <source>横</source>
-        <translation>X</translation>
+        <translation>Wide</translation>
     </message>
     <message>
         <source>縦</source>
-        <translation>Y</translation>
+        <translation>High</translation>
     </message>
     <message>
         <source>最低半径</source>
-        <translation>Min rad.</translation>
+        <translation>Hollow</translation>
     </message>
     <message>
         <source>横幅</source>
-        <translation>Width</translation>
+        <translation>Size→</translation>
     </message>
     <message>
         <source>縦幅</source>
-        <translation>Height</translation>
+        <translation>Size↑</translation>
     </message>
     <message>
         <source>最初</source>
@@ -256,11 +256,11 @@
     </message>
     <message>
         <source>横ぶれ</source>
-        <translation>X jitter</translation>
+        <translation>Jitter→</translation>
     </message>
     <message>
         <source>縦ぶれ</source>
-        <translation>Y jitter</translation>
+        <translation>Jitter↑</translation>
     </message>
     <message>
         <source>右回転</source>
@@ -284,15 +284,15 @@
     </message>
     <message>
         <source>強制鎮火</source>
-        <translation>Cut off</translation>
+        <translation>Turns</translation>
     </message>
     <message>
         <source>ﾀｰﾝ</source>
-        <translation>turn</translation>
+        <translation>max</translation>
     </message>
     <message>
         <source>ウェイト</source>
-        <translation>Wait</translation>
+        <translation>Delay</translation>
     </message>
     <message>
         <source>基本色</source>
@@ -304,7 +304,7 @@
     </message>
     <message>
         <source>距離</source>
-        <translation>Dist.</translation>
+        <translation>Away</translation>
     </message>
     <message>
         <source>★位置・速度など★</source>
@@ -324,7 +324,7 @@
     </message>
     <message>
         <source>★花火の設定★</source>
-        <translation>★Firework settings★</translation>
+        <translation>★Sparks and timing★</translation>
     </message>
     <message>
         <source>★色★</source>
@@ -340,7 +340,7 @@
     </message>
     <message>
         <source>乱射</source>
-        <translation>Rand</translation>
+        <translation>Wild</translation>
     </message>
     <message>
         <source>十字</source>
@@ -356,27 +356,27 @@
     </message>
     <message>
         <source>乱円</source>
-        <translation>Rand</translation>
+        <translation>Odd</translation>
     </message>
     <message>
         <source>イン</source>
-        <translation>In</translation>
+        <translation>Fade in</translation>
     </message>
     <message>
         <source>アウト</source>
-        <translation>Out</translation>
+        <translation>Fade out</translation>
     </message>
     <message>
         <source>単色</source>
-        <translation>Plain</translation>
+        <translation>Steady</translation>
     </message>
     <message>
         <source>マーブル</source>
-        <translation>Marble</translation>
+        <translation>Flicker</translation>
     </message>
     <message>
         <source>多色</source>
-        <translation>Multi</translation>
+        <translation>Mixed</translation>
     </message>
     <message>
         <source>乱色</source>
@@ -384,11 +384,11 @@
     </message>
     <message>
         <source>火花を止めない</source>
-        <translation>Keep sparks</translation>
+        <translation>Sparks go on</translation>
     </message>
     <message>
         <source>火花を止める</source>
-        <translation>Stop sparks</translation>
+        <translation>Sparks stop</translation>
     </message>
     <message>
         <source>黒</source>
@@ -464,7 +464,7 @@
     </message>
     <message>
         <source>花火設定</source>
-        <translation>Firework settings</translation>
+        <translation>Firework editor</translation>
     </message>
     <message>
         <source>再打上げ</source>
@@ -496,11 +496,162 @@
     </message>
     <message>
         <source>鳴っている間</source>
-        <translation>While heard</translation>
+        <translation>Meanwhile</translation>
     </message>
     <message>
         <source>設定の列の位置</source>
         <translation>Position of the settings column</translation>
+    </message>
+    <message>
+        <source>メートル</source>
+        <translation>metres</translation>
+    </message>
+    <message>
+        <source>メートル毎秒</source>
+        <translation>metres a second</translation>
+    </message>
+    <message>
+        <source>メートル毎秒毎秒</source>
+        <translation>metres a second squared</translation>
+    </message>
+    <message>
+        <source>パーセント</source>
+        <translation>per cent</translation>
+    </message>
+    <message>
+        <source>度</source>
+        <translation>degrees</translation>
+    </message>
+    <message>
+        <source>個</source>
+        <translation>sparks</translation>
+    </message>
+    <message>
+        <source>ターン</source>
+        <translation>turns</translation>
+    </message>
+    <message>
+        <source>%1：%2 から %3</source>
+        <translation>%1: %2 to %3</translation>
+    </message>
+</context>
+<context>
+    <name>FrmCmdWhole</name>
+    <message>
+        <source>横位置</source>
+        <translation>Position across the sky, from its left edge</translation>
+    </message>
+    <message>
+        <source>高さ</source>
+        <translation>Height of the burst above the ground</translation>
+    </message>
+    <message>
+        <source>横初速</source>
+        <translation>Speed of the burst to the right</translation>
+    </message>
+    <message>
+        <source>縦初速</source>
+        <translation>Speed of the burst upward</translation>
+    </message>
+    <message>
+        <source>横風</source>
+        <translation>Wind blowing to the right</translation>
+    </message>
+    <message>
+        <source>縦風↑</source>
+        <translation>Wind blowing upward</translation>
+    </message>
+    <message>
+        <source>横重力</source>
+        <translation>Gravity to the right</translation>
+    </message>
+    <message>
+        <source>縦重力</source>
+        <translation>Gravity downward</translation>
+    </message>
+    <message>
+        <source>求心力</source>
+        <translation>Pull toward the burst point</translation>
+    </message>
+    <message>
+        <source>横抵抗</source>
+        <translation>Air resistance across</translation>
+    </message>
+    <message>
+        <source>縦抵抗</source>
+        <translation>Air resistance up and down</translation>
+    </message>
+    <message>
+        <source>横</source>
+        <translation>Spread across</translation>
+    </message>
+    <message>
+        <source>縦</source>
+        <translation>Spread up and down</translation>
+    </message>
+    <message>
+        <source>最低半径</source>
+        <translation>Minimum radius: at 100% the sparks keep to the outline, less fills the inside</translation>
+    </message>
+    <message>
+        <source>横幅</source>
+        <translation>Width of the figure the sparks start on</translation>
+    </message>
+    <message>
+        <source>縦幅</source>
+        <translation>Height of the figure the sparks start on</translation>
+    </message>
+    <message>
+        <source>最初</source>
+        <translation>Flame width at the burst</translation>
+    </message>
+    <message>
+        <source>最後</source>
+        <translation>Flame width at the end</translation>
+    </message>
+    <message>
+        <source>変化率</source>
+        <translation>How fast the flame width changes from First to Last</translation>
+    </message>
+    <message>
+        <source>横ぶれ</source>
+        <translation>Jitter across</translation>
+    </message>
+    <message>
+        <source>縦ぶれ</source>
+        <translation>Jitter up and down</translation>
+    </message>
+    <message>
+        <source>右回転</source>
+        <translation>Spin, clockwise when positive</translation>
+    </message>
+    <message>
+        <source>しっぽ</source>
+        <translation>Length of the tail, in turns</translation>
+    </message>
+    <message>
+        <source>火花数</source>
+        <translation>Number of sparks</translation>
+    </message>
+    <message>
+        <source>強制鎮火</source>
+        <translation>Forced end: the turn at which the sparks are put out at the latest</translation>
+    </message>
+    <message>
+        <source>ウェイト</source>
+        <translation>Delay: slows the firework down on purpose (1 is as fast as the clock goes)</translation>
+    </message>
+    <message>
+        <source>基本色</source>
+        <translation>Base colour</translation>
+    </message>
+    <message>
+        <source>音</source>
+        <translation>Explosion sound</translation>
+    </message>
+    <message>
+        <source>距離</source>
+        <translation>Distance from the audience</translation>
     </message>
 </context>
 <context>
@@ -620,31 +771,31 @@
     </message>
     <message>
         <source>をロードします。よろしいですか？</source>
-        <translation> will be loaded. Are you sure?</translation>
+        <translation>will be loaded. Are you sure?</translation>
     </message>
     <message>
         <source>にセーブします。よろしいですか？</source>
-        <translation> will be saved over. Are you sure?</translation>
+        <translation>will be saved over. Are you sure?</translation>
     </message>
     <message>
         <source>&#x3000;[Zandrel.tov]は標準花火ファイルなのでセーブできません。<byte value="xd"/>別ファイルを選ぶか｢新保存｣を行って下さい。</source>
-        <translation> [Zandrel.tov] is the standard show file and cannot be saved over.<byte value="xd"/>Choose another file, or use &quot;New&quot;.</translation>
+        <translation>[Zandrel.tov] is the standard show file and cannot be saved over.<byte value="xd"/>Choose another file, or use &quot;New&quot;.</translation>
     </message>
     <message>
         <source>&#x3000;データを新しいファイルに保存します。<byte value="xd"/>拡張子なしでファイル名を入力してください。<byte value="xd"/>(拡張子は .tov になります)</source>
-        <translation> The data is saved to a new file.<byte value="xd"/>Type a file name without an extension.<byte value="xd"/>(The extension will be .tov.)</translation>
+        <translation>The data is saved to a new file.<byte value="xd"/>Type a file name without an extension.<byte value="xd"/>(The extension will be .tov.)</translation>
     </message>
     <message>
         <source>メモリ上のデータ(0-99)を全て初期化します。よろしいですか？</source>
-        <translation>All the data in memory (0-99) will be reset. Are you sure?</translation>
+        <translation>All the data in memory (0-99) will be cleared. Are you sure?</translation>
     </message>
     <message>
         <source>&#x3000;ロードできる花火ファイル(*.tov)がありません。</source>
-        <translation> There is no show file (*.tov) to load.</translation>
+        <translation>There is no show file (*.tov) to load.</translation>
     </message>
     <message>
         <source>&#x3000;セーブ先の花火ファイル(*.tov)がありません。<byte value="xd"/>｢新保存｣で新しいファイルに保存して下さい。</source>
-        <translation> There is no show file (*.tov) to save to.<byte value="xd"/>Use &quot;New&quot; to save to a new file.</translation>
+        <translation>There is no show file (*.tov) to save to.<byte value="xd"/>Use &quot;New&quot; to save to a new file.</translation>
     </message>
     <message>
         <source>メモリ上のデータはそのままです。</source>
@@ -660,23 +811,23 @@
     </message>
     <message>
         <source>&#x3000;%1 をロードできませんでした。<byte value="xd"/>%2<byte value="xd"/>%3</source>
-        <translation> %1 could not be loaded.<byte value="xd"/>%2<byte value="xd"/>%3</translation>
+        <translation>%1 could not be loaded.<byte value="xd"/>%2<byte value="xd"/>%3</translation>
     </message>
     <message>
         <source>&#x3000;%1 にセーブできませんでした。<byte value="xd"/>%2<byte value="xd"/>%3</source>
-        <translation> %1 could not be saved.<byte value="xd"/>%2<byte value="xd"/>%3</translation>
+        <translation>%1 could not be saved.<byte value="xd"/>%2<byte value="xd"/>%3</translation>
     </message>
     <message>
         <source>&#x3000;テンプレートファイル %1 を読み込めないので初期化できません。<byte value="xd"/>%2<byte value="xd"/>%3</source>
-        <translation> The template file %1 cannot be read, so nothing was reset.<byte value="xd"/>%2<byte value="xd"/>%3</translation>
+        <translation>The template file %1 cannot be read, so nothing was cleared.<byte value="xd"/>%2<byte value="xd"/>%3</translation>
     </message>
     <message>
         <source>&#x3000;%1 にセーブできませんでした。<byte value="xd"/>今のファイルを .versions フォルダに残せないためです：%2<byte value="xd"/>ファイルは元のままです。<byte value="xd"/>｢新保存｣で新しい名前のファイルに保存して下さい。</source>
-        <translation> %1 could not be saved,<byte value="xd"/>because the present file cannot be kept in the .versions folder: %2<byte value="xd"/>The file is unchanged.<byte value="xd"/>Use &quot;New&quot; to save under a new name.</translation>
+        <translation>%1 could not be saved,<byte value="xd"/>because the present file cannot be kept in the .versions folder: %2<byte value="xd"/>The file is unchanged.<byte value="xd"/>Use &quot;New&quot; to save under a new name.</translation>
     </message>
     <message>
         <source>&#x3000;「%1」はファイル名に使えません。<byte value="xd"/>%2<byte value="xd"/>何も保存していません。</source>
-        <translation> &quot;%1&quot; cannot be used as a file name.<byte value="xd"/>%2<byte value="xd"/>Nothing was saved.</translation>
+        <translation>&quot;%1&quot; cannot be used as a file name.<byte value="xd"/>%2<byte value="xd"/>Nothing was saved.</translation>
     </message>
     <message>
         <source>★ファイル選択★</source>
@@ -700,7 +851,7 @@
     </message>
     <message>
         <source>ｴﾃﾞｨｯﾄ中ﾌｧｲﾙ</source>
-        <translation>Editing</translation>
+        <translation>Being edited</translation>
     </message>
     <message>
         <source>大会名</source>
@@ -720,7 +871,7 @@
     </message>
     <message>
         <source>初期化</source>
-        <translation>Reset</translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>倉庫へｺﾋﾟｰ</source>
@@ -790,11 +941,11 @@
     </message>
     <message>
         <source>&#x3000;花火大会を開催します。ロードするデータを選んで下さい。エディット中のデータは失われますのでご注意ください。</source>
-        <translation>&#x3000;A fireworks show starts. Choose the data to load. Mind that the data being edited will be lost.</translation>
+        <translation>A fireworks show starts. Choose the data to load. Mind that the data being edited will be lost.</translation>
     </message>
     <message>
         <source>&#x3000;花火ファイル(*.tov)が見つかりません。<byte value="xd"/>花火大会を開催するには花火ファイルが必要です。</source>
-        <translation>&#x3000;No show file (*.tov) was found.<byte value="xd"/>A fireworks show needs a show file.</translation>
+        <translation>No show file (*.tov) was found.<byte value="xd"/>A fireworks show needs a show file.</translation>
     </message>
     <message>
         <source>今のモードとデータはそのままです。</source>
@@ -802,7 +953,7 @@
     </message>
     <message>
         <source>&#x3000;%1 をロードできないので花火大会を開催できません。<byte value="xd"/>%2<byte value="xd"/>%3</source>
-        <translation>&#x3000;%1 cannot be loaded, so the fireworks show cannot start.<byte value="xd"/>%2<byte value="xd"/>%3</translation>
+        <translation>%1 cannot be loaded, so the fireworks show cannot start.<byte value="xd"/>%2<byte value="xd"/>%3</translation>
     </message>
     <message>
         <source>読み込めません：</source>
@@ -877,7 +1028,7 @@
     </message>
     <message>
         <source> 大会のデータを設定します。大会名、作者名は２０文字まで。ひとことは５０文字までです。</source>
-        <translation> Title and author: 20 letters, note: 100; full-width characters count twice.</translation>
+        <translation>Title, author: 20 letters; note: 100 (half in Japanese).</translation>
     </message>
     <message>
         <source>大会名</source>
@@ -908,27 +1059,27 @@
     </message>
     <message>
         <source>&#x3000;○位置・・・画面左下を原点にとして、花火の起爆の位置を決定します。</source>
-        <translation>&#x3000;○Position: where the firework bursts, measured from the bottom left corner of the sky.</translation>
+        <translation>  ○Across, Height: where the firework bursts, measured from the bottom left corner of the sky.</translation>
     </message>
     <message>
         <source>&#x3000;○初速・・・花火の重心の起爆瞬間の速さを決定します。</source>
-        <translation>&#x3000;○Velocity: the speed of the firework&apos;s centre at the moment it bursts.</translation>
+        <translation>  ○Fly: the speed of the firework's centre at the moment it bursts, positive to the right and upward.</translation>
     </message>
     <message>
         <source>&#x3000;○風・・・・・左から右、下から上、に吹くときを正として、風の速さを決定します。</source>
-        <translation>&#x3000;○Wind: the speed of the wind, positive when it blows from left to right and from bottom to top.</translation>
+        <translation>  ○Wind: the speed of the wind, positive when it blows from left to right and from bottom to top.</translation>
     </message>
     <message>
         <source>&#x3000;○重力・・・右方向、下方向を正として重力の大きさを決定します。</source>
-        <translation>&#x3000;○Gravity: the strength of gravity, positive to the right and downwards.</translation>
+        <translation>  ○Grav (gravity): the strength of gravity, positive to the right and downward.</translation>
     </message>
     <message>
         <source>&#x3000;●求心力・火花を「花火の起爆点に吸い寄せる」力を決定します。</source>
-        <translation>&#x3000;●Pull: a force that draws the sparks back toward the point where the firework burst.</translation>
+        <translation>  ●Pull in: a force that draws the sparks back toward the point where the firework burst.</translation>
     </message>
     <message>
         <source>&#x3000;●抵抗・・・空気抵抗です。０以外の時は火花のその方向の速さが段々小さくなります。</source>
-        <translation>&#x3000;●Drag: air resistance. When it is not 0, the sparks slow down little by little in that direction.</translation>
+        <translation>  ●Drag: air resistance. When it is not 0, the sparks slow down little by little in that direction.</translation>
     </message>
     <message>
         <source>「ひろがり」</source>
@@ -940,19 +1091,19 @@
     </message>
     <message>
         <source>&#x3000;○整射・・・・・起爆時の花火の中心点から、各火花がきれいに外に向かって広がります。</source>
-        <translation>&#x3000;○Even: every spark flies neatly outward from the centre of the burst.</translation>
+        <translation>  ○Even: every spark flies neatly outward from the centre of the burst.</translation>
     </message>
     <message>
         <source>&#x3000;○乱射・・・・・各火花は、さまざまな方向に広がります。</source>
-        <translation>&#x3000;○Rand: the sparks fly off in all sorts of directions.</translation>
+        <translation>  ○Wild: the sparks fly off in all sorts of directions.</translation>
     </message>
     <message>
         <source>&#x3000;○横、縦・・・横、縦それぞれの方向へのひろがりの大きさを決定します。</source>
-        <translation>&#x3000;○X, Y: how far the sparks spread across, and up and down.</translation>
+        <translation>  ○Wide, High: how far the sparks spread across, and up and down.</translation>
     </message>
     <message>
         <source>&#x3000;●最低半径・・・この値が１００％のときは、火花が図形の周を描く形に広がります。値を小さくすると図形の内部も描く形に広がるようになります。(この場合火花が少ないと、整射でも花火は乱れた形になり始めます。)</source>
-        <translation>&#x3000;●Min rad. (minimum radius): at 100% the sparks spread out along the outline of the figure. Smaller values make them fill the inside of the figure as well. (With few sparks, even an Even burst then starts to look ragged.)</translation>
+        <translation>  ●Hollow (minimum radius): at 100% the sparks spread out along the outline of the figure. Smaller values make them fill the inside of the figure as well. (With few sparks, even an Even burst then starts to look ragged.)</translation>
     </message>
     <message>
         <source>「起爆時の火花の並び」</source>
@@ -964,15 +1115,15 @@
     </message>
     <message>
         <source>&#x3000;○整円・・・円周上に等間隔で並べます。</source>
-        <translation>&#x3000;○Even: at equal spacing on a circle.</translation>
+        <translation>  ○Even: at equal spacing on a circle.</translation>
     </message>
     <message>
         <source>&#x3000;○乱円・・・円周上にランダムな間隔で並べます。</source>
-        <translation>&#x3000;○Rand: at random spacing on a circle.</translation>
+        <translation>  ○Odd: at random spacing on a circle.</translation>
     </message>
     <message>
         <source>&#x3000;●最低半径・・・値が１００%のときは図形の周上に火花を並べます。値を小さくすると、図形の内部にも並べていくようになります。</source>
-        <translation>&#x3000;●Min rad. (minimum radius): at 100% the sparks are placed on the outline of the figure. Smaller values place them inside the figure as well.</translation>
+        <translation>  ●Hollow (minimum radius): at 100% the sparks are placed on the outline of the figure. Smaller values place them inside the figure as well.</translation>
     </message>
     <message>
         <source>「火幅」</source>
@@ -984,19 +1135,19 @@
     </message>
     <message>
         <source>&#x3000;○最初・・・起爆時の火幅の値を決定します。</source>
-        <translation>&#x3000;○First: the flame width at the burst.</translation>
+        <translation>  ○First: the flame width at the burst.</translation>
     </message>
     <message>
         <source>&#x3000;○最後・・・最終的な火幅の値を決定します。</source>
-        <translation>&#x3000;○Last: the flame width at the end.</translation>
+        <translation>  ○Last: the flame width at the end.</translation>
     </message>
     <message>
         <source>&#x3000;○変化率・「最初」から「最後」の幅まで、どれくらいの割合で変化するかを決定します。</source>
-        <translation>&#x3000;○Rate: how quickly the width changes from First to Last.</translation>
+        <translation>  ○Rate: how quickly the width changes from First to Last.</translation>
     </message>
     <message>
         <source>「花火の設定」</source>
-        <translation>“Firework settings”</translation>
+        <translation>“Sparks and timing”</translation>
     </message>
     <message>
         <source>花火の様々な要素を決定します。</source>
@@ -1004,35 +1155,35 @@
     </message>
     <message>
         <source>&#x3000;○ぶれ・・・・・火花のぶれの大きさを、縦横毎に設定します。</source>
-        <translation>&#x3000;○Jitter: how much the sparks jitter, across and up and down.</translation>
+        <translation>  ○Jitter: how much the sparks jitter, across and up and down.</translation>
     </message>
     <message>
         <source>&#x3000;○右回転・・・火花の曲がる方向を決定します。(正にすると右に回転します）</source>
-        <translation>&#x3000;○Spin: which way the sparks curve. (Positive turns them clockwise.)</translation>
+        <translation>  ○Spin: which way the sparks curve. (Positive turns them clockwise.)</translation>
     </message>
     <message>
         <source>&#x3000;○しっぽ・・・火花が残す残影(しっぽ)の長さを決定します。</source>
-        <translation>&#x3000;○Tail: the length of the trail (tail) each spark leaves.</translation>
+        <translation>  ○Tail: the length of the trail (tail) each spark leaves.</translation>
     </message>
     <message>
         <source>&#x3000;○火花数・・・火花の数を決定します。(あまり多くすると処理が遅くなります。)</source>
-        <translation>&#x3000;○Sparks: the number of sparks. (Too many slow everything down.)</translation>
+        <translation>  ○Sparks: the number of sparks. (Too many slow everything down.)</translation>
     </message>
     <message>
         <source>&#x3000;●強制鎮火・火花を強制的に消すまでの時間をﾀｰﾝ数で指定します。(永遠に終わらない花火の存在を防ぎます。)</source>
-        <translation>&#x3000;●Cut off: the turns after which the sparks are put out. (No firework goes on for ever.)</translation>
+        <translation>  ●Turns max (forced end): the turn at which the sparks are put out at the latest. (No firework goes on for ever.)</translation>
     </message>
     <message>
         <source>&#x3000;●ウェイト・全体の進行を意図的に遅くするときに使います。なるべく１のままにしましょう。</source>
-        <translation>&#x3000;●Wait: slows the whole firework down on purpose. Keep it at 1 if you can.</translation>
+        <translation>  ●Delay: slows the whole firework down on purpose. Keep it at 1 if you can.</translation>
     </message>
     <message>
         <source> （※強制鎮火について）</source>
-        <translation> (*About Cut off)</translation>
+        <translation> (About the forced end)</translation>
     </message>
     <message>
         <source>普通は花火が画面下方に消えるか火幅が０になるとと次の花火が打ち上げられますが、設定によっては花火が落下せず火も消えないものを作ることができます。そういった花火に終わりをもたらすのが強制鎮火です。設定したターンに達すると、強制的に鎮火し次の花火を打ち上げます。</source>
-        <translation>Normally the next firework starts when the sparks fall off the bottom of the sky or their flame width reaches 0, but some settings make a firework that neither falls nor goes out. Cut off ends such a firework: at the turn you set, its sparks are put out and the next one is launched.</translation>
+        <translation>Normally the next firework starts when the sparks fall off the bottom of the sky or their flame width reaches 0, but some settings make a firework that neither falls nor goes out. The forced end ends such a firework: at the turn you set in Turns max, its sparks are put out and the next one is launched.</translation>
     </message>
     <message>
         <source>「色」</source>
@@ -1044,31 +1195,31 @@
     </message>
     <message>
         <source>&#x3000;○基本色・・・基本となる火花の色を決定します。</source>
-        <translation>&#x3000;○Base: the base colour of the sparks.</translation>
+        <translation>  ○Base: the base colour of the sparks.</translation>
     </message>
     <message>
         <source>&#x3000;○イン・・・最初は暗く、だんだん明るくなります。</source>
-        <translation>&#x3000;○In: dark at first, then brighter and brighter.</translation>
+        <translation>  ○Fade in: dark at first, then brighter and brighter.</translation>
     </message>
     <message>
         <source>&#x3000;○アウト・・・最初は明るく、だんだん暗くなります。</source>
-        <translation>&#x3000;○Out: bright at first, then darker and darker.</translation>
+        <translation>  ○Fade out: bright at first, then darker and darker.</translation>
     </message>
     <message>
         <source>&#x3000;○単色・・・基本色のみで明るさの変化もありません。</source>
-        <translation>&#x3000;○Plain: the base colour only, with no change in brightness.</translation>
+        <translation>  ○Steady: the base colour only, with no change in brightness.</translation>
     </message>
     <message>
         <source>&#x3000;○マーブル・・明るさがランダムに変化します。</source>
-        <translation>&#x3000;○Marble: the brightness changes at random.</translation>
+        <translation>  ○Flicker: the brightness changes at random.</translation>
     </message>
     <message>
         <source>&#x3000;○多色・・・各火花に１色づつ、様々な色が割り当てられます。</source>
-        <translation>&#x3000;○Multi: each spark gets a colour of its own, of many colours.</translation>
+        <translation>  ○Mixed: each spark gets a colour of its own, of many colours.</translation>
     </message>
     <message>
         <source>&#x3000;○乱色・・・すべての色がランダムに変化します。</source>
-        <translation>&#x3000;○Random: every colour changes at random.</translation>
+        <translation>  ○Random: every colour changes at random.</translation>
     </message>
     <message>
         <source>「サウンド」</source>
@@ -1080,23 +1231,23 @@
     </message>
     <message>
         <source>&#x3000;○音・・・爆発する花火の音色を決定します。</source>
-        <translation>&#x3000;○Sound: the sound of the exploding firework.</translation>
+        <translation>  ○Sound: the sound of the exploding firework.</translation>
     </message>
     <message>
         <source>&#x3000;●距離・・・・・観客席から花火までの距離です。大きくすると、音が届くのが遅くなります。</source>
-        <translation>&#x3000;●Dist. (distance): the distance from the audience to the firework. The larger it is, the later the sound arrives.</translation>
+        <translation>  ●Away (distance): the distance from the audience to the firework. The larger it is, the later the sound arrives.</translation>
     </message>
     <message>
         <source>&#x3000;○火花を止めない・・・音と花火が同時に進行します。</source>
-        <translation>&#x3000;○Keep sparks: the sound and the firework go on together.</translation>
+        <translation>  ○Sparks go on: the sound and the firework go on together.</translation>
     </message>
     <message>
         <source>&#x3000;○火花を止める・・・音が鳴りやむまで火花が静止します。</source>
-        <translation>&#x3000;○Stop sparks: the sparks stand still until the sound has finished.</translation>
+        <translation>  ○Sparks stop: the sparks stand still until the sound has finished.</translation>
     </message>
     <message>
         <source>&#x3000;※ただし、花火が終了･鎮火した時点で音が鳴っていない場合、｢距離｣に関わらず音を鳴らし、次の花火をうちあげます。</source>
-        <translation>&#x3000;*But when the sound has not played by the time the firework ends or is cut off, it plays then, whatever the distance, and the next firework is launched.</translation>
+        <translation>  Note: when the sound has not played by the time the firework ends or is put out, it plays then, whatever the distance, and the next firework is launched.</translation>
     </message>
     <message>
         <source>「ファイル関係」</source>
@@ -1104,19 +1255,19 @@
     </message>
     <message>
         <source>&#x3000;○新保存・・・新たに花火データファイル(.tov)を作成し、そこにデータをセーブします。</source>
-        <translation>&#x3000;○New: creates a new show file (.tov) and saves the data in it.</translation>
+        <translation>  ○New: creates a new show file (.tov) and saves the data in it.</translation>
     </message>
     <message>
         <source>&#x3000;○読込・・・ファイル選択で選ばれている花火データファイルを読み込みます。</source>
-        <translation>&#x3000;○Load: loads the show file chosen in the file selection.</translation>
+        <translation>  ○Load: loads the show file chosen in the file selection.</translation>
     </message>
     <message>
         <source>&#x3000;○保存・・・ファイル選択で選ばれている花火データファイルにエディット中のデータを上書きします。</source>
-        <translation>&#x3000;○Save: writes the data being edited over the show file chosen in the file selection.</translation>
+        <translation>  ○Save: writes the data being edited over the show file chosen in the file selection.</translation>
     </message>
     <message>
         <source>※｢保存｣ではエディット中ファイル名に関わらず、ファイル選択で選ばれているファイル名に保存します。</source>
-        <translation>*&quot;Save&quot; saves to the file chosen in the file selection, whatever the name of the file being edited.</translation>
+        <translation>Note: &quot;Save&quot; saves to the file chosen in the file selection, whatever the name of the file being edited.</translation>
     </message>
     <message>
         <source>  ○大会ﾃﾞｰﾀ設定・・・エディット中の花火大会のデータ(大会名、作者名、ひとこと)を入力します。</source>
@@ -1124,11 +1275,11 @@
     </message>
     <message>
         <source>  ○初期化・・・エディット中のデータを全て初期化します。(ファイル選択で選ばれているファイルとは関係ありません)</source>
-        <translation>  ○Reset: resets all the data being edited. (The file chosen in the file selection is not touched.)</translation>
+        <translation>  ○Clear: clears all the data being edited. (The file chosen in the file selection is not touched.)</translation>
     </message>
     <message>
         <source>※エディットモードでは、メモリ上に１００個のデータがあり、それらをエディットしています。花火を一個作る毎にセーブする必要はありません。</source>
-        <translation>*In edit mode there are 100 fireworks in memory, and those are what you edit. There is no need to save after every firework you make.</translation>
+        <translation>Note: in edit mode there are 100 fireworks in memory, and those are what you edit. There is no need to save after every firework you make.</translation>
     </message>
     <message>
         <source>（「花火選択」リストから他の花火を選んでも、今エディットした花火のデータは消えません。）</source>
@@ -1144,31 +1295,31 @@
     </message>
     <message>
         <source>&#x3000;倉庫は、他のＮｏに花火データをコピーするのに使います。</source>
-        <translation>&#x3000;The store is for copying a firework to another No.</translation>
+        <translation>  The store is for copying a firework to another No.</translation>
     </message>
     <message>
         <source>&#x3000;１，コピー元の花火をクリックします。</source>
-        <translation>&#x3000;1. Click the firework to copy.</translation>
+        <translation>  1. Click the firework to copy.</translation>
     </message>
     <message>
         <source>&#x3000;２，「倉庫へコピー」ボタンを押します。</source>
-        <translation>&#x3000;2. Press the &quot;Copy to store&quot; button.</translation>
+        <translation>  2. Press the &quot;Copy to store&quot; button.</translation>
     </message>
     <message>
         <source>&#x3000;３，コピー先のＮｏをクリックします。</source>
-        <translation>&#x3000;3. Click the No. to copy to.</translation>
+        <translation>  3. Click the No. to copy to.</translation>
     </message>
     <message>
         <source>&#x3000;４，「倉庫からコピー」ボタンを押します。</source>
-        <translation>&#x3000;4. Press the &quot;Copy from store&quot; button.</translation>
+        <translation>  4. Press the &quot;Copy from store&quot; button.</translation>
     </message>
     <message>
         <source>&#x3000;※倉庫は、異なるファイル間での花火のコピーにも使えます。</source>
-        <translation>&#x3000;*The store can also copy fireworks between different files.</translation>
+        <translation>  Note: the store can also copy fireworks between different files.</translation>
     </message>
     <message>
         <source>&#x3000;&#x3000;ただし、花火大会モードにすると倉庫は初期化されます。</source>
-        <translation>&#x3000;&#x3000;But it is cleared when you start a fireworks show.</translation>
+        <translation>    But it is cleared when you start a fireworks show.</translation>
     </message>
     <message>
         <source>「各モードの説明」</source>
@@ -1176,15 +1327,15 @@
     </message>
     <message>
         <source>&#x3000;○花火大会・・・花火データファイル(.tov)をロードし、いろいろな方法で花火大会を行います。</source>
-        <translation>&#x3000;○Fireworks show: loads a show file (.tov) and plays it as a fireworks show, in order or at random.</translation>
+        <translation>  ○Fireworks show: loads a show file (.tov) and plays it as a fireworks show, in order or at random.</translation>
     </message>
     <message>
         <source>&#x3000;○エディットモード・・・花火をエディットします。</source>
-        <translation>&#x3000;○Edit mode: for designing fireworks.</translation>
+        <translation>  ○Edit mode: for designing fireworks.</translation>
     </message>
     <message>
         <source>※エディットモードでは様々な要素を決定します。それぞれの要素の意味を知るには、★★マークで挟まれた文字枠をクリックしてください。</source>
-        <translation>*In edit mode you set the many features of a firework. To learn what one means, click a frame or caption written between ★ marks.</translation>
+        <translation>Note: in edit mode you set the many features of a firework. To learn what one means, click a frame or caption written between ★ marks.</translation>
     </message>
     <message>
         <source>「ウィンドウサイズの変更」</source>
@@ -1204,15 +1355,15 @@
     </message>
     <message>
         <source>&#x3000;(注)「２」の方法の場合は、横縦比が理想値(800:600)になりません。</source>
-        <translation>&#x3000;(Note) With way 2, the aspect ratio is not the ideal one (800:600).</translation>
+        <translation>  Note: with way 2, the aspect ratio is not the ideal one (4:3, as 800 x 600).</translation>
     </message>
     <message>
         <source>この場合は、メニューの「縦横比を揃える」を実行してください。</source>
-        <translation>Then choose &quot;Set the aspect ratio to 8:6&quot; from the menu.</translation>
+        <translation>Then choose &quot;Set the aspect ratio to 4:3&quot; from the menu.</translation>
     </message>
     <message>
         <source>&#x3000;花火データは、８００ｘ６００ドットの夜空に描かれるように作られています。</source>
-        <translation>&#x3000;Fireworks are designed to be drawn on a night sky of 800 x 600 dots.</translation>
+        <translation>  Fireworks are designed to be drawn on a night sky of 800 x 600 dots.</translation>
     </message>
     <message>
         <source>最もデータに忠実な花火を見るにはウィンドウをリアルサイズにしてください。</source>
@@ -1220,18 +1371,18 @@
     </message>
     <message>
         <source>花火設定、リストの各ウィンドウの大きさも可変です。ディスプレイにあわせてご使用ください。</source>
-        <translation>The firework settings window can be made taller or shorter too. Size it to suit your display.</translation>
+        <translation>The firework editor window can be made taller or shorter too. Size it to suit your display.</translation>
     </message>
 </context>
 <context>
     <name>ModeSwitch</name>
     <message>
         <source>&#x3000;エディット中です。<byte value="xd"/>花火大会を開催すると、セーブしていないデータは失われます。<byte value="xd"/>必要ならばセーブを行ってから開催しましょう。</source>
-        <translation>&#x3000;You are editing.<byte value="xd"/>Starting a fireworks show loses the data you have not saved.<byte value="xd"/>Save first if you need to.</translation>
+        <translation>You are editing.<byte value="xd"/>Starting a fireworks show loses the data you have not saved.<byte value="xd"/>Save first if you need to.</translation>
     </message>
     <message>
         <source>&#x3000;%1 を読み直せませんでした。<byte value="xd"/>%2<byte value="xd"/>メモリ上のデータのままエディットモードに入ります。</source>
-        <translation>&#x3000;%1 could not be read again.<byte value="xd"/>%2<byte value="xd"/>Edit mode starts with the data in memory.</translation>
+        <translation>%1 could not be read again.<byte value="xd"/>%2<byte value="xd"/>Edit mode starts with the data in memory.</translation>
     </message>
     <message>
         <source>&#x3000;エディット中です。<byte value="xd"/>%1 が渡されました。花火大会を開催しますか？<byte value="xd"/>セーブしていないデータは .versions/unsaved に残ります。</source>
@@ -1253,22 +1404,22 @@
     <name>UnsavedEdits</name>
     <message>
         <source>&#x3000;保存していない変更を .versions/unsaved に残せませんでした。<byte value="xd"/>%1<byte value="xd"/>このまま続けると、その変更はなくなります。よろしいですか？</source>
-        <translation> The unsaved changes could not be kept in .versions/unsaved.<byte value="xd"/>%1<byte value="xd"/>If you go on, those changes will be lost. Go on?</translation>
+        <translation>The unsaved changes could not be kept in .versions/unsaved.<byte value="xd"/>%1<byte value="xd"/>If you go on, those changes will be lost. Go on?</translation>
     </message>
     <message>
         <source>&#x3000;前回の Velmora は正しく終了しなかったので、セーブしていなかったデータを<byte value="xd"/>[%1] として復元しました。<byte value="xd"/>エディットモードの花火リストウィンドウで [%1] を選んで｢読込｣を押すと、続きをエディットできます。</source>
-        <translation>　Velmora did not end normally last time, so the data you had not saved<byte value="xd"/>was restored as [%1].<byte value="xd"/>To edit on, choose [%1] in the Firework list window of Edit mode and press Load.</translation>
+        <translation>Velmora did not end normally last time, so the data you had not saved<byte value="xd"/>was restored as [%1].<byte value="xd"/>To edit on, choose [%1] in the Firework list window of Edit mode and press Load.</translation>
     </message>
     <message>
         <source>&#x3000;前回の Velmora は正しく終了しなかったので、セーブしていなかったデータを復元しようとしましたが、できませんでした。<byte value="xd"/>%1<byte value="xd"/>データはショーフォルダの %2 に残っていて、次の起動でもう一度復元を試みます。</source>
-        <translation>　Velmora did not end normally last time; the data you had not saved could not be restored.<byte value="xd"/>%1<byte value="xd"/>It stays in %2 of the show folder, and the next start tries again.</translation>
+        <translation>Velmora did not end normally last time; the data you had not saved could not be restored.<byte value="xd"/>%1<byte value="xd"/>It stays in %2 of the show folder, and the next start tries again.</translation>
     </message>
 </context>
 <context>
     <name>SecondStart</name>
     <message>
         <source>&#x3000;このショーフォルダでは、もう Velmora が動いていますが、応答がありません。<byte value="xd"/>%1<byte value="xd"/>動いている Velmora を終了してから、もう一度起動してください。</source>
-        <translation>　Velmora is already running on this show folder, but does not answer.<byte value="xd"/>%1<byte value="xd"/>End the running Velmora, then start it again.</translation>
+        <translation>Velmora is already running on this show folder, but does not answer.<byte value="xd"/>%1<byte value="xd"/>End the running Velmora, then start it again.</translation>
     </message>
 </context>
 <context>

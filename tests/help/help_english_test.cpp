@@ -50,9 +50,12 @@ TEST_F(HelpInEnglish, EveryTopicKeepsItsLinesIndentsAndMarks) {
             EXPECT_EQ(english.isEmpty(), japanese.isEmpty());
             if (japanese.isEmpty()) continue;
             EXPECT_NE(english, japanese);
-            EXPECT_EQ(Lead(english), Lead(japanese)) << english.toStdString();
-            for (QChar c : english) // no Japanese left in the English text but the marks and spaces
-                EXPECT_TRUE(c.unicode() < 0x3000 || c == QChar(u'\u3000')) << english.toStdString();
+            // English indents as English does: two ordinary spaces where the Japanese has an
+            // ideographic one.
+            EXPECT_EQ(Lead(english), QString(Lead(japanese)).replace(QChar(u'\u3000'), QStringLiteral("  ")))
+                << english.toStdString();
+            for (QChar c : english) // no Japanese left in the English text but the marks
+                EXPECT_LT(c.unicode(), 0x3000) << english.toStdString();
         }
     }
 }
@@ -64,7 +67,7 @@ TEST_F(HelpInEnglish, TheWindowShowsTheEnglishTopicUnderAnEnglishCaption) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Firework help   ○simple  ●harder"));
     EXPECT_EQ(window->LbT->text(), QStringLiteral("“Colour”"));
     EXPECT_TRUE(window->BodyText.startsWith(
-        QStringLiteral("Sets the colour of the sparks and how it changes.\r　○Base: ")))
+        QStringLiteral("Sets the colour of the sparks and how it changes.\r  ○Base: ")))
         << window->BodyText.toStdString();
 }
 

@@ -200,9 +200,9 @@ TEST_F(DebianPackage, ProgramStartsFromThePackagesLauncherAndShowsTheNightSky) {
 // it the window's legacy name is not UTF-8, so the Japanese side is checked through C.UTF-8.)
 TEST_F(DebianPackage, ProgramSpeaksEnglishUnderAnEnglishLocale) {
     ExpectPackagedProgramShowsTheSky(Root(), {{"LANG", "en_US.UTF-8"}},
-                                     QStringLiteral("Velmora  (400x300 dots)"));
+                                     QStringLiteral("Velmora (400x300 dots)"));
     ExpectPackagedProgramShowsTheSky(Root(), {{"LANG", "C.UTF-8"}, {"LANGUAGE", "en"}},
-                                     QStringLiteral("Velmora  (400x300 dots)"));
+                                     QStringLiteral("Velmora (400x300 dots)"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -82,6 +84,34 @@ TEST(InterfaceLanguage, EveryTranslationHasItsLineAndEveryLineItsTranslation) {
     EXPECT_EQ(made, listed);
     EXPECT_NE(std::find(std::begin(InterfaceLanguages), std::end(InterfaceLanguages), FallbackLanguage),
               std::end(InterfaceLanguages));
+}
+
+// A translation indents as its language does: none of its texts begins with the ideographic space
+// that indents the Japanese ones (nor holds one anywhere).
+TEST(InterfaceLanguage, NoTranslationHoldsTheIdeographicSpaceOfTheJapaneseIndent) {
+    const QDir folder(QStringLiteral(VELMORA_TRANSLATIONS_SOURCE));
+    const QStringList files = folder.entryList({QStringLiteral("velmora_*.ts")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QXmlStreamReader xml(&file);
+        QString source;
+        int translations = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                ++translations;
+                EXPECT_FALSE(text.contains(QChar(u'\u3000')))
+                    << name.toStdString() << ": " << text.toStdString() << "\n  for " << source.toStdString();
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << name.toStdString() << ": " << xml.errorString().toStdString();
+        EXPECT_GT(translations, 100) << name.toStdString();
+    }
 }
 
 } // namespace
