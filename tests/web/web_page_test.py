@@ -459,7 +459,7 @@ class PageLanguage(unittest.TestCase):
                                 ' [m.querySelector(".message-title").textContent,'
                                 ' m.querySelector(".message-text").textContent,'
                                 ' m.querySelector("button").textContent])')
-            self.assertEqual(got, [['Load', '\u3000broken.tov cannot be loaded, so the fireworks show cannot start.\n'
+            self.assertEqual(got, [['Load', 'broken.tov cannot be loaded, so the fireworks show cannot start.\n'
                                     'The file is too short (it is not a show file, or it is damaged).\n'
                                     'The mode and the data stay as they are.', 'OK']])
             self.assertEqual(page.errors, [])
