@@ -110,7 +110,9 @@ FrmCmd::FrmCmd(QWidget* parent) : QWidget(parent) {
     move(EditorFirstLeftTwips / TwipsPerPixel, EditorFirstTopTwips / TwipsPerPixel);
 
     // Behind the frames, so it is created first.
-    Label4 = new QLabel(QStringLiteral("0"), this);
+    // The column always covers it, so it is never seen: it lives outside the window, as the hidden
+    // button does, so that screen readers do not read a stray "0" either.
+    Label4 = new QLabel(QStringLiteral("0"), NeverShownHolder(this));
     Label4->setGeometry(176, 704, 33, 17);
     MakeNameRow();
     MakeFrames();
@@ -467,7 +469,7 @@ void FrmCmd::Fill() {
     if (std::isnan(Fireworks[CurrentNo].ColorEffect)) Fireworks[CurrentNo].ColorEffect = float(effectIndex);
 
     const std::u16string name = Fireworks[CurrentNo].Name.Text();
-    const QString text = QString::fromUtf16(name.data(), qsizetype(name.size()));
+    const QString text = WithoutFilling(QString::fromUtf16(name.data(), qsizetype(name.size())));
     if (TextNam->text() == text)
         TextNam_Change(); // setting the same text raises no change, but the list entry is still rewritten
     else

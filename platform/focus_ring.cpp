@@ -34,5 +34,8 @@ void ShowFocusRing(QApplication& app) {
             ring->setPalette(palette);
         }
         ring->setWidget(now);
+        // Above the control's neighbours, so that the next row (made after it) does not hide the
+        // ring's lower edge; the ring draws only its border and takes no clicks.
+        ring->raise();
     });
 }

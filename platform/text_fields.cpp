@@ -59,9 +59,15 @@ void LimitToFieldBytes(QLineEdit* box, int bytes, const QString& fieldName) {
     box->setValidator(new FieldBytesValidator(box, bytes, fieldName));
 }
 
+QString WithoutFilling(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' ')) --end;
+    return text.left(end);
+}
+
 void SetFieldText(QLineEdit* box, const QString& text) {
     const QValidator* validator = box->validator();
     box->setValidator(nullptr);
-    box->setText(text);
+    box->setText(WithoutFilling(text));
     box->setValidator(validator);
 }

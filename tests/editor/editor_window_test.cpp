@@ -6,9 +6,12 @@
 #include "engine/globals.h"
 #include "files/file_list.h"
 #include "files/frm_list.h"
+#include "platform/focus_ring.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFocusFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +21,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -167,6 +172,63 @@ TEST_F(EditorTest, OptionButtonsStandInScreenOrderWithTheirIndices) {
 
 // ---- Name ----
 
+// The box shows and edits the name alone, read so by screen readers; the record keeps its 20 bytes
+// padded as before, and typing at the end of the name is taken.
+TEST_F(EditorTest, TheNameBoxHoldsTheNameWithoutItsFillingAndTypingAtItsEndIsTaken) {
+    Current().Name.Assign(u"紅牡丹");
+    const FireworkData before = Current();
+    FillEditor();
+    EXPECT_EQ(w->TextNam->text(), QStringLiteral("紅牡丹"));
+    EXPECT_EQ(std::memcmp(&Current().Name, &before.Name, sizeof before.Name), 0) << "filling changes no byte";
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(w->TextNam);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->text(QAccessible::Value), QStringLiteral("紅牡丹"));
+
+    w->TextNam->setFocus();
+    w->TextNam->end(false);
+    QTest::keyClicks(w->TextNam, QStringLiteral("X"));
+    EXPECT_EQ(w->TextNam->text(), QStringLiteral("紅牡丹X"));
+    FireworkData typed = before;
+    typed.Name.Assign(u"紅牡丹X"); // the bytes a name assigned whole gets: the text, then spaces
+    EXPECT_EQ(std::memcmp(&Current().Name, &typed.Name, sizeof typed.Name), 0);
+}
+
+// Nothing of the editor is read that is not seen: the scroll value's label, always behind the
+// column, is not in the window.
+TEST_F(EditorTest, TheLabelBehindTheColumnIsNotInTheWindow) {
+    EXPECT_NE(w->Label4->window(), w);
+    QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(editor, nullptr);
+    std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* a) {
+        EXPECT_NE(a->object(), w->Label4);
+        for (int k = 0; k < a->childCount(); ++k)
+            if (QAccessibleInterface* c = a->child(k)) walk(c);
+    };
+    walk(editor);
+}
+
+// The ring round a focused bar stands above the rows after it, so its lower edge is never hidden.
+TEST_F(EditorTest, TheFocusRingOfABarIsAboveTheNextRow) {
+    static const bool ringShown = (ShowFocusRing(*qApp), true); // as the program's main does
+    ASSERT_TRUE(ringShown);
+    w->show();
+    for (int i : {0, 2, 5, 28, 10, 12, 22, 14, 18, 29}) {
+        SCOPED_TRACE(i);
+        w->Hsc1[i]->setFocus();
+        QApplication::processEvents();
+        QWidget* frame = w->Hsc1[i]->parentWidget();
+        QFocusFrame* ring = frame->findChild<QFocusFrame*>();
+        ASSERT_NE(ring, nullptr);
+        const QObjectList order = frame->children(); // bottom to top
+        const qsizetype at = order.indexOf(ring);
+        for (qsizetype k = at + 1; k < order.size(); ++k)
+            if (auto* above = qobject_cast<QWidget*>(order[k]); above && above->isVisible()) {
+                EXPECT_FALSE(above->geometry().intersects(ring->geometry()))
+                    << above->metaObject()->className() << " covers it";
+            }
+    }
+}
+
 TEST_F(EditorTest, TypingANameStopsAtTwentyBytesAndNeverRelaunches) {
     w->TextNam->clear();
     QTest::keyClicks(w->TextNam, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"));
@@ -285,7 +347,7 @@ TEST_F(EditorTest, OpeningShowsTheCurrentFireworkWithTheSkyDependentRanges) {
     EXPECT_TRUE(IsEditorOpen());
     EXPECT_EQ(w->Hsc1[1]->value(), 450);
     EXPECT_EQ(Box(5), QStringLiteral("-3"));
-    EXPECT_EQ(w->TextNam->text(), QStringLiteral("しだれ柳                "));
+    EXPECT_EQ(w->TextNam->text(), QStringLiteral("しだれ柳")); // without the spaces that fill the field
     EXPECT_EQ(w->Hsc1[12]->maximum(), 1600);
     EXPECT_EQ(w->Hsc1[13]->maximum(), 1200);
     EXPECT_EQ(w->Hsc1[3]->minimum(), -100);

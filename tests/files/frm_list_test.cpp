@@ -101,7 +101,8 @@ TEST_F(ListWindowTest, AClickOnAnyEntryEvenTheCurrentOneRelaunchesItOnce) {
         click(row);
         EXPECT_EQ(CurrentNo, row);
         EXPECT_EQ(LaunchCount, before + 1);
-        EXPECT_EQ(EditorWindow()->TextNam->text(), Name20("前の名前")) << "the editor is filled again";
+        EXPECT_EQ(EditorWindow()->TextNam->text(), QStringLiteral("前の名前"))
+            << "the editor is filled again";
     }
 }
 

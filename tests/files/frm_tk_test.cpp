@@ -1,6 +1,7 @@
 // The show data dialog: live binding to ShowHeader, the field widths, and the title label on ＯＫ.
 #include "files/frm_list.h"
 #include "files/frm_tk.h"
+#include "platform/text_fields.h"
 #include "tests/files/show_folder_fixture.h"
 #include "tests/support/window_tests.h"
 
@@ -20,14 +21,16 @@ class ShowDataTest : public ShowFolderTest {
     }
 };
 
-TEST_F(ShowDataTest, OpeningShowsEveryCharacterAndOkWithoutTypingChangesNothing) {
+// The boxes show the texts without the spaces that fill the fields; the fields keep their bytes.
+TEST_F(ShowDataTest, OpeningShowsTheTextsWithoutTheirFillingAndOkWithoutTypingChangesNothing) {
     MakeShow("a.tov", "夏祭り");
     ASSERT_TRUE(ReadShowFile("a.tov").ok());
     const QByteArray before = HeaderBytesNow();
     FrmTk dialog;
-    EXPECT_EQ(dialog.Text1->text(), QString("夏祭り title").leftJustified(20, u' '));
-    EXPECT_EQ(dialog.Text2->text().size(), 20);
-    EXPECT_EQ(dialog.Text3->text().size(), 100);
+    EXPECT_EQ(dialog.Text1->text(), QString("夏祭り title"));
+    EXPECT_FALSE(dialog.Text2->text().endsWith(u' '));
+    EXPECT_FALSE(dialog.Text3->text().endsWith(u' '));
+    EXPECT_EQ(HeaderBytesNow(), before) << "opening changes no byte";
     QTest::mouseClick(dialog.Command1, Qt::LeftButton);
     EXPECT_EQ(HeaderBytesNow(), before);
 }
@@ -53,16 +56,27 @@ TEST_F(ShowDataTest, EachFieldAndItsBoxKeepTheCharactersThatFitTheFieldsBytes) {
     }
 }
 
-TEST_F(ShowDataTest, TypingAfterTheFillingSpacesIsCutOffUntilTheyAreDeleted) {
-    FrmTk dialog;
-    dialog.show();
-    dialog.Text1->setFocus();
-    dialog.Text1->end(false);
-    QTest::keyClicks(dialog.Text1, "late");
-    EXPECT_EQ(ShowHeader.Title.Text(), std::u16string(20, u' '));
-    dialog.Text1->selectAll();
-    QTest::keyClicks(dialog.Text1, "Hanabi");
-    EXPECT_EQ(QString::fromStdU16String(ShowHeader.Title.Text()), QString("Hanabi").leftJustified(20, u' '));
+// Typing at the end of a box is taken (no filling stands in its way), and the field is padded again.
+TEST_F(ShowDataTest, TypingAtTheEndOfABoxIsTakenAndTheFieldPaddedAgain) {
+    ShowHeader.Title.Assign(u"夏");
+    int beeps = 0;
+    static int* counter = nullptr;
+    counter = &beeps;
+    void (*oldBeep)() = FieldLimitBeep;
+    FieldLimitBeep = [] { ++*counter; };
+    {
+        FrmTk dialog;
+        dialog.show();
+        EXPECT_EQ(dialog.Text1->text(), QStringLiteral("夏"));
+        dialog.Text1->setFocus();
+        dialog.Text1->end(false);
+        QTest::keyClicks(dialog.Text1, "late");
+        EXPECT_EQ(dialog.Text1->text(), QStringLiteral("夏late"));
+        EXPECT_EQ(QString::fromStdU16String(ShowHeader.Title.Text()),
+                  QString("夏late").leftJustified(20, u' '));
+    }
+    FieldLimitBeep = oldBeep;
+    EXPECT_EQ(beeps, 0);
 }
 
 TEST_F(ShowDataTest, ListTitleLabelFollowsOnlyOnOk) {

@@ -9,6 +9,7 @@
 #include "files/show_history.h"
 #include "files/unsaved_edits.h"
 #include "platform/form_parts.h"
+#include "platform/text_fields.h"
 #include "store/show_versions.h"
 #include "tests/files/show_folder_fixture.h"
 
@@ -340,14 +341,14 @@ TEST_F(HistoryTest, TheShowDataDialogTakesItsKeysForItsOwnTypingAndWhatCameBefor
         Type(d->Text1, QStringLiteral("七夕"));
         Type(d->Text2, QStringLiteral("織姫")); // the same opening: the same step
         Press(d, CtrlZ);
-        EXPECT_EQ(d->Text1->text(), title);
+        EXPECT_EQ(d->Text1->text(), WithoutFilling(title));
         EXPECT_EQ(FixedTextString(ShowHeader.Title), title);
-        EXPECT_EQ(d->Text2->text(), QStringLiteral("A author").leftJustified(20, u' '));
+        EXPECT_EQ(d->Text2->text(), QStringLiteral("A author"));
         Press(d, CtrlZ); // on to the editor's step behind the dialog
         EXPECT_EQ(editor->Hsc1[0]->value(), moved - 1);
         Press(d, CtrlShiftZ);
         Press(d, CtrlY);
-        EXPECT_EQ(d->Text1->text(), QStringLiteral("七夕").leftJustified(20, u' '));
+        EXPECT_EQ(d->Text1->text(), QStringLiteral("七夕"));
         EXPECT_EQ(editor->Hsc1[0]->value(), moved);
         Click(d->Command1);
     });
@@ -391,7 +392,7 @@ TEST_F(HistoryTest, UndoingAChangeOfAnotherFireworkMakesItCurrentFirst) {
     EXPECT_EQ(RecordBytesOf(Fireworks[12]), twelveMoved);
     EXPECT_EQ(list->List1->currentRow(), 12);
     EXPECT_TRUE(list->List1->item(12)->isSelected());
-    EXPECT_EQ(editor->TextNam->text(), QStringLiteral("A12").leftJustified(20, u' '));
+    EXPECT_EQ(editor->TextNam->text(), QStringLiteral("A12"));
     EXPECT_EQ(list->List1->item(12)->text(), QStringLiteral("12:A12").leftJustified(23, u' '));
     EXPECT_EQ(editor->Hsc1[0]->value(), int(Fireworks[12].PosX));
     EXPECT_EQ(LaunchCount - launches, 1);
