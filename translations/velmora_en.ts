@@ -1544,35 +1544,35 @@
     </message>
     <message>
         <source>&#x3000;%1 を開けませんでした。<byte value="xd"/>%2<byte value="xd"/>キューはそのままです。</source>
-        <translation>&#x3000;%1 could not be opened.<byte value="xd"/>%2<byte value="xd"/>The cues stay as they are.</translation>
+        <translation>%1 could not be opened.<byte value="xd"/>%2<byte value="xd"/>The cues stay as they are.</translation>
     </message>
     <message>
         <source>&#x3000;%1 はショーと同じフォルダにありません。<byte value="xd"/>キューファイルには音楽の名前だけを書くので、音楽はショーファイルの隣に置いてください。</source>
-        <translation>&#x3000;%1 is not in the show&apos;s folder.<byte value="xd"/>The cue file holds only the music&apos;s name, so put the music beside the show file.</translation>
+        <translation>%1 is not in the show&apos;s folder.<byte value="xd"/>The cue file holds only the music&apos;s name, so put the music beside the show file.</translation>
     </message>
     <message>
         <source>&#x3000;キューファイルの音楽 %1 が見つかりません。<byte value="xd"/>%2<byte value="xd"/>キューはそのまま残ります。「音楽を開く...」で音楽を選んでください。</source>
-        <translation>&#x3000;The cue file&apos;s music %1 cannot be found.<byte value="xd"/>%2<byte value="xd"/>The cues are kept as they are. Choose the music with Open music....</translation>
+        <translation>The cue file&apos;s music %1 cannot be found.<byte value="xd"/>%2<byte value="xd"/>The cues are kept as they are. Choose the music with Open music....</translation>
     </message>
     <message>
         <source>&#x3000;%1 は、キューを置いたときの音楽と違います（ハッシュが一致しません）。<byte value="xd"/>キューはそのまま残ります。</source>
-        <translation>&#x3000;%1 is not the music the cues were laid on (its hash differs).<byte value="xd"/>The cues are kept as they are.</translation>
+        <translation>%1 is not the music the cues were laid on (its hash differs).<byte value="xd"/>The cues are kept as they are.</translation>
     </message>
     <message>
         <source>&#x3000;キューファイル %1 を読めませんでした。<byte value="xd"/>%2<byte value="xd"/>ファイルはそのまま残ります。保存すると新しいキューで置き換えます。</source>
-        <translation>&#x3000;The cue file %1 could not be read.<byte value="xd"/>%2<byte value="xd"/>The file stays as it is. Saving replaces it with the new cues.</translation>
+        <translation>The cue file %1 could not be read.<byte value="xd"/>%2<byte value="xd"/>The file stays as it is. Saving replaces it with the new cues.</translation>
     </message>
     <message>
         <source>&#x3000;キューファイル %1 を保存できませんでした。<byte value="xd"/>%2<byte value="xd"/>ファイルは元のままです。</source>
-        <translation>&#x3000;The cue file %1 could not be saved.<byte value="xd"/>%2<byte value="xd"/>The file is as it was.</translation>
+        <translation>The cue file %1 could not be saved.<byte value="xd"/>%2<byte value="xd"/>The file is as it was.</translation>
     </message>
     <message>
         <source>&#x3000;先に「音楽を開く...」で音楽を選んでください。</source>
-        <translation>&#x3000;First choose the music with Open music....</translation>
+        <translation>First choose the music with Open music....</translation>
     </message>
     <message>
         <source>%1&#x3000;%2 BPM&#x3000;カーソル %3&#x3000;キュー %4</source>
-        <translation>%1&#x3000;%2 BPM&#x3000;cursor %3&#x3000;cues %4</translation>
+        <translation>%1 %2 BPM cursor %3 cues %4</translation>
     </message>
     <message>
         <source>（音楽なし）</source>
