@@ -5,13 +5,18 @@
 #include "store/descriptor.h"
 #include "store/file_replace.h"
 #include "store/file_result.h"
+#include "store/show_names.h"
+#include "store/show_versions.h"
+#include "store/version_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,10 +187,88 @@ bool ReadCueFile(const std::string& path, double musicSeconds, CueSheet& sheet, 
     return ParseCueSheet(text, musicSeconds, sheet, why);
 }
 
+namespace {
+
+// "YYYYMMDD-HHMMSSZ-N.cues": the number N, or -1 for any other name.
+long long CueVersionNumber(const std::string& name) {
+    const size_t ext = sizeof CueFileExtension - 1;
+    if (name.size() < 18 + ext || name.compare(name.size() - ext, ext, CueFileExtension) != 0) return -1;
+    if (name[8] != '-' || name[15] != 'Z' || name[16] != '-') return -1;
+    for (size_t i = 0; i < 15; ++i)
+        if (i != 8 && (name[i] < '0' || name[i] > '9')) return -1;
+    long long n = 0;
+    for (size_t i = 17; i < name.size() - ext; ++i) {
+        if (name[i] < '0' || name[i] > '9' || n > 1'000'000'000) return -1;
+        n = n * 10 + (name[i] - '0');
+    }
+    return name.size() - ext > 17 ? n : -1;
+}
+
+bool SameText(const std::string& path, const std::string& text) {
+    CueSheet unused;
+    std::string bytes;
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (!fd.open() || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != off_t(text.size()))
+        return false;
+    bytes.resize(text.size());
+    size_t got = 0;
+    return ReadAt(fd, reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(), 0, got).ok() &&
+           got == bytes.size() && bytes == text;
+}
+
+} // namespace
+
+FileResult KeepPreviousCueFile(const std::string& path, std::time_t now) {
+    using namespace version_folder;
+    UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (!fd.open()) return errno == ENOENT ? FileResult{} : Fail(errno, path);
+    if (fstat(fd, &st) != 0) return Fail(errno, path);
+    if (!S_ISREG(st.st_mode) || st.st_size > LargestCueFile) return {}; // the writer refuses it
+    std::string text(size_t(st.st_size), '\0');
+    size_t got = 0;
+    if (FileResult r = ReadAt(fd, reinterpret_cast<uint8_t*>(text.data()), text.size(), 0, got); !r.ok())
+        return r;
+    text.resize(got);
+
+    std::string name = FileNameOf(path);
+    name.resize(name.size() - std::min(name.size(), sizeof CueFileExtension - 1));
+    const std::string folderName = VersionFolderName(name + ShowExtension);
+    if (folderName.empty()) return {};
+    const std::string showFolder = FolderOf(path);
+    if (FileResult r = MakeVersionDir(showFolder, folderName); !r.ok()) return r;
+    const std::string dir = VersionDir(showFolder, folderName);
+    std::vector<std::string> names;
+    if (FileResult r = FolderNames(dir, names); !r.ok()) return r;
+    std::vector<std::pair<long long, std::string>> kept;
+    for (const std::string& f : names)
+        if (const long long n = CueVersionNumber(f); n >= 0) kept.push_back({n, f});
+    std::sort(kept.begin(), kept.end());
+    if (!kept.empty() && SameText(Join(dir, kept.back().second), text)) return {}; // the newest already
+    long long number = kept.empty() ? 1 : kept.back().first + 1;
+    const Source source{reinterpret_cast<const uint8_t*>(text.data()), text.size(), -1};
+    for (int tries = 0;; ++tries, ++number) {
+        std::string written;
+        const FileResult r = WriteInto(dir, source, UtcStamp(now) + "Z-" + std::to_string(number),
+                                       CueFileExtension, false, written, 1);
+        if (r.ok()) {
+            kept.push_back({number, written});
+            break;
+        }
+        if (r.sysError != EEXIST || tries >= 100) return r;
+    }
+    // The newest as many as the show keeps of its own.
+    for (size_t i = 0; i + VersionsKept < kept.size(); ++i) ::unlink(Join(dir, kept[i].second).c_str());
+    return {};
+}
+
 bool WriteCueFile(const std::string& path, const CueSheet& sheet, std::string& why) {
     const std::string text = CueSheetText(sheet);
     ReplaceTarget target;
     FileResult r = FindReplaceTarget(path, target, false);
+    // What the save replaces is kept first; a copy that cannot be kept stops the save.
+    if (r.ok()) r = KeepPreviousCueFile(path, std::time(nullptr));
     if (r.ok()) r = ReplaceFileWith(target, text.data(), text.size());
     if (!r.ok()) why = FileErrorText(r.error);
     return r.ok();

@@ -11,6 +11,9 @@
 //   15.000 7
 #pragma once
 
+#include "store/file_result.h"
+
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -49,4 +52,9 @@ std::string ShowFileOfCues(const std::string& cuesPath);
 
 // Reads and writes a cue file by the store's rules: whole or nothing, with a reason on failure.
 bool ReadCueFile(const std::string& path, double musicSeconds, CueSheet& sheet, std::string& why);
+// A save first keeps the bytes it replaces in the show's version folder, as a show's save does:
+// .versions/NAME/YYYYMMDD-HHMMSSZ-N.cues, the newest 50; a file that cannot be kept is not replaced.
 bool WriteCueFile(const std::string& path, const CueSheet& sheet, std::string& why);
+// Keeps the cue file at `path`, when there is one, as the newest version of its show (unless the
+// newest holds these very bytes).
+FileResult KeepPreviousCueFile(const std::string& path, std::time_t now);

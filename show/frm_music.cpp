@@ -8,7 +8,9 @@
 #include "show/frm_music.h"
 
 #include "core/context.h"
+#include "core/play_loop.h"
 #include "core/show_start.h"
+#include "core/sky_ticks.h"
 #include "core/tick_timer.h"
 #include "engine/globals.h"
 #include "music/cue_file.h"
@@ -16,6 +18,8 @@
 #include "music/music_show.h"
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
+#include "platform/music_output.h"
+#include "platform/tick_clock.h"
 #include "platform/window_calls.h"
 #include "store/file_replace.h"
 
@@ -31,13 +35,16 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUndoStack>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <sys/stat.h>
 
 std::function<QString()> MusicFileDialogHook;
+void (*MusicTickRun)(double due, double heard) = nullptr;
 
 namespace {
 
@@ -75,8 +82,16 @@ const char* const NoMusicForAuto =
 // %1 the music, %2 its tempo, %3 the cursor's time, %4 the cues.
 const char* const StatusText = QT_TRANSLATE_NOOP("FrmMusic", "%1　%2 BPM　カーソル %3　キュー %4");
 const char* const NoMusicText = QT_TRANSLATE_NOOP("FrmMusic", "（音楽なし）");
+const char* const NoMusicDevice =
+    QT_TRANSLATE_NOOP("FrmMusic", "　音楽を鳴らせませんでした（%1）。\r花火だけを再生します。");
 const char* const UnsavedTitle =
     QT_TRANSLATE_NOOP("FrmMusic", "保存していないキューの変更があります。閉じますか？");
+
+int64_t NowNsSteady() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QString Tr(const char* text) {
     return QCoreApplication::translate("FrmMusic", text);
@@ -86,6 +101,8 @@ constexpr uint32_t MeasureSeed = 1; // the dry runs' random source, as velmora-r
 constexpr int WindowWidth = 760, TimeLineHeight = 220;
 constexpr int WaveTop = 4, WaveHeight = 110, LaneTop = 124, LaneHeight = 60, RulerTop = 192;
 constexpr double PixelsPerSecond = 40;
+constexpr int PlayRate = 44100; // the music's device
+constexpr int SkyStepMs = 5;    // how often the sky looks at the music's clock
 
 struct MusicWindowState {
     FrmMusic* form = nullptr;
@@ -106,6 +123,22 @@ struct MusicWindowState {
     bool dragging = false;
     double grabOffset = 0;
     std::vector<MusicCue> dragBefore;
+    // Playing: the music on its own device, the sky stepped on the music's clock.
+    MusicAudio audio; // the decoded track at PlayRate, for the output
+    bool playing = false;
+    QTimer* clock = nullptr;
+    size_t nextLaunch = 0; // of M.launches
+    bool flying = false;   // a firework of the show is in the air
+    FireworkPlay play;
+    double tickAt = 0;      // the show's time of the last tick run
+    double cutAt = 0;       // when the next launch ends the one in the air
+    double startedAt = 0;   // the show's time the play began at
+    int64_t startedNs = 0;  // and when, for playing without music
+    bool withMusic = false; // the music device runs
+    // What the play changes of the program, put back when it stops.
+    int16_t playMode = 0, currentNo = 0, randomLaunch = 0;
+    int skyWidth = 0, skyHeight = 0;
+    bool fake = false, skyClock = false;
 };
 MusicWindowState M;
 
@@ -142,6 +175,8 @@ void Reschedule() {
 }
 
 void Refresh();
+void StartPlaying(double from);
+void StopPlaying();
 
 void SetCues(const std::vector<MusicCue>& cues, int selected) {
     M.sheet.cues = cues;
@@ -265,9 +300,10 @@ void KeepPeaks(const MusicAudio& audio) {
 bool LoadMusic(const std::string& path, std::string& why) {
     MusicAnalysis analysis;
     MusicAudio audio;
-    if (!AnalyseMusicFile(path, 22050, analysis, &audio, why)) return false;
+    if (!AnalyseMusicFile(path, PlayRate, analysis, &audio, why)) return false;
     M.analysis = std::move(analysis);
     KeepPeaks(audio);
+    M.audio = std::move(audio);
     M.musicPath = path;
     M.haveMusic = true;
     return true;
@@ -278,6 +314,7 @@ void ForgetMusic() {
     M.musicPath.clear();
     M.analysis = MusicAnalysis{};
     M.peaks.clear();
+    M.audio = MusicAudio{};
 }
 
 // The show's cue file, read again: a damaged one and music that is missing or changed are said,
@@ -411,6 +448,10 @@ bool TimeLineMouse(QEvent* event) {
             M.grabOffset = t - M.sheet.cues[size_t(cue)].seconds;
         } else {
             M.cursor = std::max(0.0, TimeAt(x));
+            if (M.playing) {
+                StopPlaying();
+                StartPlaying(M.cursor);
+            }
             Refresh();
         }
         return true;
@@ -507,11 +548,152 @@ void Refresh() {
     if (M.selected >= 0)
         cue = QStringLiteral("%1 %2").arg(Clock(M.sheet.cues[size_t(M.selected)].seconds)).arg(number);
     f->PicTime->setAccessibleDescription(cue);
-    f->setWindowTitle(Tr(Caption) + (M.history->isClean() ? QString() : QStringLiteral(" *")));
+    f->setWindowTitle(Tr(Caption) + (!M.history || M.history->isClean() ? QString() : QStringLiteral(" *")));
+    f->CmdPlay->setEnabled(!M.playing);
+    f->CmdStop->setEnabled(M.playing);
     f->PicTime->update();
 }
 
+// ---- Playing ----
+
+// The show's time being heard: the music's own clock while it plays, else the interface's.
+double HeardSeconds() {
+    if (M.withMusic) {
+        const int64_t frame = MusicOutputFrame();
+        if (frame >= 0) return double(frame) / PlayRate;
+    }
+    return M.startedAt + double(NowNsSteady() - M.startedNs) / 1e9;
+}
+
+// The next tick of the firework in the air: its show time, by its timer's interval.
+double NextTickAt() {
+    const PlayPhase phase = NextPhase(M.play);
+    const int interval = phase == PlayPhase::Shell ? Playback.Timer2.Interval : Playback.Timer1.Interval;
+    return M.tickAt + ClassicTicksFor(interval) * ClassicTickMs / 1000;
+}
+
+// The sounds the last tick made, into the music at their tick's time.
+void PassSounds(double at) {
+    for (const WavePlay& w : Playback.recordedWaves)
+        if (M.withMusic) MixIntoMusicOutput(w.file, int64_t(std::llround(at * PlayRate)));
+    Playback.recordedWaves.clear();
+}
+
+void StopPlaying();
+
+// Runs every launch and tick due by now on the music's clock, as velmora-render lays them on a
+// video's time line: each shell at its launch, the one in the air ended by the next launch.
+void StepSky() {
+    const double now = HeardSeconds();
+    bool drew = false;
+    for (;;) {
+        const double nextLaunch = M.nextLaunch < M.launches.size() ? M.launches[M.nextLaunch].launch : 1e300;
+        const double nextTick = M.flying ? NextTickAt() : 1e300;
+        if (std::min(nextLaunch, nextTick) > now) break;
+        if (nextLaunch <= nextTick) {
+            const ScheduledLaunch& l = M.launches[M.nextLaunch++];
+            M.cutAt = M.nextLaunch < M.launches.size() ? M.launches[M.nextLaunch].launch : 1e300;
+            StartFireworkAlone(l.number, M.skyWidth, M.skyHeight, MeasureSeed, M.play);
+            M.tickAt = l.launch;
+            M.flying = true;
+            PassSounds(l.launch);
+        } else {
+            const PlayTick tick = StepFirework(M.play);
+            M.tickAt = nextTick;
+            if (tick.last) {
+                // The burst's last turn relaunches it, as edit mode does: that launch sound is
+                // no part of the show.
+                std::erase_if(Playback.recordedWaves,
+                              [](const WavePlay& w) { return w.file.rfind("bomb", 0) == 0; });
+            }
+            PassSounds(nextTick);
+            if (MusicTickRun) MusicTickRun(nextTick, now);
+            const PlayPhase phase = NextPhase(M.play);
+            if (phase != PlayPhase::Shell && phase != PlayPhase::Burst) M.flying = false;
+        }
+        drew = true;
+    }
+    if (drew && Playback.window && Playback.window->refreshSky) Playback.window->refreshSky();
+    M.cursor = now;
+    if (M.form) {
+        if (now > ShowSeconds() + 1 && !M.flying && M.nextLaunch >= M.launches.size()) {
+            StopPlaying();
+            return;
+        }
+        ScrollTo(now);
+        Refresh();
+    }
+}
+
+void StartPlaying(double from) {
+    if (M.playing) return;
+    MeasureFireworks(); // the show may have changed since
+    M.launches = ScheduleCues(M.sheet, M.spans);
+    // The sky is the music's now: edit mode's replay and its clock rest until the play stops.
+    M.playMode = PlayMode;
+    M.currentNo = CurrentNo;
+    M.randomLaunch = RandomLaunch;
+    M.skyWidth = Playback.Sky.width;
+    M.skyHeight = Playback.Sky.height;
+    M.fake = Playback.useFake;
+    M.skyClock = Playback.Timer1.clock || Playback.Timer2.clock;
+    ClearSky();
+    DisableTimer1();
+    SetTimerEnabled(Playback.Timer2, false);
+    DetachSkyClock();
+    StopWave();
+    UseRecordingWavePlayer(true); // the fireworks' sounds go into the music's stream
+    // Fireworks launched before `from` that would still be in the air are left out: the sky starts
+    // with the first launch from there on.
+    M.nextLaunch = 0;
+    while (M.nextLaunch < M.launches.size() && M.launches[M.nextLaunch].launch < from) ++M.nextLaunch;
+    M.flying = false;
+    M.startedAt = from;
+    M.startedNs = NowNsSteady();
+    M.withMusic = false;
+    if (M.haveMusic) {
+        std::string why;
+        const int64_t trackStart = int64_t(std::llround(M.sheet.offset * PlayRate));
+        M.withMusic = StartMusicOutput(&M.audio.samples, PlayRate, trackStart,
+                                       int64_t(std::llround(from * PlayRate)), why);
+        if (!M.withMusic)
+            MsgBox(Tr(NoMusicDevice).arg(QString::fromStdString(why)), QStringLiteral("Caution"));
+        M.startedNs = NowNsSteady();
+    }
+    M.playing = true;
+    if (M.clock) M.clock->start(SkyStepMs);
+    StepSky();
+}
+
+void StopPlaying() {
+    if (!M.playing) return;
+    M.playing = false;
+    if (M.clock) M.clock->stop();
+    StopMusicOutput();
+    M.withMusic = false;
+    M.flying = false;
+    Playback.recordedWaves.clear();
+    UseRecordingWavePlayer(M.fake);
+    PlayMode = M.playMode;
+    CurrentNo = M.currentNo;
+    RandomLaunch = M.randomLaunch;
+    for (TickTimer* t : {&Playback.Timer1, &Playback.Timer2}) SetTimerEnabled(*t, false);
+    if (M.skyWidth > 0 && M.skyHeight > 0) SkyResize(Playback.Sky, M.skyWidth, M.skyHeight);
+    if (M.skyClock && SkyOwner()) AttachSkyClock(SkyOwner());
+    // Back to what edit mode plays: the current firework, over and again.
+    if (PlayMode == PlayEditMode) Relaunch();
+    Refresh();
+}
+
 } // namespace
+
+double MusicPlaySeconds() {
+    return M.playing ? M.tickAt : -1;
+}
+
+double MusicHeardSeconds() {
+    return M.playing ? HeardSeconds() : -1;
+}
 
 // ---- The form ----
 
@@ -542,9 +724,9 @@ FrmMusic::FrmMusic(QWidget* parent) : QWidget(parent, Qt::Window) {
     HScroll1->setAccessibleName(Tr(TimeLineName));
     LbStatus = MakeLabel(this, QString(), QRect(8, 44 + TimeLineHeight + 24, WindowWidth - 16, 24));
     for (QPushButton* b : {CmdOpen, CmdAuto, CmdPlay, CmdStop, CmdSave}) b->setAccessibleName(b->text());
-    // Playing comes in a later step; until then the buttons stay hidden.
-    CmdPlay->hide();
-    CmdStop->hide();
+    M.clock = new QTimer(this);
+    M.clock->setTimerType(Qt::PreciseTimer);
+    connect(M.clock, &QTimer::timeout, this, [] { StepSky(); });
     setTabOrder(CmdOpen, CmdAuto);
     setTabOrder(CmdAuto, CmdPlay);
     setTabOrder(CmdPlay, CmdStop);
@@ -563,8 +745,10 @@ FrmMusic::FrmMusic(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     // The sky owns the window and may go first (at the end, or in a test).
     connect(this, &QObject::destroyed, [] {
+        M.clock = nullptr;
         M.form = nullptr;
         M.history = nullptr;
+        StopPlaying();
     });
     M.history = new QUndoStack(this);
     connect(M.history, &QUndoStack::cleanChanged, this, [] { Refresh(); });
@@ -616,9 +800,13 @@ void FrmMusic::CmdAuto_Click() {
     EditCues(std::move(cues), -1);
 }
 
-void FrmMusic::CmdPlay_Click() {}
+void FrmMusic::CmdPlay_Click() {
+    StartPlaying(M.cursor);
+}
 
-void FrmMusic::CmdStop_Click() {}
+void FrmMusic::CmdStop_Click() {
+    StopPlaying();
+}
 
 void FrmMusic::CmdSave_Click() {
     std::string why;
@@ -735,5 +923,5 @@ QUndoStack* MusicHistory() {
     return M.history;
 }
 bool MusicPlaying() {
-    return false;
+    return M.playing;
 }

@@ -56,6 +56,13 @@ int SelectedMusicCue(); // -1: none
 void SelectMusicCue(int index);
 QUndoStack* MusicHistory();
 bool MusicPlaying();
+// While playing: the show's time of the last tick the sky ran, and of the music being heard.
+double MusicPlaySeconds();
+double MusicHeardSeconds();
+
+// Measured runs: each tick of the sky while playing, its time on the show's time line and the
+// music's time when it ran (both seconds).
+extern void (*MusicTickRun)(double due, double heard);
 
 // Tests choose the music file instead of a person: the hook returns the path (empty: cancel).
 extern std::function<QString()> MusicFileDialogHook;

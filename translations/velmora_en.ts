@@ -1579,6 +1579,10 @@
         <translation>(no music)</translation>
     </message>
     <message>
+        <source>&#x3000;音楽を鳴らせませんでした（%1）。<byte value="xd"/>花火だけを再生します。</source>
+        <translation>　The music could not be played (%1).<byte value="xd"/>The fireworks play without it.</translation>
+    </message>
+    <message>
         <source>保存していないキューの変更があります。閉じますか？</source>
         <translation>There are changes to the cues that are not saved. Close anyway?</translation>
     </message>

@@ -7,10 +7,12 @@
 #include "music/music_show.h"
 
 #include "engine/globals.h"
+#include "store/descriptor.h"
 #include "store/show_file.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -162,6 +164,42 @@ TEST(CueFile, TextRoundTripsWhateverTheLocale) {
     std::string why;
     ASSERT_TRUE(ParseCueSheet("velmora-cues 1\n# made by hand\n\n" + text.substr(15), 20, back, why)) << why;
     EXPECT_EQ(CueSheetText(back), text);
+}
+
+// What a save replaces is kept beside the show's own versions, once, and a version folder that
+// cannot be made stops the save with the file as it was.
+TEST(CueFile, ASaveKeepsTheBytesItReplacesInTheShowsVersions) {
+    Scratch s;
+    const std::string path = s / "hanabi.cues";
+    CueSheet a;
+    a.music = "m.ogg";
+    a.cues = {{1, 2}};
+    CueSheet b = a;
+    b.cues = {{2, 3}};
+    std::string why;
+    auto kept = [&] {
+        std::vector<std::string> texts;
+        std::vector<std::string> names;
+        if (!FolderNames(s / ".versions/hanabi", names).ok()) return texts;
+        std::sort(names.begin(), names.end());
+        for (const std::string& n : names) {
+            std::ifstream in(s / (".versions/hanabi/" + n), std::ios::binary);
+            texts.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        return texts;
+    };
+    ASSERT_TRUE(WriteCueFile(path, a, why)) << why;
+    EXPECT_TRUE(kept().empty()); // a new file replaces nothing
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(WriteCueFile(path, b, why)) << why;
+    EXPECT_EQ(kept(), (std::vector<std::string>{CueSheetText(a), CueSheetText(b)}));
+
+    ASSERT_EQ(std::system(("rm -rf '" + s / ".versions/hanabi" + "'").c_str()), 0);
+    WriteText(s / ".versions/hanabi", "not a folder");
+    EXPECT_FALSE(WriteCueFile(path, a, why));
+    EXPECT_FALSE(why.empty());
+    CueSheet back;
+    ASSERT_TRUE(ReadCueFile(path, 0, back, why)) << why;
+    EXPECT_EQ(CueSheetText(back), CueSheetText(b));
 }
 
 struct BadSheet {

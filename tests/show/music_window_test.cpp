@@ -179,6 +179,29 @@ TEST_F(MusicWindowTest, OpenAutoMoveUndoAndSave) {
     for (size_t i = 0; i < laid.size(); ++i) EXPECT_NEAR(saved.cues[i].seconds, laid[i], 0.0005);
 }
 
+// Play runs the sky on the music's clock, the cues' fireworks one after another; Stop gives the sky
+// back to edit mode's replay of the current firework.
+TEST_F(MusicWindowTest, PlayFollowsTheCuesAndStopGivesEditModeBack) {
+    OpenWithTrack();
+    w->CmdAuto->click();
+    ASSERT_GE(MusicCueCount(), 1);
+    const long launches = LaunchCount;
+    w->CmdPlay->click();
+    ASSERT_TRUE(MusicPlaying());
+    EXPECT_FALSE(w->CmdPlay->isEnabled());
+    // Until the sky has run ticks past the first cue's burst.
+    const double firstBurst = MusicCueSeconds(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return MusicPlaySeconds() > firstBurst; }, 30000));
+    EXPECT_GT(LaunchCount, launches);
+    EXPECT_GE(MusicHeardSeconds(), MusicPlaySeconds());
+    w->CmdStop->click();
+    EXPECT_FALSE(MusicPlaying());
+    EXPECT_EQ(PlayMode, PlayEditMode);
+    EXPECT_EQ(ShowPath, "show.tov");
+    EXPECT_TRUE(Playback.Timer2.Enabled); // edit mode's relaunch of the current firework
+    EXPECT_TRUE(Playback.useFake);
+}
+
 // What the window finds beside the show when it opens: each case is told in one box, and the
 // cue file stays byte for byte as it was.
 TEST_F(MusicWindowTest, BadMusicAndCueFilesAreToldAndKept) {
