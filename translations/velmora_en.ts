@@ -1580,7 +1580,7 @@
     </message>
     <message>
         <source>&#x3000;音楽を鳴らせませんでした（%1）。<byte value="xd"/>花火だけを再生します。</source>
-        <translation>　The music could not be played (%1).<byte value="xd"/>The fireworks play without it.</translation>
+        <translation>The music could not be played (%1).<byte value="xd"/>The fireworks play without it.</translation>
     </message>
     <message>
         <source>保存していないキューの変更があります。閉じますか？</source>
