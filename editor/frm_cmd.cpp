@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -423,23 +424,24 @@ void FrmCmd::Fill() {
         if (i == SwatchBar) SetSwatch(f.BaseColor);
         if (i == WidthFirstBar || i == WidthLastBar) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
 
-        // A value no bar can show (only a damaged file holds one) is clamped onto the bar and the
-        // clamped value is written back, so the record and the editor agree again.
+        // A value beyond the bar (a file written by another tool, or damaged) stands at the bar's
+        // end while the box shows the value the firework has; the record keeps it until the person
+        // changes this row, which is then one step of the history like any other.
         const int lo = Hsc1[i]->minimum(), hi = Hsc1[i]->maximum();
-        const bool damaged = !(v >= float(lo) && v <= float(hi));
+        const bool beyond = !(v >= float(lo) && v <= float(hi));
         const double target =
             std::isnan(v) ? 0.0 : std::clamp(std::nearbyint(double(v)), double(lo), double(hi));
-        const int before = Hsc1[i]->value();
-        Hsc1[i]->setValue(std::clamp(int(target), lo, hi)); // runs Hsc1_Change when the bar moves
-        if (damaged) {
-            if (Hsc1[i]->value() == before) Hsc1_Change(i);
+        if (beyond) {
+            const QSignalBlocker quiet(Hsc1[i]);
+            Hsc1[i]->setValue(std::clamp(int(target), lo, hi));
         } else {
-            Label2[i]->setText(ValueText(v));
+            Hsc1[i]->setValue(std::clamp(int(target), lo, hi)); // runs Hsc1_Change when the bar moves
         }
+        Label2[i]->setText(ValueText(v));
     }
 
     // Selecting a button that was not selected runs its click handler, which relaunches for the first
-    // three groups. An index that names no button is clamped onto the group and written back.
+    // three groups. An index that names no button shows the nearest one and stays in the record.
     const FireworkData& f = Fireworks[CurrentNo];
     const float effect = f.ColorEffect;
     const int effectIndex = std::isnan(effect) ? 0 : int(std::clamp(std::floor(double(effect)), -1.0, 6.0));
@@ -455,18 +457,18 @@ void FrmCmd::Fill() {
         const Selection& s = selections[g];
         const int k = std::clamp(s.index, 0, s.count - 1);
         QAbstractButton* b = s.group->button(k);
-        if (!b->isChecked()) {
-            b->setChecked(true);
-        } else if (k != s.index) {
-            // Already showing the clamped button: write it back without the click's relaunch.
-            FireworkData& w = Fireworks[CurrentNo];
-            if (g == 0) w.SpreadMode = int16_t(k);
-            if (g == 1) w.Arrangement = int16_t(k);
-            if (g == 2) w.ColorEffect = float(k);
-            if (g == 3) w.StopSparks = int16_t(k);
+        const bool named = k == s.index && !(g == 2 && !(effect == float(k)));
+        if (named) {
+            if (!b->isChecked()) b->setChecked(true);
+            continue;
+        }
+        const QSignalBlocker quiet(s.group);
+        b->setChecked(true);
+        if (g == 2) { // what Option3_Click does besides writing the record
+            Label6[SwatchBar]->setVisible(k < 4);
+            Hsc1[SwatchBar]->setEnabled(k < 4);
         }
     }
-    if (std::isnan(Fireworks[CurrentNo].ColorEffect)) Fireworks[CurrentNo].ColorEffect = float(effectIndex);
 
     const std::u16string name = Fireworks[CurrentNo].Name.Text();
     const QString text = WithoutFilling(QString::fromUtf16(name.data(), qsizetype(name.size())));

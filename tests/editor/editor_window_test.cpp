@@ -6,6 +6,7 @@
 #include "engine/globals.h"
 #include "files/file_list.h"
 #include "files/frm_list.h"
+#include "files/show_history.h"
 #include "platform/focus_ring.h"
 
 #include <QAccessible>
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -315,25 +317,39 @@ INSTANTIATE_TEST_SUITE_P(
                  3}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EditorTest, ADamagedRecordIsClampedOntoTheControlsAndWrittenBack) {
+// A value beyond a bar or an option group (a file written by velmora-tov or another program, or
+// damaged) is shown as it is and kept: filling the editor changes no byte of the record, and only
+// the person's own change of that row changes it, as one undoable step.
+TEST_F(EditorTest, AValueBeyondItsBarIsShownAndKeptUntilThatRowIsChanged) {
     FireworkData& f = Current();
     f.PosX = 900;
     f.GravY = std::nanf("");
-    f.SparkCount = -5;
+    f.SparkCount = 300;
     f.BaseColor = 40;
     f.SpreadMode = 9;
     f.ColorEffect = std::nanf("");
     f.StopSparks = -3;
+    const FireworkData before = f;
+    const int launches = Launches();
     FillEditor();
-    EXPECT_EQ(f.PosX, 800);
-    EXPECT_EQ(Box(0), QStringLiteral("800"));
-    EXPECT_EQ(f.GravY, 0);
-    EXPECT_EQ(f.SparkCount, 1);
-    EXPECT_EQ(f.BaseColor, 15);
-    EXPECT_EQ(f.SpreadMode, 3);
-    EXPECT_EQ(f.ColorEffect, 0);
-    EXPECT_EQ(f.StopSparks, 0);
+    EXPECT_EQ(std::memcmp(&f, &before, sizeof f), 0) << "filling the editor changed the record";
+    EXPECT_EQ(Box(0), QStringLiteral("900"));
+    EXPECT_EQ(w->Hsc1[0]->value(), 800);
+    const int sparks = 17; // 火花数
+    EXPECT_EQ(Box(sparks), QStringLiteral("300"));
+    EXPECT_EQ(w->Hsc1[sparks]->value(), 130);
     EXPECT_EQ(Loading, 0);
+    EXPECT_EQ(Launches(), launches);
+    // Changing another row leaves the value beyond its bar as it is.
+    w->Hsc1[1]->setValue(w->Hsc1[1]->value() - 1);
+    EXPECT_EQ(f.SparkCount, 300);
+    EXPECT_EQ(f.PosX, 900);
+    // Changing that row is the person's step, and an undo brings the 300 back.
+    w->Hsc1[sparks]->setValue(129);
+    EXPECT_EQ(f.SparkCount, 129);
+    UndoShowEdit();
+    EXPECT_EQ(f.SparkCount, 300);
+    EXPECT_EQ(Box(sparks), QStringLiteral("300"));
 }
 
 TEST_F(EditorTest, OpeningShowsTheCurrentFireworkWithTheSkyDependentRanges) {
