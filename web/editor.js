@@ -395,15 +395,16 @@ var velmoraEditor = (function () {
   }
 
   // Every control from firework `no`, as the desktop's FillEditor sets them: a bar that has to move
-  // to a value it cannot stand at exactly writes the value it stands at back into the record.
+  // to a value within it that it cannot stand at exactly writes the value it stands at back into
+  // the record; a value beyond the bar stands at its end, is shown as it is and stays in the record.
   function fill() {
     bars.forEach(function (b) {
       var r = b.row, v = Module._VelmoraRowValue(no, r.bar);
-      var damaged = !(v >= r.min && v <= r.max);
+      var beyond = !(v >= r.min && v <= r.max);
       var at = isNaN(v) ? 0 : Math.min(r.max, Math.max(r.min, roundEven(v)));
       var moved = b.input.valueAsNumber !== at;
       b.input.value = String(at);
-      if (damaged || (moved && at !== v)) {
+      if (!beyond && moved && at !== v) {
         Module._VelmoraSetRow(no, r.bar, at);
         v = at;
       }

@@ -994,6 +994,26 @@ class EditorTest(unittest.TestCase):
                              '土星の輪')
         self.assertEqual(page.errors, [])
 
+    def test_a_value_beyond_its_bar_is_shown_and_kept_until_that_row_changes(self):
+        page = self.page()
+        self.open(page)
+        edit_mode(page)
+        beyond = desktop_show({(0, 'SparkCount'): 300})
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'sparks300.tov')
+            with open(path, 'wb') as f:
+                f.write(beyond)
+            page.set_input_files('#editor-open', [path])
+            page.wait_for('velmora.editor().current() === 0 && '
+                          'document.getElementById("editor-list").options[0].textContent.trim() !== ""')
+        page.wait_for('document.getElementById("editor-value-17").textContent === "300"')
+        self.assertEqual(shown_bytes(page), beyond)  # opening changed no byte
+        # Another row's change keeps the 300; the desktop writes the same bytes.
+        click_on(page, '#editor-bar-0')
+        page.press('ArrowRight')
+        self.assertEqual(shown_bytes(page), desktop_show({(0, 'SparkCount'): 300, (0, 'PosX'): 401}))
+        self.assertEqual(page.errors, [])
+
     def test_a_damaged_or_hostile_link_is_refused_and_changes_nothing(self):
         def link(version, payload):
             c = zlib.compressobj(6, zlib.DEFLATED, -15)
