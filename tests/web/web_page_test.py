@@ -1009,7 +1009,8 @@ class EditorTest(unittest.TestCase):
         page.wait_for('document.getElementById("editor-value-17").textContent === "300"')
         self.assertEqual(shown_bytes(page), beyond)  # opening changed no byte
         # Another row's change keeps the 300; the desktop writes the same bytes.
-        click_on(page, '#editor-bar-0')
+        # The bar takes the keyboard without a click, which would set it where the pointer is.
+        page.evaluate('document.getElementById("editor-bar-0").focus()')
         page.press('ArrowRight')
         self.assertEqual(shown_bytes(page), desktop_show({(0, 'SparkCount'): 300, (0, 'PosX'): 401}))
         self.assertEqual(page.errors, [])
