@@ -327,47 +327,10 @@ bool IsWaveFile(const QByteArray& bytes) {
     return false;
 }
 
-// The bytes of a sound that may go into a site: a regular file of `folder` (a link only to a file in
-// that folder), at most MostSoundBytes, that is a wave file. Otherwise `why` says what it is.
+// The bytes of a sound that may go into a site: a file of `folder` as TakeFileOfFolder takes it,
+// at most MostSoundBytes, that is a wave file. Otherwise `why` says what it is.
 bool TakeSound(const QString& folder, const QString& path, QByteArray& bytes, std::string& why) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0) return false;
-    QByteArray real = name;
-    if (S_ISLNK(st.st_mode)) {
-        // Followed only into the show's own folder: a link to ~/id_rsa must not go public.
-        const QString inside = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
-        const QString target = QFileInfo(path).canonicalFilePath();
-        if (target.isEmpty() || !target.startsWith(inside)) {
-            why = "is a link to a file outside its folder";
-            return false;
-        }
-        real = QFile::encodeName(target);
-        if (::lstat(real.constData(), &st) != 0) {
-            why = "is a link to nothing";
-            return false;
-        }
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = "is not a regular file";
-        return false;
-    }
-    if (st.st_size > MostSoundBytes) {
-        why = "is too large for a sound";
-        return false;
-    }
-    const int fd = ::open(real.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0) ::close(fd);
-        why = "cannot be read (" + std::string(std::strerror(errno)) + ")";
-        return false;
-    }
-    bytes = f.read(MostSoundBytes + 1);
-    if (f.error() != QFileDevice::NoError) {
-        why = "cannot be read (" + f.errorString().toStdString() + ")";
-        return false;
-    }
+    if (!TakeFileOfFolder(folder, path, MostSoundBytes, "is too large for a sound", bytes, why)) return false;
     if (!IsWaveFile(bytes)) {
         why = "is not a wave file";
         return false;
@@ -772,4 +735,52 @@ int MakeSite(const RenderOptions& options, std::ostream& err, bool progress, std
         err << Tool << shows.size() << (shows.size() == 1 ? " show" : " shows") << " in " << options.siteDir
             << "; to look at it here: python3 -m http.server -d " << options.siteDir << "\n";
     return status;
+}
+
+bool TakeFileOfFolder(const QString& folder, const QString& path, qint64 largest, const char* tooLarge,
+                      QByteArray& bytes, std::string& why) {
+    why.clear();
+    QByteArray real = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(real.constData(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) {
+        const QString inside = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
+        const QString target = QFileInfo(path).canonicalFilePath();
+        if (target.isEmpty() || !target.startsWith(inside)) {
+            why = "is a link to a file outside its folder";
+            return false;
+        }
+        real = QFile::encodeName(target);
+        if (::lstat(real.constData(), &st) != 0) {
+            why = "is a link to nothing";
+            return false;
+        }
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "is not a regular file";
+        return false;
+    }
+    if (st.st_size > largest) {
+        why = tooLarge;
+        return false;
+    }
+    const int fd = ::open(real.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
+        why = "cannot be read (" + std::string(std::strerror(errno)) + ")";
+        return false;
+    }
+    bytes = f.read(largest + 1);
+    if (f.error() != QFileDevice::NoError) {
+        why = "cannot be read (" + f.errorString().toStdString() + ")";
+        bytes.clear();
+        return false;
+    }
+    if (bytes.size() > largest) { // it grew since it was looked at
+        why = tooLarge;
+        bytes.clear();
+        return false;
+    }
+    return true;
 }

@@ -6,6 +6,7 @@
 
 #include "tools/render/render_options.h"
 
+#include <QByteArray>
 #include <QString>
 #include <ostream>
 
@@ -16,3 +17,10 @@ int MakeSite(const RenderOptions& options, std::ostream& err, bool progress, std
 
 // `text` for HTML text and attribute values alike: & < > " ' as character references.
 QString EscapeHtml(const QString& text);
+
+// The bytes of a file that may go public in a site: a regular file of `folder`, or a link only to
+// a file inside that folder (a link to ~/id_rsa must not go public), of at most `largest` bytes.
+// Otherwise false, with `why` telling what it is (`tooLarge` past the size), or empty when there
+// is no such file.
+bool TakeFileOfFolder(const QString& folder, const QString& path, qint64 largest, const char* tooLarge,
+                      QByteArray& bytes, std::string& why);

@@ -4,6 +4,7 @@
 #include "music/cue_file.h"
 #include "music/music_audio.h"
 #include "music/music_show.h"
+#include "tools/render/site_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,50 +38,13 @@ QString JsonString(const QString& text) {
     return out + QLatin1Char('"');
 }
 
-// The music's bytes, when it may go public: a regular file of `folder` (a link only to a file in
-// it), no larger than the decoder takes. Otherwise `why` says what it is.
+// The music's bytes, when it may go public: a file of `folder` as TakeFileOfFolder takes it, no
+// larger than the decoder takes. Otherwise `why` says what it is.
 bool TakeMusic(const QString& folder, const QString& path, QByteArray& bytes, std::string& why) {
-    QByteArray real = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(real.constData(), &st) != 0) {
-        why = "is missing";
-        return false;
-    }
-    if (S_ISLNK(st.st_mode)) {
-        const QString inside = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
-        const QString target = QFileInfo(path).canonicalFilePath();
-        if (target.isEmpty() || !target.startsWith(inside)) {
-            why = "is a link to a file outside its folder";
-            return false;
-        }
-        real = QFile::encodeName(target);
-        if (::lstat(real.constData(), &st) != 0) {
-            why = "is a link to nothing";
-            return false;
-        }
-    }
-    if (!S_ISREG(st.st_mode)) {
-        why = "is not a regular file";
-        return false;
-    }
-    if (st.st_size > LargestMusicFileBytes) {
-        why = "is too large for music";
-        return false;
-    }
-    const int fd = ::open(real.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    QFile f;
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0) ::close(fd);
-        why = "cannot be read (" + std::string(std::strerror(errno)) + ")";
-        return false;
-    }
-    bytes = f.read(LargestMusicFileBytes + 1);
-    if (f.error() != QFileDevice::NoError || bytes.size() > LargestMusicFileBytes) {
-        why = "cannot be read (" + f.errorString().toStdString() + ")";
-        bytes.clear();
-        return false;
-    }
-    return true;
+    if (TakeFileOfFolder(folder, path, LargestMusicFileBytes, "is too large for music", bytes, why))
+        return true;
+    if (why.empty()) why = "is missing";
+    return false;
 }
 
 // A name for the music in the page's folder: its own, unless the page has a file of that name.
