@@ -268,7 +268,10 @@ void RemoveSelected() {
     if (M.selected < 0) return;
     std::vector<MusicCue> after = M.sheet.cues;
     after.erase(after.begin() + M.selected);
-    EditCues(std::move(after), after.empty() ? -1 : std::min<int>(M.selected, int(after.size()) - 1));
+    // The selection is worked out before `after` is handed on: the order in which a call's
+    // arguments are made is the compiler's, and a moved vector is empty.
+    const int selected = after.empty() ? -1 : std::min<int>(M.selected, int(after.size()) - 1);
+    EditCues(std::move(after), selected);
 }
 
 void AddCue(double musicSeconds, bool snap) {
@@ -278,7 +281,8 @@ void AddCue(double musicSeconds, bool snap) {
     std::vector<MusicCue> after = M.sheet.cues;
     const int number = M.selected >= 0 ? M.sheet.cues[size_t(M.selected)].number : M.nextNumber;
     after.push_back({std::round(t * 1000) / 1000, number});
-    EditCues(std::move(after), int(after.size()) - 1);
+    const int added = int(after.size()) - 1; // before the move, as above
+    EditCues(std::move(after), added);
 }
 
 // ---- Music and cue file ----
