@@ -67,16 +67,7 @@ void StartFireworkReplay(int number, int width, int height, uint32_t seed, Firew
 }
 
 void StartFireworkAlone(int number, int width, int height, uint32_t seed, FireworkPlay& play) {
-    for (auto& set : Sparks)
-        for (Spark& s : set) s = Spark{};
-    for (int16_t& m : SparkMax) m = -1;
-    Turn = 0;
-    LifeTurns = 1;
-    EraserTurn = ForceOutTurn = SoundTurn = SoundDone = 0;
-    PlaySoundNo = PlayStopSparks = 0;
-    BaseR = BaseG = BaseB = ColorPhase = ShellTick = 0;
-    ShellY = ShellX = ShellPrevY = 0;
-    ShellNearCount = 0;
+    ResetFlightState();
     for (TickTimer* t : {&Playback.Timer1, &Playback.Timer2}) SetTimerEnabled(*t, false);
     Playback.Timer1.Interval = 0;
     Playback.Timer2.Interval = 10; // the rising shell's, as the context starts it

@@ -33,16 +33,7 @@ void (*SetBurstInterval)(int) = nullptr;
 void (*EnableShellTimer)() = nullptr;
 long LaunchCount;
 
-void ResetGlobals() {
-    for (FireworkData& f : Fireworks) f = ClearedFirework();
-    ShowHeader = ShowHeaderData{};
-    CurrentNo = 0;
-    Warehouse = ClearedFirework();
-    ShowPath = StandardShowFile;
-    PreviewHeader = ShowHeaderData{};
-    ShowChanged = 0;
-    OpenedShow.clear();
-
+void ResetFlightState() {
     for (auto& set : Sparks)
         for (Spark& s : set) s = Spark{};
     for (int16_t& m : SparkMax) m = -1;
@@ -54,6 +45,19 @@ void ResetGlobals() {
 
     ShellY = ShellX = ShellPrevY = 0;
     ShellNearCount = 0;
+}
+
+void ResetGlobals() {
+    for (FireworkData& f : Fireworks) f = ClearedFirework();
+    ShowHeader = ShowHeaderData{};
+    CurrentNo = 0;
+    Warehouse = ClearedFirework();
+    ShowPath = StandardShowFile;
+    PreviewHeader = ShowHeaderData{};
+    ShowChanged = 0;
+    OpenedShow.clear();
+
+    ResetFlightState();
 
     PlayMode = PlayShowInOrder;
     ShowRange = StartShowRange;

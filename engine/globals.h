@@ -64,3 +64,5 @@ extern long LaunchCount;
 // Every global back to its start-up value, and the random source with them. The layers above reset
 // what they own through the playback core's ResetProgramState, which starts with this.
 void ResetGlobals();
+// The sparks, the per-burst state and the rising shell back to their start: nothing in flight.
+void ResetFlightState();
