@@ -2,6 +2,7 @@
 // and the latest firework sound frame by frame. The interface thread asks it which frame is being
 // heard; the audio thread is the only one that moves the time line on.
 #include "platform/music_output.h"
+#include "platform/sdl_library.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <map>
 #include <memory>
 #include <new>
@@ -25,25 +25,8 @@ int64_t NowNs() {
         .count();
 }
 
-// SDL is loaded at the first play, as the wave player loads it (the program starts without it).
-struct SdlFunctions {
-    decltype(&::SDL_SetHint) SetHint;
-    decltype(&::SDL_InitSubSystem) InitSubSystem;
-    decltype(&::SDL_GetError) GetError;
-    decltype(&::SDL_OpenAudioDevice) OpenAudioDevice;
-    decltype(&::SDL_CloseAudioDevice) CloseAudioDevice;
-    decltype(&::SDL_PauseAudioDevice) PauseAudioDevice;
-    decltype(&::SDL_LockAudioDevice) LockAudioDevice;
-    decltype(&::SDL_UnlockAudioDevice) UnlockAudioDevice;
-    decltype(&::SDL_RWFromFile) RWFromFile;
-    decltype(&::SDL_LoadWAV_RW) LoadWAV_RW;
-    decltype(&::SDL_FreeWAV) FreeWAV;
-    decltype(&::SDL_BuildAudioCVT) BuildAudioCVT;
-    decltype(&::SDL_ConvertAudio) ConvertAudio;
-};
-SdlFunctions Api{};
-
-// False with the reason when SDL cannot be loaded or lacks a function.
+// SDL with every function the output calls, once (the program starts without it); false with the
+// reason when it cannot be had.
 bool LoadSdl(std::string& why) {
     static int loaded = 0; // 0 not tried, 1 loaded, -1 failed
     static std::string failed;
@@ -52,35 +35,13 @@ bool LoadSdl(std::string& why) {
         return loaded > 0;
     }
     loaded = -1;
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* e = dlerror();
-        failed = why = e ? e : "the sound library cannot be loaded";
-        return false;
-    }
-    bool all = true;
-    auto find = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-        if (!function && all) {
-            failed = std::string("the sound library has no ") + name;
-            all = false;
-        }
-    };
-    find(Api.SetHint, "SDL_SetHint");
-    find(Api.InitSubSystem, "SDL_InitSubSystem");
-    find(Api.GetError, "SDL_GetError");
-    find(Api.OpenAudioDevice, "SDL_OpenAudioDevice");
-    find(Api.CloseAudioDevice, "SDL_CloseAudioDevice");
-    find(Api.PauseAudioDevice, "SDL_PauseAudioDevice");
-    find(Api.LockAudioDevice, "SDL_LockAudioDevice");
-    find(Api.UnlockAudioDevice, "SDL_UnlockAudioDevice");
-    find(Api.RWFromFile, "SDL_RWFromFile");
-    find(Api.LoadWAV_RW, "SDL_LoadWAV_RW");
-    find(Api.FreeWAV, "SDL_FreeWAV");
-    find(Api.BuildAudioCVT, "SDL_BuildAudioCVT");
-    find(Api.ConvertAudio, "SDL_ConvertAudio");
+    const SdlLoading sdl = LoadSdlLibrary(SdlForMusic);
+    if (!sdl.opened)
+        failed = sdl.error.empty() ? "the sound library cannot be loaded" : sdl.error;
+    else if (!sdl.missing.empty())
+        failed = std::string("the sound library has no ") + sdl.missing.front();
     why = failed;
-    if (!all) return false; // a library once loaded stays
+    if (!sdl.opened || !sdl.missing.empty()) return false;
     loaded = 1;
     return true;
 }
@@ -140,11 +101,11 @@ std::shared_ptr<const std::vector<float>> Load(const std::string& name) {
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    SDL_RWops* file = Api.RWFromFile(name.c_str(), "rb");
-    if (file && Api.LoadWAV_RW(file, 1, &spec, &buffer, &length)) {
+    SDL_RWops* file = SdlApi.RWFromFile(name.c_str(), "rb");
+    if (file && SdlApi.LoadWAV_RW(file, 1, &spec, &buffer, &length)) {
         SDL_AudioCVT cvt;
         const int built =
-            Api.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, Out.rate);
+            SdlApi.BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, Out.rate);
         // The program's sounds are seconds long; a file of many minutes is no firework's sound.
         if (built >= 0 && length < (64u << 20)) {
             try {
@@ -152,7 +113,7 @@ std::shared_ptr<const std::vector<float>> Load(const std::string& name) {
                 std::memcpy(work.data(), buffer, length);
                 cvt.buf = work.data();
                 cvt.len = int(length);
-                if (built == 0 || Api.ConvertAudio(&cvt) == 0) {
+                if (built == 0 || SdlApi.ConvertAudio(&cvt) == 0) {
                     const size_t converted = built == 0 ? length : size_t(cvt.len_cvt);
                     auto samples = std::make_shared<std::vector<float>>(converted / sizeof(float));
                     std::memcpy(samples->data(), work.data(), samples->size() * sizeof(float));
@@ -162,7 +123,7 @@ std::shared_ptr<const std::vector<float>> Load(const std::string& name) {
                 result = nullptr;
             }
         }
-        Api.FreeWAV(buffer);
+        SdlApi.FreeWAV(buffer);
     }
     Out.sounds[name] = result; // a sound refused is not read again in this play
     return result;
@@ -175,9 +136,9 @@ bool StartMusicOutput(const std::vector<float>* track, int rate, int64_t trackSt
     StopMusicOutput();
     if (!LoadSdl(why)) return false;
     if (!Out.sdlStarted) {
-        Api.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (Api.InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            why = Api.GetError();
+        SdlApi.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SdlApi.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SdlApi.GetError();
             return false;
         }
         Out.sdlStarted = true;
@@ -197,19 +158,19 @@ bool StartMusicOutput(const std::vector<float>* track, int rate, int64_t trackSt
     want.callback = Fill;
     // The disk driver, where a measured run listens, writes one file a device: the music's goes
     // apart from the wave player's.
-    Out.device = Api.OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    Out.device = SdlApi.OpenAudioDevice(nullptr, 0, &want, &got, 0);
     if (Out.device == 0) {
-        why = Api.GetError();
+        why = SdlApi.GetError();
         Out.next = -1;
         return false;
     }
     Out.calledNs = NowNs();
-    Api.PauseAudioDevice(Out.device, 0);
+    SdlApi.PauseAudioDevice(Out.device, 0);
     return true;
 }
 
 void StopMusicOutput() {
-    if (Out.device != 0) Api.CloseAudioDevice(Out.device); // waits for the callback to return
+    if (Out.device != 0) SdlApi.CloseAudioDevice(Out.device); // waits for the callback to return
     Out.device = 0;
     Out.next = -1;
     Out.sound = Sound{};
@@ -236,8 +197,8 @@ int64_t MusicOutputFrame() {
 void MixIntoMusicOutput(const std::string& waveFile, int64_t atFrame) {
     if (Out.device == 0) return;
     std::shared_ptr<const std::vector<float>> samples = Load(waveFile);
-    Api.LockAudioDevice(Out.device);
+    SdlApi.LockAudioDevice(Out.device);
     Out.sound.samples = std::move(samples); // null: the new sound is silence, and it still cuts
     Out.sound.start = std::max(atFrame, Out.next.load());
-    Api.UnlockAudioDevice(Out.device);
+    SdlApi.UnlockAudioDevice(Out.device);
 }

@@ -6,6 +6,7 @@
 // SDL itself, with the thirty libraries it brings, is loaded only for the first sound: the program
 // starts without it.
 #include "platform/sdl_wave.h"
+#include "platform/sdl_library.h"
 #include "platform/wave_limits.h"
 
 #include <SDL.h>
@@ -13,11 +14,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 #include <new>
 #include <sys/stat.h>
 #include <thread>
-#include <type_traits>
 
 namespace {
 
@@ -63,67 +62,27 @@ struct SdlWaveState {
 };
 SdlWaveState Sdl;
 
-// The SDL functions the player calls, from the library loaded at the first sound.
-struct SdlFunctions {
-    decltype(&::SDL_SetHint) SetHint;
-    decltype(&::SDL_InitSubSystem) InitSubSystem;
-    decltype(&::SDL_QuitSubSystem) QuitSubSystem;
-    decltype(&::SDL_GetCurrentAudioDriver) GetCurrentAudioDriver;
-    decltype(&::SDL_OpenAudioDevice) OpenAudioDevice;
-    decltype(&::SDL_CloseAudioDevice) CloseAudioDevice;
-    decltype(&::SDL_PauseAudioDevice) PauseAudioDevice;
-    decltype(&::SDL_QueueAudio) QueueAudio;
-    decltype(&::SDL_ClearQueuedAudio) ClearQueuedAudio;
-    decltype(&::SDL_RWFromFile) RWFromFile;
-    decltype(&::SDL_LoadWAV_RW) LoadWAV_RW;
-    decltype(&::SDL_FreeWAV) FreeWAV;
-    decltype(&::SDL_BuildAudioCVT) BuildAudioCVT;
-    decltype(&::SDL_ConvertAudio) ConvertAudio;
-};
-SdlFunctions Api{};
-
-// Loads SDL and finds every function, once; false (with a line on standard error) when it cannot be:
-// every sound is then silence. The library stays loaded for the rest of the run.
+// SDL with every function the player calls, once; false (with a line on standard error) when it
+// cannot be had: every sound is then silence.
 bool LoadSdl() {
     static int loaded = 0; // 0 not tried, 1 loaded, -1 failed
     if (loaded != 0) return loaded > 0;
     loaded = -1;
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = dlerror();
+    const SdlLoading sdl = LoadSdlLibrary(SdlForWaves);
+    if (!sdl.opened) {
         std::fprintf(stderr, "velmora: the sound library cannot be loaded (%s); silence instead\n",
-                     why ? why : "no reason given");
+                     sdl.error.empty() ? "no reason given" : sdl.error.c_str());
         return false;
     }
-    bool all = true;
-    auto find = [&](auto& function, const char* name) {
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-        if (!function) {
-            std::fprintf(stderr, "velmora: the sound library has no %s; silence instead\n", name);
-            all = false;
-        }
-    };
-    find(Api.SetHint, "SDL_SetHint");
-    find(Api.InitSubSystem, "SDL_InitSubSystem");
-    find(Api.QuitSubSystem, "SDL_QuitSubSystem");
-    find(Api.GetCurrentAudioDriver, "SDL_GetCurrentAudioDriver");
-    find(Api.OpenAudioDevice, "SDL_OpenAudioDevice");
-    find(Api.CloseAudioDevice, "SDL_CloseAudioDevice");
-    find(Api.PauseAudioDevice, "SDL_PauseAudioDevice");
-    find(Api.QueueAudio, "SDL_QueueAudio");
-    find(Api.ClearQueuedAudio, "SDL_ClearQueuedAudio");
-    find(Api.RWFromFile, "SDL_RWFromFile");
-    find(Api.LoadWAV_RW, "SDL_LoadWAV_RW");
-    find(Api.FreeWAV, "SDL_FreeWAV");
-    find(Api.BuildAudioCVT, "SDL_BuildAudioCVT");
-    find(Api.ConvertAudio, "SDL_ConvertAudio");
-    if (!all) return false; // the handle stays open: a library once loaded is not unloaded
+    for (const char* name : sdl.missing)
+        std::fprintf(stderr, "velmora: the sound library has no %s; silence instead\n", name);
+    if (!sdl.missing.empty()) return false;
     loaded = 1;
     return true;
 }
 
 void CloseDevice() {
-    if (Sdl.device != 0) Api.CloseAudioDevice(Sdl.device);
+    if (Sdl.device != 0) SdlApi.CloseAudioDevice(Sdl.device);
     Sdl.device = 0;
 }
 
@@ -143,12 +102,12 @@ bool OpenDevice(const WaveHeader& first) {
         }
         // SDL would otherwise take SIGINT and SIGTERM for its own event loop, which this program
         // never reads, and the program could no longer be ended by a signal.
-        Api.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (Api.InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SdlApi.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SdlApi.InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Sdl.noAudio = true;
             return false;
         }
-        const char* driver = Api.GetCurrentAudioDriver();
+        const char* driver = SdlApi.GetCurrentAudioDriver();
         Sdl.keepOpen = driver && std::strcmp(driver, "disk") == 0;
     }
     const bool known = first.pcm && (first.bits == 8 || first.bits == 16) && first.rate >= 8000 &&
@@ -159,7 +118,7 @@ bool OpenDevice(const WaveHeader& first) {
     want.channels = Uint8(known ? first.channels : DefaultChannels);
     want.samples = Uint16(FramesPerBuffer(want.freq));
     SDL_AudioSpec got{};
-    Sdl.device = Api.OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    Sdl.device = SdlApi.OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (Sdl.device == 0) {
         Sdl.noAudio = true;
         return false;
@@ -213,33 +172,35 @@ const std::vector<uint8_t>* Load(const std::string& name) {
     SDL_AudioSpec fileFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!Api.LoadWAV_RW(Api.RWFromFile(name.c_str(), "rb"), 1, &fileFormat, &buffer, &length)) return nullptr;
+    if (!SdlApi.LoadWAV_RW(SdlApi.RWFromFile(name.c_str(), "rb"), 1, &fileFormat, &buffer, &length))
+        return nullptr;
     SDL_AudioCVT cvt;
-    int built = Api.BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq,
-                                  Sdl.deviceFormat.format, Sdl.deviceFormat.channels, Sdl.deviceFormat.freq);
+    int built =
+        SdlApi.BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq,
+                             Sdl.deviceFormat.format, Sdl.deviceFormat.channels, Sdl.deviceFormat.freq);
     if (built < 0) {
-        Api.FreeWAV(buffer);
+        SdlApi.FreeWAV(buffer);
         return nullptr;
     }
     const double converted = double(length) * (built > 0 ? cvt.len_ratio : 1.0);
     const double work = double(length) * std::max(cvt.len_mult, 1);
     if (converted > MostDeviceBytes() || work > MaxWorkBytes) {
-        Api.FreeWAV(buffer);
+        SdlApi.FreeWAV(buffer);
         return Refuse(name, st, SoundTooLong, converted);
     }
     std::vector<uint8_t> data;
     try {
         data.resize(size_t(work));
     } catch (const std::bad_alloc&) {
-        Api.FreeWAV(buffer);
+        SdlApi.FreeWAV(buffer);
         return Refuse(name, st, "not enough memory to convert the sound", work);
     }
     if (length > 0) std::memcpy(data.data(), buffer, length);
-    Api.FreeWAV(buffer);
+    SdlApi.FreeWAV(buffer);
     if (built > 0) {
         cvt.buf = data.data();
         cvt.len = int(length);
-        if (Api.ConvertAudio(&cvt) != 0) return nullptr;
+        if (SdlApi.ConvertAudio(&cvt) != 0) return nullptr;
         data.resize(size_t(cvt.len_cvt));
     } else {
         data.resize(length);
@@ -262,10 +223,10 @@ int64_t SdlStartOrThrow(const std::string& name) {
     if (!sound) return -1; // the device opened for nothing rests once the last sound has ended
 
     // Queued before the device runs, so its first buffer starts with the sound's first sample.
-    Api.ClearQueuedAudio(Sdl.device);
-    if (Api.QueueAudio(Sdl.device, sound->data(), Uint32(sound->size())) != 0)
+    SdlApi.ClearQueuedAudio(Sdl.device);
+    if (SdlApi.QueueAudio(Sdl.device, sound->data(), Uint32(sound->size())) != 0)
         return 0; // the device took none of it: silence, and nothing is left playing
-    Api.PauseAudioDevice(Sdl.device, 0);
+    SdlApi.PauseAudioDevice(Sdl.device, 0);
     // Until the device's own buffer, which the queue does not count, has played out too.
     const double seconds = double(sound->size()) / DeviceFrameBytes() / Sdl.deviceFormat.freq +
                            double(Sdl.deviceFormat.samples) / Sdl.deviceFormat.freq;
@@ -287,7 +248,7 @@ void SdlHold(int64_t until) {
 }
 
 void SdlStop() {
-    if (Sdl.device != 0) Api.ClearQueuedAudio(Sdl.device);
+    if (Sdl.device != 0) SdlApi.ClearQueuedAudio(Sdl.device);
 }
 
 void SdlRest() {
@@ -296,7 +257,7 @@ void SdlRest() {
 
 void SdlShutDown() {
     CloseDevice();
-    if (Sdl.sdlTried && Api.QuitSubSystem) Api.QuitSubSystem(SDL_INIT_AUDIO);
+    if (Sdl.sdlTried && SdlApi.QuitSubSystem) SdlApi.QuitSubSystem(SDL_INIT_AUDIO);
     Sdl = SdlWaveState{};
 }
 
