@@ -2,9 +2,9 @@
 // its beat tracker) and "default" onsets, a hop of 512 samples on a 1024-sample window.
 #include "music/music_analysis.h"
 
+#include "music/music_libraries.h"
 #include "store/file_replace.h"
-
-#include <aubio/aubio.h>
+#include "store/file_result.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,13 +24,13 @@ constexpr uint_t Hop = 512;
 constexpr char AnalysisVersionLine[] = "velmora-beats 1";
 
 struct FvecFree {
-    void operator()(fvec_t* v) const { del_fvec(v); }
+    void operator()(fvec_t* v) const { Aubio.del_fvec(v); }
 };
 struct TempoFree {
-    void operator()(aubio_tempo_t* t) const { del_aubio_tempo(t); }
+    void operator()(aubio_tempo_t* t) const { Aubio.del_aubio_tempo(t); }
 };
 struct OnsetFree {
-    void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
+    void operator()(aubio_onset_t* o) const { Aubio.del_aubio_onset(o); }
 };
 
 void Normalise(std::vector<float>& values) {
@@ -58,11 +58,13 @@ float MusicAnalysis::LoudnessAt(double at) const {
 MusicAnalysis AnalyseMusic(const MusicAudio& audio) {
     MusicAnalysis a;
     a.seconds = audio.Seconds();
-    if (audio.rate <= 0 || audio.Frames() == 0) return a;
+    std::string missing;
+    if (audio.rate <= 0 || audio.Frames() == 0 || !LoadAubio(missing)) return a;
     const uint_t rate = uint_t(audio.rate);
-    std::unique_ptr<fvec_t, FvecFree> in(new_fvec(Hop)), beat(new_fvec(1)), onset(new_fvec(1));
-    std::unique_ptr<aubio_tempo_t, TempoFree> tempo(new_aubio_tempo("default", Window, Hop, rate));
-    std::unique_ptr<aubio_onset_t, OnsetFree> onsets(new_aubio_onset("default", Window, Hop, rate));
+    std::unique_ptr<fvec_t, FvecFree> in(Aubio.new_fvec(Hop)), beat(Aubio.new_fvec(1)),
+        onset(Aubio.new_fvec(1));
+    std::unique_ptr<aubio_tempo_t, TempoFree> tempo(Aubio.new_aubio_tempo("default", Window, Hop, rate));
+    std::unique_ptr<aubio_onset_t, OnsetFree> onsets(Aubio.new_aubio_onset("default", Window, Hop, rate));
     if (!in || !beat || !onset || !tempo || !onsets) return a;
 
     const int64_t frames = audio.Frames();
@@ -85,14 +87,14 @@ MusicAnalysis AnalyseMusic(const MusicAudio& audio) {
             }
             in->data[i] = mono;
         }
-        aubio_tempo_do(tempo.get(), in.get(), beat.get());
-        if (beat->data[0] != 0) rawBeats.push_back(aubio_tempo_get_last_s(tempo.get()));
-        aubio_onset_do(onsets.get(), in.get(), onset.get());
-        if (onset->data[0] != 0) rawOnsets.push_back(aubio_onset_get_last_s(onsets.get()));
+        Aubio.aubio_tempo_do(tempo.get(), in.get(), beat.get());
+        if (beat->data[0] != 0) rawBeats.push_back(Aubio.aubio_tempo_get_last_s(tempo.get()));
+        Aubio.aubio_onset_do(onsets.get(), in.get(), onset.get());
+        if (onset->data[0] != 0) rawOnsets.push_back(Aubio.aubio_onset_get_last_s(onsets.get()));
     }
     if (loudCount > 0) a.loudness.push_back(float(std::sqrt(loudSum / double(loudCount))));
     Normalise(a.loudness);
-    a.bpm = aubio_tempo_get_bpm(tempo.get());
+    a.bpm = Aubio.aubio_tempo_get_bpm(tempo.get());
     // A mark's strength is the loudest the track gets within a tenth of a second after it.
     auto strength = [&](double t) {
         float top = 0;
@@ -192,6 +194,12 @@ bool AnalyseMusicFile(const std::string& path, int rate, MusicAnalysis& analysis
             analysis = std::move(kept);
             return true;
         }
+    }
+    std::string missing;
+    if (!LoadAubio(missing)) {
+        why = Translated("MusicAnalysis", "拍を探すライブラリを読み込めません") + std::string(" (") +
+              missing + ")";
+        return false;
     }
     MusicAudio decoded;
     if (!DecodeMusic(path, rate, decoded, why)) return false;

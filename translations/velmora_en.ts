@@ -1482,6 +1482,13 @@
     </message>
 </context>
 <context>
+    <name>MusicAnalysis</name>
+    <message>
+        <source>拍を探すライブラリを読み込めません</source>
+        <translation>The library that finds the beats cannot be loaded</translation>
+    </message>
+</context>
+<context>
     <name>MusicAudio</name>
     <message>
         <source>音楽ファイルが大きすぎます（600 MB まで）</source>
@@ -1490,6 +1497,10 @@
     <message>
         <source>音楽として読めないファイルです</source>
         <translation>This file cannot be decoded as music.</translation>
+    </message>
+    <message>
+        <source>音楽を読むライブラリを読み込めません</source>
+        <translation>The libraries that decode music cannot be loaded</translation>
     </message>
     <message>
         <source>音の入っていないファイルです</source>

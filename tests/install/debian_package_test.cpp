@@ -106,8 +106,9 @@ TEST_F(DebianPackage, DependsOnTheRuntimePackagesThatTheArchiveOffers) {
     QStringList names;
     for (const QString& item : depends.split(QLatin1Char(','), Qt::SkipEmptyParts))
         names << item.trimmed().section(QLatin1Char(' '), 0, 0);
-    for (const char* wanted : {"libqt6widgets6", "libqt6gui6", "libsdl2-2.0-0", "qt6-qpa-plugins",
-                               "qt6-translations-l10n", "fonts-ipafont-gothic"})
+    for (const char* wanted :
+         {"libqt6widgets6", "libqt6gui6", "libsdl2-2.0-0", "qt6-qpa-plugins", "qt6-translations-l10n",
+          "fonts-ipafont-gothic", "libaubio5", "libavformat59", "libswresample4"})
         EXPECT_TRUE(names.contains(QLatin1String(wanted)))
             << wanted << " missing from: " << depends.toStdString();
     // xdg-open finds a show's type under a bare window manager only with the MIME-info helper.
