@@ -4,6 +4,7 @@
 #include "music/music_audio.h"
 #include "store/descriptor.h"
 #include "store/file_replace.h"
+#include "store/free_name.h"
 #include "store/file_result.h"
 #include "store/show_names.h"
 #include "store/show_versions.h"
@@ -45,13 +46,6 @@ bool ParseNumber(const std::string& s, double& value) {
     return error == std::errc() && end == s.data() + s.size() && std::isfinite(value);
 }
 
-// Milliseconds, with a point whatever the locale.
-std::string Millis(double seconds) {
-    char text[48];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 3);
-    return error == std::errc() ? std::string(text, end) : std::string("0.000");
-}
-
 std::string LineError(int line, const char* reason) {
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "%d", line);
@@ -67,11 +61,18 @@ double LongestCueSeconds(double musicSeconds) {
 
 } // namespace
 
+std::string CueTimeText(double seconds) {
+    char text[48];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 3);
+    return error == std::errc() ? std::string(text, end) : std::string("0.000");
+}
+
 std::string CueSheetText(const CueSheet& sheet) {
     std::string out = std::string(VersionLine) + "\nmusic = " + sheet.music + "\n";
     if (!sheet.hash.empty()) out += "sha256 = " + sheet.hash + "\n";
-    out += "offset = " + Millis(sheet.offset) + "\n";
-    for (const MusicCue& c : sheet.cues) out += Millis(c.seconds) + " " + std::to_string(c.number) + "\n";
+    out += "offset = " + CueTimeText(sheet.offset) + "\n";
+    for (const MusicCue& c : sheet.cues)
+        out += CueTimeText(c.seconds) + " " + std::to_string(c.number) + "\n";
     return out;
 }
 
@@ -261,6 +262,116 @@ FileResult KeepPreviousCueFile(const std::string& path, std::time_t now) {
     // The newest as many as the show keeps of its own.
     for (size_t i = 0; i + VersionsKept < kept.size(); ++i) ::unlink(Join(dir, kept[i].second).c_str());
     return {};
+}
+
+std::vector<CueVersion> ListCueVersions(const std::string& showFolder, const std::string& folderName) {
+    using namespace version_folder;
+    std::vector<std::string> folders;
+    if (folderName.empty()) {
+        (void)FolderNames(Join(showFolder, VersionsFolder), folders); // none yet: nothing kept
+        std::sort(folders.begin(), folders.end());
+    } else {
+        folders.push_back(folderName);
+    }
+    std::vector<CueVersion> all;
+    for (const std::string& folder : folders) {
+        if (!PlainFolderName(folder) || folder == UnsavedFolder) continue;
+        const std::string dir = VersionDir(showFolder, folder);
+        std::vector<std::string> names;
+        if (!FolderNames(dir, names).ok()) continue;
+        std::vector<CueVersion> kept;
+        for (const std::string& f : names) {
+            const long long n = CueVersionNumber(f);
+            struct stat st {};
+            if (n < 0 || ::lstat(Join(dir, f).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            kept.push_back({folder, f, std::string(VersionsFolder) + "/" + folder + "/" + f,
+                            StampTime(f.substr(0, 15), true), n, (long long)st.st_size});
+        }
+        std::sort(kept.begin(), kept.end(),
+                  [](const CueVersion& a, const CueVersion& b) { return a.number < b.number; });
+        all.insert(all.end(), kept.begin(), kept.end());
+    }
+    return all;
+}
+
+std::string CueVersionOrigin(const CueVersion& v) {
+    return CueFileFor(v.folderName + ShowExtension);
+}
+
+bool FindCueVersion(const std::string& showFolder, const std::string& given, CueVersion& found) {
+    std::string folder, file;
+    if (!VersionPathParts(showFolder, given, folder, file)) return false;
+    for (const CueVersion& v : ListCueVersions(showFolder, folder))
+        if (v.fileName == file) {
+            found = v;
+            return true;
+        }
+    return false;
+}
+
+std::string CueCopyInShowFolder(const std::string& showFolder, const CueVersion& v) {
+    using namespace version_folder;
+    const UniqueFd fd(::open(Join(showFolder, v.path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    std::vector<std::string> names;
+    if (!fd.open() || !FolderNames(showFolder.empty() ? "." : showFolder, names).ok()) return {};
+    std::sort(names.begin(), names.end());
+    const size_t ext = sizeof CueFileExtension - 1;
+    for (const std::string& f : names)
+        if (f[0] != '.' && f.size() > ext && f.compare(f.size() - ext, ext, CueFileExtension) == 0 &&
+            HoldsSameFile(Join(showFolder, f), fd))
+            return f;
+    return {};
+}
+
+FileResult RestoreCueVersion(const std::string& showFolder, const CueVersion& v, std::string& cues,
+                             std::string& show) {
+    using namespace version_folder;
+    cues.clear();
+    show.clear();
+    const std::string source = Join(showFolder, v.path);
+    const UniqueFd cueFd(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!cueFd.open()) {
+        const int e = errno;
+        return FileResult{e == ENOENT ? FileError::Missing : FileError::NotReadable,
+                          source + ": " + std::strerror(e), e};
+    }
+    const std::string showPath = Join(showFolder, v.folderName + ShowExtension);
+    const UniqueFd showFd(::open(showPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (const int e = errno; !showFd.open() && e != ENOENT)
+        return FileResult{FileError::NotReadable, showPath + ": " + std::strerror(e), e};
+
+    // The show's restore name for the same moment: NAME-YYYYMMDD-HHMMSSZ.
+    const std::string dir = showFolder.empty() ? "." : showFolder;
+    std::string stem =
+        RestoredName(v.folderName,
+                     v.fileName.substr(0, v.fileName.size() - (sizeof CueFileExtension - 1)) + ShowExtension);
+    stem.resize(stem.size() - ShowExtensionBytes);
+    const FreeName rule{stem, ""};
+    for (int n = 1; n <= rule.mostNames; ++n) {
+        const std::string name = FreeNameCandidate(rule, n);
+        struct stat st {};
+        if (::lstat(Join(dir, name + ShowExtension).c_str(), &st) == 0 ||
+            ::lstat(Join(dir, name + CueFileExtension).c_str(), &st) == 0)
+            continue;
+        // Each is written whole under exactly its name or not at all; the two are made or neither.
+        std::string written;
+        FileResult r = WriteInto(dir, Source{nullptr, 0, cueFd}, name, CueFileExtension, false, written, 1);
+        if (r.sysError == EEXIST) continue;
+        if (!r.ok()) return r;
+        if (showFd.open()) {
+            std::string shown;
+            r = WriteInto(dir, Source{nullptr, 0, showFd}, name, ShowExtension, false, shown, 1);
+            if (!r.ok()) {
+                ::unlink(Join(dir, written).c_str());
+                if (r.sysError == EEXIST) continue;
+                return r;
+            }
+            show = shown;
+        }
+        cues = written;
+        return {};
+    }
+    return Fail(EEXIST, Join(dir, stem + CueFileExtension));
 }
 
 bool WriteCueFile(const std::string& path, const CueSheet& sheet, std::string& why) {

@@ -34,6 +34,8 @@ struct CueSheet {
     std::vector<MusicCue> cues; // in time order
 };
 
+// A time as the cue file writes it: seconds to the millisecond, with a point whatever the locale.
+std::string CueTimeText(double seconds);
 // The text of a sheet; times with millisecond precision, whatever the locale.
 std::string CueSheetText(const CueSheet& sheet);
 
@@ -58,3 +60,28 @@ bool WriteCueFile(const std::string& path, const CueSheet& sheet, std::string& w
 // Keeps the cue file at `path`, when there is one, as the newest version of its show (unless the
 // newest holds these very bytes).
 FileResult KeepPreviousCueFile(const std::string& path, std::time_t now);
+
+// A cue file kept in a show's version folder: .versions/NAME/YYYYMMDD-HHMMSSZ-N.cues.
+struct CueVersion {
+    std::string folderName; // NAME
+    std::string fileName;   // "20270104-101500Z-3.cues"
+    std::string path;       // relative to the show folder: ".versions/NAME/FILE"
+    std::time_t when = 0;   // when it was replaced
+    long long number = 0;   // its place in the folder's order
+    long long size = 0;     // bytes
+};
+// The kept cue files of the version folder `folderName` (of every folder when it is empty), each
+// folder's oldest first. A name that is not a plain folder name of the versions folder has none.
+std::vector<CueVersion> ListCueVersions(const std::string& showFolder, const std::string& folderName);
+// The cue file a kept one is compared with: "NAME.cues" of the show folder.
+std::string CueVersionOrigin(const CueVersion& v);
+// Finds a kept cue file by the path `--versions` prints (or the same without ".versions/"), or by
+// any path that leads to one.
+bool FindCueVersion(const std::string& showFolder, const std::string& given, CueVersion& found);
+// A cue file of the show folder that holds exactly the bytes of `v`, or "".
+std::string CueCopyInShowFolder(const std::string& showFolder, const CueVersion& v);
+// Copies a kept cue file back into the show folder as NAME-YYYYMMDD-HHMMSSZ.cues, never over a file,
+// with a copy of NAME.tov under the same name beside it, so that the two open as a music show (the
+// cues alone when NAME.tov is gone). `cues` and `show` receive the new files' names ("" for none).
+FileResult RestoreCueVersion(const std::string& showFolder, const CueVersion& v, std::string& cues,
+                             std::string& show);

@@ -355,12 +355,14 @@ std::string CopyInShowFolder(const std::string& showFolder, const VersionEntry& 
     return found;
 }
 
-bool FindVersion(const std::string& showFolder, const std::string& given, VersionEntry& found) {
+bool VersionPathParts(const std::string& showFolder, const std::string& given, std::string& folder,
+                      std::string& file) {
+    folder.clear();
+    file.clear();
     std::string rest = given;
     while (rest.rfind("./", 0) == 0) rest.erase(0, 2);
     const std::string prefix = std::string(VersionsFolder) + "/";
     if (rest.rfind(prefix, 0) == 0) rest.erase(0, prefix.size());
-    std::string folder, file;
     const size_t slash = rest.find('/');
     if (slash != std::string::npos && slash != 0) {
         folder = rest.substr(0, slash);
@@ -383,6 +385,12 @@ bool FindVersion(const std::string& showFolder, const std::string& given, Versio
         std::free(versions);
         if (folder.empty()) return false;
     }
+    return true;
+}
+
+bool FindVersion(const std::string& showFolder, const std::string& given, VersionEntry& found) {
+    std::string folder, file;
+    if (!VersionPathParts(showFolder, given, folder, file)) return false;
     for (const VersionEntry& v : Scan(showFolder, folder, true))
         if (v.fileName == file) {
             found = v;

@@ -98,6 +98,10 @@ std::string VersionOrigin(const std::string& showFolder, const VersionEntry& v);
 FileResult RestoreVersion(const std::string& showFolder, const VersionEntry& v, std::string& restored);
 // A show file of the show folder that holds exactly the bytes of `v` (a restore made before), or "".
 std::string CopyInShowFolder(const std::string& showFolder, const VersionEntry& v);
+// The version folder and file name a path names: the path `--versions` prints (or the same without
+// ".versions/"), or any path, absolute or relative, that leads into the show folder's .versions.
+bool VersionPathParts(const std::string& showFolder, const std::string& given, std::string& folder,
+                      std::string& file);
 // Finds a version by the path `--versions` prints (or the same without ".versions/"), or by any
 // path, absolute or relative, that leads to a version of the show folder.
 bool FindVersion(const std::string& showFolder, const std::string& given, VersionEntry& found);

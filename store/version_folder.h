@@ -35,6 +35,8 @@ std::string VersionDir(const std::string& showFolder, const std::string& folderN
 bool EndsWithOwnExtension(const std::string& s);
 // "YYYYMMDD-HHMMSS" of `t` in UTC.
 std::string UtcStamp(std::time_t t);
+// The time a stamp "YYYYMMDD-HHMMSS" names, in UTC or in local time.
+std::time_t StampTime(const std::string& stamp, bool utc);
 // A version folder's name as the folder holds it: no path, nothing hidden.
 bool PlainFolderName(const std::string& name);
 // "YYYYMMDD-HHMMSSZ-N.tov" (the present names) or "YYYYMMDD-HHMMSS[-N].tov" (of earlier versions).

@@ -20,19 +20,6 @@ bool Digits(const std::string& s, size_t from, size_t n) {
     return true;
 }
 
-// The time a stamp names, in UTC or in local time.
-std::time_t StampTime(const std::string& stamp, bool utc) {
-    std::tm t{};
-    t.tm_year = std::atoi(stamp.substr(0, 4).c_str()) - 1900;
-    t.tm_mon = std::atoi(stamp.substr(4, 2).c_str()) - 1;
-    t.tm_mday = std::atoi(stamp.substr(6, 2).c_str());
-    t.tm_hour = std::atoi(stamp.substr(9, 2).c_str());
-    t.tm_min = std::atoi(stamp.substr(11, 2).c_str());
-    t.tm_sec = std::atoi(stamp.substr(13, 2).c_str());
-    t.tm_isdst = -1;
-    return utc ? timegm(&t) : std::mktime(&t);
-}
-
 // "YYYYMMDD-HHMMSS": the stamp that begins every version name.
 bool IsStamp(const std::string& f) {
     return Digits(f, 0, 8) && f.size() > 15 && f[8] == '-' && Digits(f, 9, 6);
@@ -69,6 +56,19 @@ std::string CutName(const std::string& name, size_t bytes) {
 } // namespace
 
 namespace version_folder {
+
+// The time a stamp names, in UTC or in local time.
+std::time_t StampTime(const std::string& stamp, bool utc) {
+    std::tm t{};
+    t.tm_year = std::atoi(stamp.substr(0, 4).c_str()) - 1900;
+    t.tm_mon = std::atoi(stamp.substr(4, 2).c_str()) - 1;
+    t.tm_mday = std::atoi(stamp.substr(6, 2).c_str());
+    t.tm_hour = std::atoi(stamp.substr(9, 2).c_str());
+    t.tm_min = std::atoi(stamp.substr(11, 2).c_str());
+    t.tm_sec = std::atoi(stamp.substr(13, 2).c_str());
+    t.tm_isdst = -1;
+    return utc ? timegm(&t) : std::mktime(&t);
+}
 
 bool EndsWithOwnExtension(const std::string& s) {
     const size_t n = ShowExtensionBytes;

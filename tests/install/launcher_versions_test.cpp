@@ -356,3 +356,58 @@ TEST_F(LauncherVersions, AStartBesideARunningSessionLeavesItsSnapshotAndBringsIt
 }
 
 } // namespace
+
+// The cue files a music show's saves replaced are versions too: listed with what they hold that the
+// cue file now lacks, and restored beside a copy of their show under one name, so that the pair
+// opens as a music show; the show's own files are never touched.
+TEST_F(LauncherVersions, KeptCueFilesAreListedAndRestoredBesideTheirShow) {
+    ASSERT_TRUE(WriteBytes(In("mine.tov"), standard));
+    const QByteArray now = "velmora-cues 1\nmusic = song.ogg\noffset = 0.000\n1.000 3\n2.500 4\n";
+    const QByteArray kept = "velmora-cues 1\nmusic = song.ogg\noffset = 0.500\n1.000 3\n2.000 4\n3.000 7\n";
+    ASSERT_TRUE(WriteBytes(In("mine.cues"), now));
+    ASSERT_TRUE(WriteBytes(In(".versions/mine/20270104-101500Z-1.cues"), kept));
+    ASSERT_TRUE(WriteBytes(In(".versions/mine/20270104-101600Z-2.cues"), now));
+    ASSERT_TRUE(WriteBytes(In(".versions/mine/20270104-101700Z-3.cues"), "not cues\n"));
+
+    RunResult list = Run({"--versions", "mine"});
+    ASSERT_EQ(list.exitCode, 0) << Describe(list).toStdString();
+    for (
+        const char* row :
+        {R"(\.versions/mine/20270104-101500Z-1\.cues +2027-01-04 10:15:00 +71 +\(cues on song\.ogg\) +mine\.cues +)"
+         R"(4:\S+, 7:\S+ +offset=0\.500; 3 cues \(the file now: 2\); 2\.000 4, 3\.000 7\n)",
+         R"(\.versions/mine/20270104-101600Z-2\.cues .* mine\.cues +\(the same\)\n)",
+         R"(\.versions/mine/20270104-101700Z-3\.cues .* \(cues\) +mine\.cues +\(not a readable cue file\)\n)"})
+        EXPECT_TRUE(list.out.contains(QRegularExpression(QString::fromUtf8(row)))) << row << "\n"
+                                                                                   << list.out.toStdString();
+    EXPECT_EQ(Run({"--versions"}).out, list.out);
+
+    RunResult restored = Run({"--restore", "mine/20270104-101500Z-1.cues"});
+    ASSERT_EQ(restored.exitCode, 0) << Describe(restored).toStdString();
+    EXPECT_EQ(restored.out, QStringLiteral("restored .versions/mine/20270104-101500Z-1.cues as "
+                                           "mine-20270104-101500Z.cues, beside mine-20270104-101500Z.tov, a "
+                                           "copy of mine.tov\n"));
+    EXPECT_EQ(ReadBytes(In("mine-20270104-101500Z.cues")), kept);
+    EXPECT_EQ(ReadBytes(In("mine-20270104-101500Z.tov")), standard);
+    EXPECT_EQ(ReadBytes(In("mine.cues")), now);
+
+    // A second restore finds the copy; one that holds the cue file's bytes now copies nothing.
+    for (const auto& [given, copy] : {std::pair{"mine/20270104-101500Z-1.cues", "mine-20270104-101500Z.cues"},
+                                      std::pair{"mine/20270104-101600Z-2.cues", "mine.cues"}}) {
+        RunResult again = Run({"--restore", given});
+        EXPECT_EQ(again.exitCode, 0) << Describe(again).toStdString();
+        EXPECT_TRUE(
+            again.out.endsWith(QStringLiteral(" is already in the show folder as %1 (the same bytes); "
+                                              "nothing copied\n")
+                                   .arg(copy)))
+            << again.out.toStdString();
+    }
+    // A name half taken (the user's own .tov of that name) moves both on to the next free name.
+    ASSERT_TRUE(WriteBytes(In("mine-20270104-101700Z.tov"), "the user's"));
+    RunResult next = Run({"--restore", "mine/20270104-101700Z-3.cues"});
+    ASSERT_EQ(next.exitCode, 0) << Describe(next).toStdString();
+    EXPECT_EQ(ReadBytes(In("mine-20270104-101700Z-2.cues")), QByteArray("not cues\n"));
+    EXPECT_EQ(ReadBytes(In("mine-20270104-101700Z-2.tov")), standard);
+    EXPECT_EQ(ReadBytes(In("mine-20270104-101700Z.tov")), QByteArray("the user's"));
+    EXPECT_FALSE(QFile::exists(In("mine-20270104-101700Z.cues")));
+    EXPECT_FALSE(QFile::exists(record));
+}

@@ -13,7 +13,7 @@ inline constexpr CommandOption CommandOptions[] = {
     {"--versions", "[NAME]",
      "lists them: file, when replaced (local time), size, show\n"
      "title, the fireworks that differ from the show file now;\n"
-     "NAME's versions and the unsaved edits made on NAME",
+     "NAME's versions, its kept cue files and the unsaved edits made on NAME",
      R"(List the kept versions of \fINAME\fR.tov
 and the unsaved edits made on it (of \fIunsaved\fR
 edits alone, or of everything without \fINAME\fR):
@@ -24,12 +24,16 @@ by name, and each differing firework's fields with the version's values (for
 example \fB30: SparkCount=100\fR),
 named as in the text form of \fBvelmora\-tov\fR(1),
 so that versions of one firework are told apart.
+The cue files of a music show that its saves replaced are listed too, with the
+fireworks whose cues differ from \fINAME\fR.cues now and what the kept file holds
+that it lacks (music, offset, number of cues, the cues themselves).
 A running session's snapshot is marked as such.
 \fINAME\fR is a plain name of the show folder; one with a path in it is refused.
 The program is not started.)"},
     {"--restore", "VERSION",
      "copies one back as NAME-YYYYMMDD-HHMMSSZ.tov, never over\n"
-     "a file; VERSION as listed, or any path to it",
+     "a file; VERSION as listed, or any path to it; a cue file\n"
+     "comes back as NAME-YYYYMMDD-HHMMSSZ.cues beside a copy of NAME.tov",
      R"(Copy a version, given as \fB\-\-versions\fR
 prints it or by any path that leads to it (absolute, from \fI~\fR,
 or relative to the current folder), into the show folder as
@@ -37,7 +41,10 @@ or relative to the current folder), into the show folder as
 with a counter added when that name is taken, never over an existing file,
 \fINAME\fR shortened when the whole would not fit in a file name, and print the name.
 When a show file of the folder already holds the version's bytes, nothing is
-copied and its name is printed.)"},
+copied and its name is printed.
+A kept cue file comes back as \fINAME\-YYYYMMDD\-HHMMSSZ.cues\fR beside a copy of
+\fINAME\fR.tov under the same name, so that the two open as a music show
+(the cue file alone when \fINAME\fR.tov is gone).)"},
     {"--help", "", "this help", R"(Print a short description and exit; \fB\-h\fR does the same.)"},
     {"--version", "", "the version", R"(Print the version and exit.)"},
 };

@@ -7,7 +7,9 @@
 
 #include "engine/cp932.h"
 #include "engine/show_layout.h"
+#include "music/cue_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -181,17 +183,84 @@ bool VersionsOf(const std::string& name, std::vector<VersionEntry>& list) {
     return true;
 }
 
+// A cue as the cue file writes it: "12.480 3".
+std::string CueText(const MusicCue& c) {
+    return CueTimeText(c.seconds) + " " + std::to_string(c.number);
+}
+
+// The fireworks whose cues differ between a kept cue file and the file now, with their names from
+// the show, and what the kept one holds that the file does not: its music, its offset, its number
+// of cues and the cues the file now lacks.
+void CueDifferences(const CueSheet& version, const CueSheet& now, const std::vector<uint8_t>& show,
+                    std::string& differ, std::string& holds) {
+    std::vector<std::string> fireworks, parts, missing;
+    for (int n = 0; n < FireworkCount; ++n) {
+        std::vector<double> a, b;
+        for (const MusicCue& c : version.cues)
+            if (c.number == n) a.push_back(c.seconds);
+        for (const MusicCue& c : now.cues)
+            if (c.number == n) b.push_back(c.seconds);
+        if (a == b) continue;
+        std::string name;
+        if (show.size() >= size_t(ShowFileBytes)) {
+            FireworkData f;
+            DecodeRecord(show.data() + HeaderBytes + RecordBytes * n, f);
+            name = Trimmed(f.Name.Text());
+        }
+        fireworks.push_back(std::to_string(n) + (name.empty() ? "" : ":" + name));
+    }
+    for (const MusicCue& c : version.cues) {
+        const bool inNow = std::any_of(now.cues.begin(), now.cues.end(), [&c](const MusicCue& d) {
+            return d.number == c.number && d.seconds == c.seconds;
+        });
+        if (!inNow) missing.push_back(CueText(c));
+    }
+    if (fireworks.empty() && version.music == now.music && version.offset == now.offset) {
+        differ = "(the same)";
+        return;
+    }
+    if (version.music != now.music) parts.push_back("music=" + TerminalText(version.music));
+    if (version.offset != now.offset) parts.push_back("offset=" + CueTimeText(version.offset));
+    parts.push_back(std::to_string(version.cues.size()) +
+                    " cues (the file now: " + std::to_string(now.cues.size()) + ")");
+    if (!missing.empty()) parts.push_back(Listed(missing, MostNamesShown));
+    differ = fireworks.empty() ? "(only the music or its offset)" : Listed(fireworks, MostNamesShown);
+    holds = Listed(parts, int(parts.size()), "; ");
+}
+
+// The rows of the cue files kept for the show `name` (all shows when empty).
+void CueRows(const std::string& name, std::vector<std::vector<std::string>>& rows) {
+    const std::string folder = HasShowExtension(name) ? VersionFolderName(name) : name;
+    if (folder == UnsavedFolder) return;
+    for (const CueVersion& c : ListCueVersions(".", folder)) {
+        CueSheet version, now;
+        std::string why;
+        const bool readable = ReadCueFile(c.path, 0, version, why);
+        const std::string origin = CueVersionOrigin(c);
+        std::string against = TerminalName(origin), differ, holds;
+        if (!readable) {
+            differ = "(not a readable cue file)";
+        } else if (::access(origin.c_str(), F_OK) != 0) {
+            against += " (gone)";
+        } else if (ReadCueFile(origin, 0, now, why)) {
+            CueDifferences(version, now, ShowPrefix(c.folderName + ShowExtension), differ, holds);
+        }
+        VersionEntry shown;
+        shown.stamp = c.fileName.substr(0, 15);
+        shown.utc = true;
+        shown.when = c.when;
+        rows.push_back({TerminalName(c.path), Time(shown), std::to_string(c.size),
+                        readable ? "(cues on " + TerminalText(version.music) + ")" : "(cues)", against,
+                        differ, holds});
+    }
+}
+
 int List(const std::string& name) {
     std::vector<VersionEntry> list;
     if (!VersionsOf(name, list)) {
         std::fprintf(stderr, "velmora: %s is not the name of a show file of the show folder\n",
                      TerminalName(name).c_str());
         return 2;
-    }
-    if (list.empty()) {
-        std::printf(name.empty() ? "No versions are kept yet.\n" : "No versions of %s are kept.\n",
-                    TerminalName(name).c_str());
-        return 0;
     }
     std::vector<std::vector<std::string>> rows = {{"FILE", "REPLACED (LOCAL TIME)", "BYTES", "TITLE",
                                                    "AGAINST", "DIFFERENT FIREWORKS",
@@ -212,6 +281,12 @@ int List(const std::string& name) {
         rows.push_back(
             {TerminalName(v.path), Time(v), std::to_string(v.size), Title(bytes), against, differ, changes});
     }
+    CueRows(name, rows);
+    if (rows.size() == 1) {
+        std::printf(name.empty() ? "No versions are kept yet.\n" : "No versions of %s are kept.\n",
+                    TerminalName(name).c_str());
+        return 0;
+    }
     std::vector<int> widths(rows[0].size(), 0);
     for (const auto& row : rows)
         for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
@@ -227,7 +302,33 @@ int List(const std::string& name) {
     return 0;
 }
 
+// A kept cue file comes back with a copy of its show under the same name, so that the two open as
+// a music show beside the show as it is.
+int RestoreCues(const CueVersion& c) {
+    if (const std::string copy = CueCopyInShowFolder(".", c); !copy.empty()) {
+        std::printf("%s is already in the show folder as %s (the same bytes); nothing copied\n",
+                    TerminalName(c.path).c_str(), TerminalName(copy).c_str());
+        return 0;
+    }
+    std::string cues, show;
+    if (const FileResult r = RestoreCueVersion(".", c, cues, show); !r.ok()) {
+        std::fprintf(stderr, "velmora: cannot restore %s: %s\n", TerminalName(c.path).c_str(),
+                     TerminalText(r.detail).c_str());
+        return 1;
+    }
+    if (show.empty())
+        std::printf("restored %s as %s (%s is gone: no show was copied beside it)\n",
+                    TerminalName(c.path).c_str(), TerminalName(cues).c_str(),
+                    TerminalName(c.folderName + ShowExtension).c_str());
+    else
+        std::printf("restored %s as %s, beside %s, a copy of %s\n", TerminalName(c.path).c_str(),
+                    TerminalName(cues).c_str(), TerminalName(show).c_str(),
+                    TerminalName(c.folderName + ShowExtension).c_str());
+    return 0;
+}
+
 int Restore(const std::string& given) {
+    if (CueVersion c; FindCueVersion(".", given, c)) return RestoreCues(c);
     VersionEntry v;
     bool found = FindVersion(".", given, v);
     // A name shown decoded from Shift_JIS is typed back as the table shows it.
