@@ -24,16 +24,21 @@ fail() {
     exit 1
 }
 
-# Starts openbox on the script's X server, so the windows get a window manager's frames and focus;
-# it ends with the script. Fails (returns 1) if it never takes the screen.
-start_openbox() {
-    XDG_CONFIG_HOME=$work/config openbox --sm-disable >/dev/null 2>&1 &
-    wm_pid=$!
+# Waits until the window manager just started takes the screen; fails (returns 1) if it never does.
+wait_manager() {
     local deadline=$((SECONDS + patience))
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
         [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
+}
+
+# Starts openbox on the script's X server, so the windows get a window manager's frames and focus;
+# it ends with the script. Fails (returns 1) if it never takes the screen.
+start_openbox() {
+    XDG_CONFIG_HOME=$work/config openbox --sm-disable >/dev/null 2>&1 &
+    wm_pid=$!
+    wait_manager
 }
 
 # A window on the screen (mapped: one that exists but is not shown yet takes no focus, click or
@@ -73,9 +78,28 @@ start_xfwm4() {
     XDG_CONFIG_HOME=$work/config dbus-run-session -- xfwm4 --compositor=off --sm-client-disable \
         >/dev/null 2>&1 &
     wm_pid=$!
-    local deadline=$((SECONDS + patience))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
+    wait_manager
+}
+
+# Starts the window manager $1 (openbox or xfwm4; none when empty); ends the script with a failure
+# when it is not one of those or never takes the screen.
+start_manager() { # [manager]
+    case ${1:-} in
+    "") ;;
+    openbox) start_openbox || fail "openbox did not start" ;;
+    xfwm4) start_xfwm4 || fail "xfwm4 did not start" ;;
+    *) fail "unknown window manager $1" ;;
+    esac
+}
+
+# The start most scripts share: the window manager $3 (as start_manager), the standard files of $2
+# in $work, and the program $1 started there with silent sound, its output in $work/app.log. Sets
+# $app_pid, and $sky to the main window once it is on the screen; ends the script with a failure
+# when any of it does not happen.
+start_program() { # velmora share [manager]
+    start_manager "${3:-}"
+    find "$2" -maxdepth 1 -type f -exec cp -t "$work" {} +
+    (cd "$work" && SDL_AUDIODRIVER=dummy exec "$1" >"$work/app.log" 2>&1) &
+    app_pid=$!
+    sky=$(wait_window 'Velmora　(400x300)dots') || fail "no main window"
 }

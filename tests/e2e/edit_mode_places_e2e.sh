@@ -7,16 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/e2e_common.sh"
 velmora=$1 share=$2 manager=${3:-openbox}
-
-case $manager in
-openbox) start_openbox || fail "openbox did not start" ;;
-xfwm4) start_xfwm4 || fail "xfwm4 did not start" ;;
-*) fail "unknown window manager $manager" ;;
-esac
-find "$share" -maxdepth 1 -type f -exec cp -t "$work" {} +
-(cd "$work" && LANGUAGE=ja SDL_AUDIODRIVER=dummy exec "$velmora" >"$work/app.log" 2>&1) &
-app_pid=$!
-sky=$(wait_window 'Velmora　(400x300)dots') || fail "no main window"
+start_program "$velmora" "$share" "$manager"
 
 # The outer rectangle of a window on the screen, the manager's frame included (its extents, as the
 # manager announces them): "LEFT TOP RIGHT BOTTOM".

@@ -9,16 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/e2e_common.sh"
 velmora=$1 share=$2 manager=${3:-openbox}
 normal='Velmora　(400x300)dots'
-
-case $manager in
-openbox) start_openbox || fail "openbox did not start" ;;
-xfwm4) start_xfwm4 || fail "xfwm4 did not start" ;;
-*) fail "unknown window manager $manager" ;;
-esac
-find "$share" -maxdepth 1 -type f -exec cp -t "$work" {} +
-(cd "$work" && LANGUAGE=ja SDL_AUDIODRIVER=dummy exec "$velmora" >"$work/app.log" 2>&1) &
-app_pid=$!
-sky=$(wait_window "$normal") || fail "no main window"
+start_program "$velmora" "$share" "$manager"
 sleep 1 # the first sizing and the manager's frame settle
 
 caption() { xdotool getwindowname "$sky"; }

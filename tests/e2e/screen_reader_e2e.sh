@@ -10,9 +10,7 @@ velmora=$1 share=$2 manager=${3:-} here=$(cd "$(dirname "$0")" && pwd)
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is missing (bash scripts/install-deps.sh)"
 find "$share" -maxdepth 1 -type f -exec cp -t "$work" {} +
 # With "openbox", the windows have a window manager's frames, and the dialogs its focus.
-if [ "$manager" = openbox ]; then
-    start_openbox || fail "openbox did not start"
-fi
+start_manager "$manager"
 
 export VELMORA_PROGRAM=$velmora VELMORA_WORK=$work VELMORA_HERE=$here
 dbus-run-session -- bash -c '

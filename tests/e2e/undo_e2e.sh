@@ -9,14 +9,7 @@ source "$(dirname "$0")/e2e_common.sh"
 velmora=$1 send_close=$2 share=$3 manager=${4:-}
 
 # With "openbox", the windows have a window manager's frames and focus.
-if [ "$manager" = openbox ]; then
-    start_openbox || fail "openbox did not start"
-fi
-
-find "$share" -maxdepth 1 -type f -exec cp -t "$work" {} +
-(cd "$work" && SDL_AUDIODRIVER=dummy exec "$velmora" >"$work/app.log" 2>&1) &
-app_pid=$!
-sky=$(wait_window 'Velmora　(400x300)dots') || fail "no main window"
+start_program "$velmora" "$share" "$manager"
 
 enter_edit_mode "$sky" || fail "edit mode opened no editor or no list"
 
