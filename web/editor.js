@@ -28,6 +28,8 @@ var velmoraEditor = (function () {
       noTemplate: 'テンプレートの花火ファイル「tovani.std」を読み込めませんでした。',
       noSave: '　[Zandrel.tov]は標準花火ファイルなのでセーブできません。\r別ファイルを選ぶか｢新保存｣を行って下さい。',
       cannotSave: '%1 に保存できませんでした。',
+      range: '%1から%2までの整数', rangeUnit: '%1（%2）',
+      refusedWhat: '「%1」は入れられません。', refused: '%1には%2を入れてください。',
     },
     en: {
       mode: 'Mode', play: 'Play', edit: 'Edit',
@@ -50,6 +52,8 @@ var velmoraEditor = (function () {
       noTemplate: 'The template show file "tovani.std" could not be read.',
       noSave: '　[Zandrel.tov] is the standard show file, so it cannot be saved over.\rChoose another file.',
       cannotSave: '%1 could not be saved.',
+      range: 'a whole number from %1 to %2', rangeUnit: '%1 (%2)',
+      refusedWhat: '"%1" cannot be used. ', refused: '%1 takes %2.',
     },
   };
   var ShowBytes = 13142, RecordBytes = 130, HeaderFields = [[0, 20], [1, 20], [2, 100]];
@@ -63,9 +67,10 @@ var velmoraEditor = (function () {
   var table = null;
   var editing = false;
   var no = 0; // the firework being edited
-  var bars = []; // by bar index: {row, input, output, unit}
+  var bars = []; // by bar index: {row, input, box, unit}
   var options = []; // by group: inputs by button index
   var nameBox, list, headerBoxes = [], warehouseName, status, versions;
+  var boxNote; // why a typed value was refused, beside its box, until that box is typed in again
   var keptVersions = []; // as last listed
   var past = [], future = []; // the show's bytes before each step, and after each step undone
   var lastStep = ''; // the control and gesture of the last step, which a step of the same merges into
@@ -272,16 +277,23 @@ var velmoraEditor = (function () {
     table.rows.forEach(function (r) {
       var row = element('div', { class: 'row' }, frames[r.group]);
       var id = 'editor-bar-' + r.bar;
-      element('label', { for: id, 'data-tr': 'FrmCmd\u001f' + r.caption }, row);
-      var output = element('output', { for: id, class: 'box kind-' + r.kind, id: 'editor-value-' + r.bar }, row);
+      element('label', { for: id, id: id + '-caption', 'data-tr': 'FrmCmd\u001f' + r.caption }, row);
+      // A text box, not type=number: its spinner would be a second bar, the wheel would change it in
+      // passing, and a browser that cannot read what was typed hands over "" instead of the text.
+      // Phones' number pads (iOS's) have no minus key, so a row that goes below 0 gets the keyboard.
+      var box = element('input', { type: 'text', class: 'box kind-' + r.kind, id: 'editor-value-' + r.bar,
+        'aria-labelledby': id + '-caption', inputmode: r.min < 0 ? 'text' : 'numeric', enterkeyhint: 'done',
+        autocomplete: 'off', spellcheck: 'false' }, row);
       var unit = element('span', { class: 'unit', 'data-unit': r.unit }, row);
       var input = element('input', { type: 'range', id: id, min: String(r.min), max: String(r.max), step: '1',
         value: String(Math.min(Math.max(0, r.min), r.max)) }, row);
-      bars[r.bar] = { row: r, input: input, output: output, unit: unit };
+      var b = bars[r.bar] = { row: r, input: input, box: box, unit: unit };
       input.addEventListener('keydown', function (e) { pageKeys(e, r, input); });
       input.addEventListener('input', function () { barChanged(r, input); });
+      bindBox(b);
     });
     bars[table.swatchBar].unit.classList.add('swatch');
+    boxNote = element('p', { class: 'box-note', id: 'editor-box-note', hidden: '' }, groups);
 
     // Every press of a key or a pointer starts a gesture; what it changes is one step.
     root.addEventListener('pointerdown', function () { ++gesture; }, true);
@@ -303,11 +315,80 @@ var velmoraEditor = (function () {
   }
 
   function barChanged(r, input) {
-    var v = input.valueAsNumber;
-    step('bar' + r.bar, function () { Module._VelmoraSetRow(no, r.bar, v); });
-    bars[r.bar].output.textContent = String(v);
+    rowChanged(r, input.valueAsNumber, 'bar');
+  }
+  function rowChanged(r, v, how) {
+    step(how + r.bar, function () { Module._VelmoraSetRow(no, r.bar, v); });
+    bars[r.bar].box.value = String(v);
+    boxNote.hidden = true;
     followers();
     relaunch();
+  }
+
+  // A value box takes a typed number: Enter or leaving the box makes it one step, Esc gives the
+  // value back; what is not a whole number of the row's range is refused, and the box says so.
+  function bindBox(b) {
+    var box = b.box;
+    box.addEventListener('keydown', function (e) {
+      if (e.key === 'Enter') {
+        commitBox(b);
+        box.select();
+      } else if (e.key === 'Escape') {
+        box.value = shown(Module._VelmoraRowValue(no, b.row.bar));
+        box.select();
+      } else {
+        return;
+      }
+      e.preventDefault();
+    });
+    box.addEventListener('input', function () {
+      if (boxNote.parentElement === box.parentElement) boxNote.hidden = true;
+    });
+    box.addEventListener('change', function () { commitBox(b); });
+    box.addEventListener('blur', function () { commitBox(b); });
+    box.addEventListener('animationend', function () { box.classList.remove('refused'); });
+  }
+
+  // What was typed as a whole number, NaN for anything else. An input method's full-width digits
+  // and minus signs count as the plain ones; "12.0" is 12.
+  function typedNumber(t) {
+    var typed = t.normalize('NFKC').replace(/[\u2010-\u2015\u2212\ufe63]/g, '-').trim();
+    return /^[+-]?[0-9]+(\.0*)?$/.test(typed) ? Number(typed) : NaN;
+  }
+
+  function commitBox(b) {
+    var r = b.row, box = b.box, now = Module._VelmoraRowValue(no, r.bar);
+    var was = shown(now);
+    if (box.value === was) return;
+    var v = typedNumber(box.value);
+    if (v === now) {
+      box.value = was; // the same value written another way changes nothing
+    } else if (v >= r.min && v <= r.max) {
+      ++gesture; // each value typed is a step of its own
+      b.input.value = String(v);
+      rowChanged(r, v, 'typed');
+    } else {
+      var typed = box.value.trim();
+      box.value = was;
+      // No sound: the box flashes, and a note under it and the editor's status line (which screen
+      // readers read out) say why.
+      box.classList.remove('refused');
+      void box.offsetWidth; // a second refusal flashes again
+      box.classList.add('refused');
+      var why = (typed ? w('refusedWhat').replace('%1', typed) : '') +
+        w('refused').replace('%1', plain(tr('FrmCmd', r.caption))).replace('%2', rangeWords(r));
+      boxNote.textContent = why;
+      box.parentElement.append(boxNote);
+      boxNote.hidden = false;
+      say(why);
+    }
+  }
+
+  // The row's range and unit in words, as its tooltip and a refusal say them.
+  function rangeWords(r) {
+    var unit = r.unit === '-' ? '' : tr('FrmCmd', r.unit);
+    var words = w('range').replace('%1', String(r.min)).replace('%2', String(r.max));
+    return unit ? w('rangeUnit').replace('%1', words).replace('%2', unit) : words;
   }
 
   // A text box bound to a field of `bytes` bytes: an edit is fitted as the desktop's boxes fit it,
@@ -374,7 +455,9 @@ var velmoraEditor = (function () {
     });
     bars.forEach(function (b) {
       var kind = table.kinds[b.row.kind];
-      b.output.setAttribute('title', kind ? tr('FrmCmd', kind) : '');
+      var tip = rangeWords(b.row) + (kind ? '\n' + tr('FrmCmd', kind) : '');
+      b.box.setAttribute('title', tip);
+      b.input.setAttribute('title', tip);
     });
     var modes = document.getElementById('mode-switch');
     if (modes) {
@@ -398,6 +481,7 @@ var velmoraEditor = (function () {
   // to a value within it that it cannot stand at exactly writes the value it stands at back into
   // the record; a value beyond the bar stands at its end, is shown as it is and stays in the record.
   function fill() {
+    if (boxNote) boxNote.hidden = true;
     bars.forEach(function (b) {
       var r = b.row, v = Module._VelmoraRowValue(no, r.bar);
       var beyond = !(v >= r.min && v <= r.max);
@@ -408,7 +492,7 @@ var velmoraEditor = (function () {
         Module._VelmoraSetRow(no, r.bar, at);
         v = at;
       }
-      b.output.textContent = shown(v);
+      b.box.value = shown(v);
     });
     options.forEach(function (inputs, g) { inputs[Module._VelmoraOptionValue(no, g)].checked = true; });
     nameBox.value = text(-1);
@@ -423,10 +507,10 @@ var velmoraEditor = (function () {
   // leave the base colour no say.
   function followers() {
     var first = Module._VelmoraRowValue(no, 22), last = Module._VelmoraRowValue(no, 23);
-    bars[table.rateBar].input.disabled = first === last;
+    bars[table.rateBar].input.disabled = bars[table.rateBar].box.disabled = first === last;
     var own = Module._VelmoraOptionValue(no, 2) >= table.ownColours;
     var swatch = bars[table.swatchBar];
-    swatch.input.disabled = own;
+    swatch.input.disabled = swatch.box.disabled = own;
     swatch.unit.style.visibility = own ? 'hidden' : 'visible';
     var colour = Module._VelmoraRowValue(no, table.swatchBar);
     swatch.unit.style.background = Palette[colour >= 0 && colour < 16 ? colour : 0];

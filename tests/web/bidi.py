@@ -188,7 +188,8 @@ class Page:
     # WebDriver's codes of the keys that are not characters.
     KEYS = {'ArrowLeft': '\ue012', 'ArrowUp': '\ue013', 'ArrowRight': '\ue014', 'ArrowDown': '\ue015',
             'PageUp': '\ue00e', 'PageDown': '\ue00f', 'Home': '\ue011', 'End': '\ue010', 'Tab': '\ue004',
-            'Enter': '\ue007', 'Control': '\ue009', 'Shift': '\ue008', 'Alt': '\ue00a', 'Meta': '\ue03d'}
+            'Enter': '\ue007', 'Escape': '\ue00c', 'Backspace': '\ue003', 'Control': '\ue009', 'Shift': '\ue008',
+            'Alt': '\ue00a', 'Meta': '\ue03d'}
 
     def press(self, key, modifiers=(), repeat=1):
         """A key pressed `repeat` times with modifiers held down, through the browser's input pipeline."""

@@ -201,6 +201,7 @@ class Page:
     KEYS = {'ArrowLeft': ('ArrowLeft', 37), 'ArrowUp': ('ArrowUp', 38), 'ArrowRight': ('ArrowRight', 39),
             'ArrowDown': ('ArrowDown', 40), 'PageUp': ('PageUp', 33), 'PageDown': ('PageDown', 34),
             'Home': ('Home', 36), 'End': ('End', 35), 'Tab': ('Tab', 9), 'Enter': ('Enter', 13),
+            'Escape': ('Escape', 27), 'Backspace': ('Backspace', 8),
             'Control': ('ControlLeft', 17), 'Shift': ('ShiftLeft', 16)}
     MODIFIERS = {'Alt': 1, 'Control': 2, 'Meta': 4, 'Shift': 8}
 

@@ -847,15 +847,15 @@ class EditorTest(unittest.TestCase):
         page.press('ArrowDown', repeat=3)
         self.assertEqual(page.evaluate('velmora.editor().current()'), 3)
         click_on(page, '#editor-name')
-        page.press('Tab')
-        page.press('Tab')
+        for _ in range(4):  # past 横位置's box and bar, and 高さ's box: passing through a box changes nothing
+            page.press('Tab')
         self.assertEqual(page.evaluate('[document.activeElement.id, document.activeElement.labels[0].textContent]'),
                          ['editor-bar-1', '高さ'])
         self.assertEqual(self.value(page), ['400', 3])
         page.press('PageDown')  # a page step further, as on the desktop's bar: +10
         page.press('ArrowLeft', repeat=4)  # held down: one step of the history
         self.assertEqual(self.value(page), ['406', 3])
-        self.assertEqual(page.evaluate('document.getElementById("editor-value-1").textContent'), '406')
+        self.assertEqual(page.evaluate('document.getElementById("editor-value-1").value'), '406')
         changed = desktop_show({(3, 'PosY'): 600 - 406})
         self.assertEqual(shown_bytes(page), changed)
         # Undo twice, redo with both keys; then the two buttons.
@@ -957,6 +957,90 @@ class EditorTest(unittest.TestCase):
         self.assertEqual(got[142 + 130:], show[142 + 130:])
         self.assertEqual([page.errors, other.errors], [[], []])
 
+    def type_into(self, page, box, keys):
+        """Keys typed into a value box, as a person does: a click into it, all its text chosen, then each
+        key (a name of the driver's keys, or characters)."""
+        click_on(page, box)
+        page.press('a', ('Control',))
+        for key in keys:
+            if key in page.KEYS:
+                page.press(key)
+            else:
+                page.type_text(key)
+
+    def test_a_number_typed_into_a_value_box_is_one_step_and_one_outside_the_range_is_refused(self):
+        page = self.page()
+        self.open(page)
+        edit_mode(page)
+        original = shown_bytes(page)
+        height = page.evaluate('document.getElementById("editor-value-1").value')
+        self.assertEqual(height, page.evaluate('document.querySelector("%s").value' % self.HEIGHT))
+        self.assertNotIn(height, ('450', '0'))
+        page.evaluate('window.flashes = 0; document.addEventListener("animationstart",'
+                      ' e => { if (e.target.classList.contains("box")) ++window.flashes; }), true')
+        height_range = '高さには0から600までの整数（m）を入れてください。'
+        # name, bar, keys, {field: what the record then holds} or None, what the status line says of a refusal
+        cases = [
+            ('in range, Enter', 1, ['450', 'Enter'], {'PosY': 150}, None),
+            ('the lower end of a range below 0', 2, ['-40', 'Enter'], {'VelX': -40}, None),
+            ('full-width digits of an input method', 1, ['４５０', 'Enter'], {'PosY': 150}, None),
+            ('leaving the box with Tab', 1, ['450', 'Tab'], {'PosY': 150}, None),
+            ('Esc gives the old value back', 1, ['450', 'Escape', 'Tab'], None, None),
+            ('the same value', 1, [height, 'Enter'], None, None),
+            ('the same value written otherwise', 1, ['0' + height, 'Tab'], None, None),
+            ('above the range', 1, ['601', 'Enter'], None, '「601」は入れられません。' + height_range),
+            ('below the range', 2, ['-41', 'Enter'], None,
+             '「-41」は入れられません。横初速には-40から40までの整数（m/s）を入れてください。'),
+            ('not a number', 1, ['4a0', 'Enter'], None, '「4a0」は入れられません。' + height_range),
+            ('a fraction, on leaving the box', 1, ['12.5', 'Tab'], None, '「12.5」は入れられません。' + height_range),
+            ('nothing', 1, ['Backspace', 'Enter'], None, height_range),
+        ]
+        refusals = 0
+        for name, bar, keys, change, refusal in cases:
+            with self.subTest(name):
+                box = '#editor-value-%d' % bar
+                before = page.evaluate('[document.querySelector("%s").value,'
+                                       ' document.getElementById("editor-status").textContent]' % box)
+                self.type_into(page, box, keys)
+                got = page.evaluate('[document.querySelector("%s").value, document.getElementById("editor-bar-%d").value,'
+                                    ' document.getElementById("editor-undo").disabled,'
+                                    ' document.getElementById("editor-status").textContent]' % (box, bar))
+                # A refusal's words also stand under its box, until the box is typed in again.
+                note = page.evaluate('(() => { const n = document.getElementById("editor-box-note");'
+                                     ' return n.hidden ? null : [n.parentElement.contains(document.querySelector("%s")),'
+                                     ' n.textContent]; })()' % box)
+                self.assertEqual(note, [True, refusal] if refusal else None)
+                if change:
+                    shown = str(600 - change['PosY']) if 'PosY' in change else str(change['VelX'])
+                    self.assertEqual(got[:3], [shown, shown, False])
+                    self.assertEqual(shown_bytes(page), desktop_show({(0, f): v for f, v in change.items()}))
+                    page.press('z', ('Control',))  # one step: one undo gives the show back
+                    self.assertEqual(shown_bytes(page), original)
+                    self.assertEqual(page.evaluate('[document.querySelector("%s").value,'
+                                                   ' document.getElementById("editor-undo").disabled]' % box),
+                                     [before[0], True])
+                else:
+                    self.assertEqual(got[0], before[0])  # the box shows the value it had
+                    self.assertTrue(got[2], 'a step was made')
+                    self.assertEqual(shown_bytes(page), original)
+                    self.assertEqual(got[3], refusal or before[1])
+                    if refusal:
+                        refusals += 1
+                        page.wait_for('window.flashes === %d' % refusals)  # and the box flashed
+        self.assertEqual(page.evaluate('window.flashes'), refusals)
+        # Two values typed one after the other are two steps; Enter leaves the box's text chosen for the next.
+        self.type_into(page, '#editor-value-1', ['450', 'Enter'])
+        page.type_text('460')
+        page.press('Enter')
+        self.assertEqual(page.evaluate('document.getElementById("editor-value-1").value'), '460')
+        page.press('z', ('Control',))
+        self.assertEqual(page.evaluate('document.getElementById("editor-value-1").value'), '450')
+        page.press('z', ('Control',))
+        self.assertEqual(shown_bytes(page), original)
+        # The range is the box's tooltip and its description.
+        self.assertEqual(page.evaluate('document.getElementById("editor-value-1").title'), '0から600までの整数（m）\n○簡単な設定')
+        self.assertEqual(page.errors, [])
+
     def test_the_editor_speaks_english_from_the_programs_translation(self):
         browser = browsers.Browser(1366, 768, languages='en-US,en')
         self.browsers.append(browser)
@@ -968,6 +1052,11 @@ class EditorTest(unittest.TestCase):
                             ' document.querySelector("label[for=editor-list]").textContent,'
                             ' document.querySelector("[data-mode=edit]").textContent]')
         self.assertEqual(got, ['Height', '★Position, speed etc.★', 'Firework selection', 'Edit mode (repeat play)'])
+        self.type_into(page, '#editor-value-1', ['x', 'Enter'])
+        self.assertEqual(page.evaluate('[document.getElementById("editor-status").textContent,'
+                                       ' document.getElementById("editor-value-1").title]'),
+                         ['"x" cannot be used. Height takes a whole number from 0 to 600 (m).',
+                          'a whole number from 0 to 600 (m)\n○simple setting'])
 
     def test_a_firework_of_another_show_file_goes_through_the_warehouse(self):
         page = self.page()
@@ -1006,8 +1095,13 @@ class EditorTest(unittest.TestCase):
             page.set_input_files('#editor-open', [path])
             page.wait_for('velmora.editor().current() === 0 && '
                           'document.getElementById("editor-list").options[0].textContent.trim() !== ""')
-        page.wait_for('document.getElementById("editor-value-17").textContent === "300"')
+        page.wait_for('document.getElementById("editor-value-17").value === "300"')
         self.assertEqual(shown_bytes(page), beyond)  # opening changed no byte
+        # Enter in its box and leaving it, nothing typed, keep it as well.
+        click_on(page, '#editor-value-17')
+        page.press('Enter')
+        page.press('Tab')
+        self.assertEqual(shown_bytes(page), beyond)
         # Another row's change keeps the 300; the desktop writes the same bytes.
         # The bar takes the keyboard without a click, which would set it where the pointer is.
         page.evaluate('document.getElementById("editor-bar-0").focus()')
@@ -1046,12 +1140,15 @@ class EditorTest(unittest.TestCase):
         page = self.page()
         self.open(page)
         page.evaluate(axe + '\n;true')
-        for mode in ('play', 'edit'):
+        for mode in ('play', 'edit', 'a typed value refused'):
             with self.subTest(mode=mode):
                 if mode == 'edit':
                     edit_mode(page)
-                else:
+                elif mode == 'play':
                     click_start(page)
+                else:
+                    self.type_into(page, '#editor-value-2', ['-41', 'Enter'])
+                    page.wait_for('!document.getElementById("editor-box-note").hidden')
                 found = page.evaluate('axe.run(document).then(r => r.violations.map(v => [v.id, v.nodes.length,'
                                       ' v.nodes.slice(0, 3).map(n => n.target.join(" "))]))')
                 self.assertEqual(found, [])
