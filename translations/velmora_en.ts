@@ -669,7 +669,7 @@
     <name>FrmLb</name>
     <message>
         <source>花火ヘルプ   ○簡単  ●やや難</source>
-        <translation>Firework help   ○simple  ●harder</translation>
+        <translation>Firework help   ○ basic  ● advanced</translation>
     </message>
     <message>
         <source>目次</source>
@@ -771,11 +771,11 @@
     </message>
     <message>
         <source>をロードします。よろしいですか？</source>
-        <translation>will be loaded. Are you sure?</translation>
+        <translation> will be loaded. Are you sure?</translation>
     </message>
     <message>
         <source>にセーブします。よろしいですか？</source>
-        <translation>will be saved over. Are you sure?</translation>
+        <translation> will be saved over. Are you sure?</translation>
     </message>
     <message>
         <source>&#x3000;[Zandrel.tov]は標準花火ファイルなのでセーブできません。<byte value="xd"/>別ファイルを選ぶか｢新保存｣を行って下さい。</source>

@@ -64,7 +64,7 @@ TEST_F(HelpInEnglish, TheWindowShowsTheEnglishTopicUnderAnEnglishCaption) {
     ShowHelpTopic(HelpTopic::Colour);
     FrmLb* window = HelpWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Firework help   ○simple  ●harder"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Firework help   ○ basic  ● advanced"));
     EXPECT_EQ(window->LbT->text(), QStringLiteral("“Colour”"));
     EXPECT_TRUE(window->BodyText.startsWith(
         QStringLiteral("Sets the colour of the sparks and how it changes.\r  ○Base: ")))

@@ -71,6 +71,20 @@ TEST(InterfaceLanguage, EnglishTranslatesTheProgramAndQtsOwnTextsAndJapaneseRest
     EXPECT_EQ(QCoreApplication::translate("Form1", "終了"), QStringLiteral("終了"));
 }
 
+// The list window's confirmations follow the file's name without a space ("a.tovをロードします。"):
+// in English the words must not run into the name ("a.tovwill be loaded").
+TEST(InterfaceLanguage, EnglishConfirmationsLeaveASpaceAfterTheFileNameTheyFollow) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(InstallInterfaceLanguage(*app, "en"));
+    for (const char* text : {"をロードします。よろしいですか？", "にセーブします。よろしいですか？"}) {
+        const QString shown = QStringLiteral("a.tov") + QCoreApplication::translate("FrmList", text);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("a.tov ")) && shown.at(6).isLetter())
+            << shown.toStdString();
+    }
+    ASSERT_TRUE(InstallInterfaceLanguage(*app, "ja"));
+}
+
 // The list and the translations the build makes agree: each line but the original has its file,
 // and a translation without a line (one that no locale could reach) fails here.
 TEST(InterfaceLanguage, EveryTranslationHasItsLineAndEveryLineItsTranslation) {
