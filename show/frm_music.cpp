@@ -710,8 +710,9 @@ FrmMusic::FrmMusic(QWidget* parent) : QWidget(parent, Qt::Window) {
     CmdPlay = MakeButton(this, Tr(PlayCaption), QRect(216, 8, 72, 28));
     CmdStop = MakeButton(this, Tr(StopCaption), QRect(296, 8, 72, 28));
     CmdSave = MakeButton(this, Tr(SaveCaption), QRect(376, 8, 72, 28));
+    // As wide as the gap after 保存 allows: the English "Firework" needs more than 花火.
     LbFirework =
-        MakeLabel(this, Tr(FireworkCaption), QRect(464, 8, 40, 28), Qt::AlignRight | Qt::AlignVCenter);
+        MakeLabel(this, Tr(FireworkCaption), QRect(452, 8, 52, 28), Qt::AlignRight | Qt::AlignVCenter);
     CboFirework = new QComboBox(this);
     CboFirework->setGeometry(508, 8, WindowWidth - 516, 28);
     for (int i = 0; i < FireworkCount; ++i) CboFirework->addItem(QString::number(i));

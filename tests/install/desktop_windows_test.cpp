@@ -10,9 +10,11 @@
 #include "editor/frm_lb.h"
 #include "editor/help.h"
 #include "engine/globals.h"
+#include "files/frm_export.h"
 #include "files/frm_tk.h"
 #include "platform/dialogs.h"
 #include "playback/form1.h"
+#include "show/frm_music.h"
 #include "show/frm_set.h"
 #include "show/mode_switch.h"
 #include "tests/install/standard_folder_fixture.h"
@@ -50,12 +52,17 @@ class DesktopWindows : public StandardFolderTest {
         if (FrmCmp* info = InformationWindow()) info->close();
         setup.reset(); // before the sky that owns them
         data.reset();
+        exporter.reset();
+        if (FrmMusic* music = MusicWindow()) music->hide();
         delete sky;
         MsgBoxHook = nullptr;
         StandardFolderTest::TearDown();
     }
     // Opens the windows the program has beside the sky, the editor and the list.
     void OpenEveryWindow() {
+        ShowMusicWindow();
+        exporter = std::make_unique<FrmExport>(sky);
+        exporter->show();
         ShowAbout();
         ShowInformation();
         ShowHelpTopic(HelpTopic::Files);
@@ -82,6 +89,7 @@ class DesktopWindows : public StandardFolderTest {
     Form1* sky = nullptr;
     std::unique_ptr<FrmSet> setup;
     std::unique_ptr<FrmTk> data;
+    std::unique_ptr<FrmExport> exporter;
 };
 
 TEST_F(DesktopWindows, EditorAndListAreToolWindowsThatStayAboveTheSky) {
@@ -136,8 +144,8 @@ TEST_F(DesktopWindows, EveryControlOfEveryWindowIsTopmostAtItsCentre) {
                 << " lies under " << (hit ? hit->metaObject()->className() : "nothing");
         }
     }
-    EXPECT_EQ(windowsWithControls,
-              (std::set<std::string>{"FrmCmd", "FrmLb", "FrmList", "FrmP", "FrmSet", "FrmTk"}));
+    EXPECT_EQ(windowsWithControls, (std::set<std::string>{"FrmCmd", "FrmExport", "FrmLb", "FrmList",
+                                                          "FrmMusic", "FrmP", "FrmSet", "FrmTk"}));
 }
 
 // Every label of every window the program opens draws its whole text, and nothing stands over it.
@@ -158,8 +166,8 @@ TEST_F(DesktopWindows, EveryLabelOfEveryWindowIsDrawnWholeAndUncovered) {
                                                  << " \"" << label->text().toStdString() << "\"";
         }
     }
-    EXPECT_EQ(windowsWithLabels, (std::set<std::string>{"Form1", "FrmCmd", "FrmCmp", "FrmLb", "FrmList",
-                                                        "FrmP", "FrmSet", "FrmTk"}));
+    EXPECT_EQ(windowsWithLabels, (std::set<std::string>{"Form1", "FrmCmd", "FrmCmp", "FrmExport", "FrmLb",
+                                                        "FrmList", "FrmMusic", "FrmP", "FrmSet", "FrmTk"}));
 }
 
 // Every button, option button and frame of every window shows its whole caption.
@@ -178,8 +186,8 @@ TEST_F(DesktopWindows, EveryCaptionOfEveryButtonAndFrameFitsIt) {
                 << at.y();
         }
     }
-    EXPECT_EQ(windowsWithCaptions,
-              (std::set<std::string>{"FrmCmd", "FrmLb", "FrmList", "FrmP", "FrmSet", "FrmTk"}));
+    EXPECT_EQ(windowsWithCaptions, (std::set<std::string>{"FrmCmd", "FrmExport", "FrmLb", "FrmList",
+                                                          "FrmMusic", "FrmP", "FrmSet", "FrmTk"}));
 }
 
 } // namespace
