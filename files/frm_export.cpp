@@ -88,6 +88,14 @@ bool WriteScratchShow(const QString& path, bool wholeShow) {
     return written && file.error() == QFileDevice::NoError;
 }
 
+// The tool's last line as the dialog shows it: without the tool's name, and the target by its file
+// name, as 書き出しました names it (the whole text stays in the label's tooltip).
+QString ShownReason(QString line, const QString& target) {
+    const QString tool = QStringLiteral("velmora-render: ");
+    if (line.startsWith(tool)) line.remove(0, tool.size());
+    return line.replace(target, QFileInfo(target).fileName());
+}
+
 } // namespace
 
 QString ExportRenderTool;
@@ -151,7 +159,7 @@ FrmExport::FrmExport(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(Tr(Text::Caption));
     setModal(true);
-    setFixedSize(377, 265);
+    setFixedSize(377, 281);
 
     Label1 = MakeLabel(this, Tr(Text::What), {8, 8, 361, 17});
     Option1[0] = new QRadioButton(Tr(Text::ThisFirework).arg(CurrentNo), this);
@@ -184,11 +192,11 @@ FrmExport::FrmExport(QWidget* parent) : QDialog(parent) {
     ProgressBar1->setRange(0, 1000);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    Label4 = MakeLabel(this, QString(), {8, 206, 361, 25});
+    Label4 = MakeLabel(this, QString(), {8, 206, 361, 41}); // three lines: a refusal's reason is long
     Label4->setWordWrap(true);
 
-    Command2 = MakeButton(this, Tr(Text::Start), {216, 234, 73, 25});
-    Command3 = MakeButton(this, Tr(Text::Close), {296, 234, 73, 25});
+    Command2 = MakeButton(this, Tr(Text::Start), {216, 250, 73, 25});
+    Command3 = MakeButton(this, Tr(Text::Close), {296, 250, 73, 25});
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
@@ -316,7 +324,7 @@ void FrmExport::Finished(int exitCode, bool crashed) {
         Label4->setText(Tr(Text::Done).arg(QFileInfo(target).fileName()));
     } else {
         ProgressBar1->setValue(0);
-        Label4->setText(Tr(Text::Failed).arg(lastLine));
+        Label4->setText(Tr(Text::Failed).arg(ShownReason(lastLine, target)));
     }
     Label4->setToolTip(said);
     render->deleteLater();

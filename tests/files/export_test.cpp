@@ -5,6 +5,7 @@
 #include "files/frm_list.h"
 #include "tests/files/show_folder_fixture.h"
 #include "tests/support/fireworks.h"
+#include "tests/support/window_tests.h"
 
 #include <QApplication>
 #include <QDir>
@@ -160,12 +161,14 @@ TEST_F(ExportTest, ARefusedPlaceLeavesEveryFileAsItWasAndSaysWhy) {
     WriteBytes("keep.tov", MemoryBytes());
     WriteBytes("old.png", "old picture");
     ASSERT_TRUE(QFile::setPermissions("old.png", QFileDevice::ReadOwner));
+    ASSERT_TRUE(QFile::link("keep.tov", "shown.png")); // a show under a picture's name
     const struct {
         const char* name;
         ExportKind kind;
         const char* typed;
     } cases[] = {
         {"AShowFileAsAWebPage", ExportKind::WebPage, "keep.tov"},
+        {"AShowReachedThroughALink", ExportKind::Picture, "shown.png"},
         {"AFolderThatIsNotThere", ExportKind::Picture, "no/such/folder/x.png"},
         {"AReadOnlyFile", ExportKind::Picture, "old.png"},
         {"NothingTyped", ExportKind::Picture, "   "},
@@ -178,6 +181,10 @@ TEST_F(ExportTest, ARefusedPlaceLeavesEveryFileAsItWasAndSaysWhy) {
         Export(dialog, c.kind, true, QString::fromUtf8(c.typed));
         EXPECT_TRUE(dialog.Label4->text().startsWith("書き出せませんでした。") ||
                     dialog.Label4->text() == "書き出し先を入れて下さい。")
+            << dialog.Label4->text().toStdString();
+        // The reason is read whole in the dialog: the place by its file name, without the tool's.
+        EXPECT_EQ(LabelTextFault(dialog.Label4), "") << dialog.Label4->text().toStdString();
+        EXPECT_FALSE(dialog.Label4->text().contains(QStringLiteral("velmora-render: ")))
             << dialog.Label4->text().toStdString();
         EXPECT_EQ(Entries(), before);
         EXPECT_EQ(FileBytes("keep.tov"), MemoryBytes());
