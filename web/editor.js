@@ -297,6 +297,9 @@ var velmoraEditor = (function () {
 
     // Every press of a key or a pointer starts a gesture; what it changes is one step.
     root.addEventListener('pointerdown', function () { ++gesture; }, true);
+    // A refusal's note stands over the row below until the person types or points again.
+    root.addEventListener('input', function () { boxNote.hidden = true; }, true);
+    root.addEventListener('pointerdown', function () { boxNote.hidden = true; }, true);
     // In a text box, the run of typing is the gesture.
     root.addEventListener('keydown', function (e) { if (!e.repeat && e.target.type !== 'text') ++gesture; }, true);
     document.addEventListener('keydown', undoKeys);
@@ -330,6 +333,8 @@ var velmoraEditor = (function () {
   function bindBox(b) {
     var box = b.box;
     box.addEventListener('keydown', function (e) {
+      // While an input method composes, its Enter takes the characters and its Esc drops them.
+      if (e.isComposing || e.keyCode === 229) return;
       if (e.key === 'Enter') {
         commitBox(b);
         box.select();
@@ -341,10 +346,8 @@ var velmoraEditor = (function () {
       }
       e.preventDefault();
     });
-    box.addEventListener('input', function () {
-      if (boxNote.parentElement === box.parentElement) boxNote.hidden = true;
-    });
-    box.addEventListener('change', function () { commitBox(b); });
+    // Leaving the box takes the value; "change" is not listened to, as a browser may send it for the
+    // Enter that ends an input method's composition.
     box.addEventListener('blur', function () { commitBox(b); });
     box.addEventListener('animationend', function () { box.classList.remove('refused'); });
   }

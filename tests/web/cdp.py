@@ -237,6 +237,14 @@ class Page:
             self.send('Input.dispatchKeyEvent', type='keyDown', key=c, text=c, unmodifiedText=c)
             self.send('Input.dispatchKeyEvent', type='keyUp', key=c)
 
+    def compose(self, text):
+        """Text an input method is composing in the focused control, not yet taken."""
+        self.send('Input.imeSetComposition', text=text, selectionStart=len(text), selectionEnd=len(text))
+
+    def end_composition(self, text):
+        """The input method's composition taken as `text`."""
+        self.send('Input.insertText', text=text)
+
     def screenshot(self, path, clip=None):
         params = {'format': 'png'}
         if clip:

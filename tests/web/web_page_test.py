@@ -1037,6 +1037,19 @@ class EditorTest(unittest.TestCase):
         self.assertEqual(page.evaluate('document.getElementById("editor-value-1").value'), '450')
         page.press('z', ('Control',))
         self.assertEqual(shown_bytes(page), original)
+        # A Japanese input method's Enter takes its characters; the next Enter takes the value. (Chromium's
+        # driver composes as an input method does; Firefox's has no input method.)
+        if hasattr(page, 'compose'):
+            click_on(page, '#editor-value-1')
+            page.press('a', ('Control',))
+            page.compose('４５０')
+            page.press('Enter')
+            self.assertEqual(shown_bytes(page), original)
+            page.end_composition('４５０')
+            self.assertEqual(page.evaluate('document.getElementById("editor-value-1").value'), '４５０')
+            page.press('Enter')
+            self.assertEqual(shown_bytes(page), desktop_show({(0, 'PosY'): 150}))
+            page.press('z', ('Control',))
         # The range is the box's tooltip and its description.
         self.assertEqual(page.evaluate('document.getElementById("editor-value-1").title'), '0から600までの整数（m）\n○簡単な設定')
         self.assertEqual(page.errors, [])
