@@ -27,11 +27,30 @@ float RowValue(const EditorRow& row, const FireworkData& f) {
     return v + 0.0f; // no "-0" in the value box
 }
 
-void SetRowValue(const EditorRow& row, FireworkData& f, int v) {
-    int stored = v;
+void SetRowValue(const EditorRow& row, FireworkData& f, double v) {
+    double stored = v;
     if (row.scale == RowScale::Height) stored = SkyUnitsY - v;
     if (row.scale == RowScale::Negated) stored = -v;
-    WithNumber(row.field, f, [&](auto& value) { value = std::remove_reference_t<decltype(value)>(stored); });
+    stored += 0.0; // no -0 in the record (upward wind 0 is downward 0)
+    WithNumber(row.field, f, [&](auto& value) {
+        using Field = std::remove_reference_t<decltype(value)>;
+        if constexpr (std::is_floating_point_v<Field>)
+            value = Field(stored);
+        else
+            value = Field(std::round(stored));
+    });
+}
+
+bool RowKeepsFractions(const EditorRow& row) {
+    return RecordFields[row.field].kind == FieldKind::F32;
+}
+
+bool RowTakes(const EditorRow& row, double typed) {
+    return std::isfinite(typed) && typed >= row.min && typed <= row.max;
+}
+
+double RowKeeps(const EditorRow& row, double typed) {
+    return (RowKeepsFractions(row) ? typed : std::round(typed)) + 0.0; // a half away from zero; no -0
 }
 
 const EditorRow* RowOfBar(int bar) {

@@ -183,8 +183,16 @@ inline constexpr int NameBoxBytes = decltype(FireworkData::Name)::Width;
 
 // The record's value on the bar's scale, as its field holds it (a float field may hold a fraction).
 float RowValue(const EditorRow& row, const FireworkData& f);
-// Writes the bar's value v into the record through the row's scale.
-void SetRowValue(const EditorRow& row, FireworkData& f, int v);
+// Writes the value v, on the bar's scale, into the record through the row's scale; a field of whole
+// numbers keeps the nearest one (a half away from zero).
+void SetRowValue(const EditorRow& row, FireworkData& f, double v);
+// Whether the row's field keeps fractions (a float field) or whole numbers only.
+bool RowKeepsFractions(const EditorRow& row);
+// Whether a value typed into the row's box is taken: a finite number within the row's range.
+bool RowTakes(const EditorRow& row, double typed);
+// What a typed value that the row takes becomes on the bar's scale: the value itself in a float
+// field, the nearest whole number in a field of whole numbers (a half away from zero, 12.5 to 13).
+double RowKeeps(const EditorRow& row, double typed);
 // The row of bar i (Hsc1(i)); null for no such bar.
 const EditorRow* RowOfBar(int bar);
 // The value an option group's field holds, as an index (ColorEffect is a whole number in a float:

@@ -30,15 +30,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 void (*OpenHelpTopic)(HelpTopic topic) = ShowHelpTopic;
 
@@ -87,6 +93,41 @@ void SetBackground(QWidget* w, const QColor& c) {
 
 QString ValueText(float v) {
     return QString::number(double(v), 'g', 7);
+}
+
+// Records that a file would hold as the same bytes are the same.
+bool SameRecord(const FireworkData& a, const FireworkData& b) {
+    uint8_t x[RecordBytes], y[RecordBytes];
+    EncodeRecord(a, x);
+    EncodeRecord(b, y);
+    return std::memcmp(x, y, RecordBytes) == 0;
+}
+
+// The number a person typed: full-width digits and signs as their half-width forms, the minus sign
+// as a hyphen, a point for the decimals (as the box shows them); NaN for no number.
+double TypedNumber(const QString& typed) {
+    QString text = typed.normalized(QString::NormalizationForm_KC).trimmed();
+    text.replace(QChar(0x2212), QLatin1Char('-'));
+    bool number = false;
+    const double v = text.toDouble(&number);
+    return number ? v : std::nan("");
+}
+
+constexpr int RefusedTipMilliseconds = 4000;
+
+// The tooltip of a refused value under its box. Any click, focus change or turn of the wheel hides a
+// tooltip, so one for a box just left (by Tab or a click elsewhere) waits until that is over.
+void ShowRefusedTip(const QPointer<QLineEdit>& box, const QString& text, bool leaving) {
+    if (!box) return;
+    if (leaving) {
+        const int wait = QGuiApplication::mouseButtons() == Qt::NoButton ? 0 : 50;
+        QTimer::singleShot(wait, box, [box, text] {
+            ShowRefusedTip(box, text, QGuiApplication::mouseButtons() != Qt::NoButton);
+        });
+        return;
+    }
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), text, box, QRect(),
+                       RefusedTipMilliseconds);
 }
 
 QPointer<FrmCmd> editorWindow;
@@ -198,6 +239,27 @@ QString RowToolTip(const EditorRow& r) {
     return tip;
 }
 
+// What a value box says when it refuses what was typed: the row's range, in the row's own words.
+QString RefusedText(const EditorRow& r) {
+    return QCoreApplication::translate("FrmCmd", "次の範囲の数を入れてください。") + QLatin1Char('\n') +
+           RowToolTip(r);
+}
+
+// The sunken panel the value boxes stand in, drawn as a sunken QFrame panel draws it, over the box
+// that has painted its text without a frame of its own.
+void PaintValuePanel(QLineEdit* box, QEvent* paint) {
+    box->event(paint);
+    QPainter p(box);
+    QStyleOptionFrame panel;
+    panel.initFrom(box);
+    panel.rect = box->rect();
+    panel.lineWidth = 1;
+    panel.midLineWidth = 0;
+    panel.frameShape = QFrame::Panel;
+    panel.state |= QStyle::State_Sunken;
+    box->style()->drawControl(QStyle::CE_ShapedFrame, &panel, &p, box);
+}
+
 } // namespace
 
 // Each row of the table: caption, value box, unit and bar, in its frame.
@@ -223,13 +285,27 @@ void FrmCmd::MakeBarRows() {
         if (wideCaption) caption->setFont(small);
         Label1[r.captionIndex] = caption;
 
-        Label2[i] = new QLabel(g);
+        // The value box takes a typed value; it looks as it did when it only showed one: a sunken
+        // panel (drawn over it), the text centred on the panel's inside, in the row kind's colour.
+        Label2[i] = new QLineEdit(g);
         Label2[i]->setGeometry(56, r.top, 25, 17);
-        Label2[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        Label2[i]->setLineWidth(1);
+        Label2[i]->setFrame(false);
+        // The line edit keeps two pixels a side of its own: less the panel's one, it has the panel's inside.
+        Label2[i]->setTextMargins(-1, 1, -1, 1);
         Label2[i]->setAlignment(Qt::AlignCenter);
         Label2[i]->setFont(digits);
-        SetBackground(Label2[i], boxColour[int(r.kind)]);
+        {
+            QPalette p = Label2[i]->palette();
+            p.setColor(QPalette::Base, boxColour[int(r.kind)]);
+            Label2[i]->setPalette(p);
+        }
+        Label2[i]->installEventFilter(this);
+        connect(Label2[i], &QLineEdit::textEdited, this, [this, i] {
+            if (typedBox == i) return;
+            typedBox = i; // the typing begins on the firework shown, as it is now
+            typedNo = CurrentNo;
+            typedFrom = Fireworks[CurrentNo];
+        });
 
         const bool narrowUnit = i == 0 || i == 1 || i == SwatchBar;
         Label6[i] = new QLabel(tr(r.unit), g);
@@ -346,6 +422,30 @@ void FrmCmd::SetSwatch(int32_t colour) {
     Label6[SwatchBar]->setAccessibleDescription(PaletteColourName(colour));
 }
 
+void FrmCmd::EnableRow(int i, bool on) {
+    Hsc1[i]->setEnabled(on);
+    Label2[i]->setReadOnly(!on); // read-only keeps the box's look: the value is still the firework's
+}
+
+void FrmCmd::FollowRow(int i) {
+    const FireworkData& f = Fireworks[CurrentNo];
+    if (i == SwatchBar) SetSwatch(f.BaseColor);
+    if (i == WidthFirstBar || i == WidthLastBar) EnableRow(RateBar, f.WidthFirst != f.WidthLast);
+}
+
+void FrmCmd::ShowValue(int i, const QString& text) {
+    if (i == keptBox) return;
+    if (i == typedBox) typedBox = -1;
+    Label2[i]->setText(text);           // and the box no longer holds typing (isModified is false)
+    Label2[i]->setAccessibleName(text); // read as its number
+}
+
+int FrmCmd::BoxIndex(const QObject* o) const {
+    for (int i = 0; i < BarCount; ++i)
+        if (o == Label2[i]) return i;
+    return -1;
+}
+
 // ---- Record binding ----
 
 namespace {
@@ -363,16 +463,87 @@ void FrmCmd::Hsc1_Change(int i) {
     const EditorRow* r = RowOfBar(i);
     if (!r) return;
     const int v = Hsc1[i]->value();
-    Label2[i]->setText(QString::number(v));
+    ShowValue(i, QString::number(v));
     FireworkData& f = Fireworks[CurrentNo];
     const FireworkData before = f;
     SetRowValue(*r, f, v);
-    if (i == SwatchBar) SetSwatch(v);
-    if (i == WidthFirstBar || i == WidthLastBar) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
+    FollowRow(i);
     if (Loading == 0) {
         UserChanged(before, i, true);
         Relaunch();
     }
+}
+
+bool FrmCmd::Label2_Event(int i, QEvent* event) {
+    QLineEdit* box = Label2[i];
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            CommitTyped(i, false);
+        } else if (key->key() == Qt::Key_Escape) {
+            ShowValue(i, ValueText(RowValue(*RowOfBar(i), Fireworks[CurrentNo])));
+        } else {
+            return false;
+        }
+        box->selectAll(); // ready for the next value
+        return true;
+    }
+    case QEvent::FocusIn:
+        // A click into the box selects its value, so that what is typed replaces it; a second
+        // click places the cursor. (The keyboard's Tab selects it by itself.)
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) selectOnPress = box;
+        return false;
+    case QEvent::MouseButtonPress:
+        if (selectOnPress == box && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            selectOnPress = nullptr;
+            box->selectAll();
+            return true;
+        }
+        selectOnPress = nullptr;
+        return false;
+    case QEvent::FocusOut:
+        selectOnPress = nullptr;
+        // A menu opening over the box (its own context menu) is no leaving of it.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) CommitTyped(i, true);
+        return false;
+    case QEvent::Paint:
+        PaintValuePanel(box, event);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FrmCmd::CommitTyped(int i, bool leaving) {
+    QLineEdit* box = Label2[i];
+    const EditorRow& r = *RowOfBar(i);
+    FireworkData& f = Fireworks[CurrentNo];
+    // Nothing typed (a value beyond its bar, only looked at, stays as it is), or the typing dropped.
+    if (!box->isModified() || box->isReadOnly()) return;
+    const double typed = TypedNumber(box->text());
+    if (!RowTakes(r, typed)) {
+        ShowValue(i, ValueText(RowValue(r, f)));
+        if (FieldLimitBeep) FieldLimitBeep();
+        ShowRefusedTip(box, RefusedText(r), leaving);
+        return;
+    }
+    const FireworkData before = f;
+    SetRowValue(r, f, RowKeeps(r, typed));
+    // What the record keeps (12.5 is 13 where it keeps whole numbers); the value it had is no step.
+    ShowValue(i, ValueText(RowValue(r, f)));
+    if (SameRecord(before, f)) return;
+    {
+        // The bar stands on the nearest whole number, as for a fraction from a file, and follows
+        // without a change of its own.
+        const QSignalBlocker quiet(Hsc1[i]);
+        Hsc1[i]->setValue(
+            int(std::clamp(std::nearbyint(double(RowValue(r, f))), double(r.min), double(r.max))));
+    }
+    FollowRow(i);
+    UserChanged(before, i, true);
+    EndEditStep(); // the click that left the box for its bar moves the bar as a step of its own
+    Relaunch();
 }
 
 void FrmCmd::Option1_Click(int k) {
@@ -396,7 +567,7 @@ void FrmCmd::Option3_Click(int k) {
     // Many-colour effects pick their own colours: the base colour has no say.
     const bool baseColour = k < 4;
     Label6[SwatchBar]->setVisible(baseColour);
-    Hsc1[SwatchBar]->setEnabled(baseColour);
+    EnableRow(SwatchBar, baseColour);
     Relaunch();
 }
 
@@ -417,12 +588,17 @@ void FrmCmd::TextNam_Change() {
 
 void FrmCmd::Fill() {
     Loading = 1;
+    // A value half typed stays only where the box still shows the firework it was typed on, unchanged;
+    // any other firework, or this one changed (an undo, a file read), gets its own values.
+    keptBox = typedBox >= 0 && Label2[typedBox]->isModified() && typedNo == CurrentNo &&
+                      SameRecord(typedFrom, Fireworks[CurrentNo])
+                  ? typedBox
+                  : -1;
     for (int i = 0; i < BarCount; ++i) {
         const EditorRow& r = *RowOfBar(i);
         FireworkData& f = Fireworks[CurrentNo];
         const float v = RowValue(r, f);
-        if (i == SwatchBar) SetSwatch(f.BaseColor);
-        if (i == WidthFirstBar || i == WidthLastBar) Hsc1[RateBar]->setEnabled(f.WidthFirst != f.WidthLast);
+        FollowRow(i);
 
         // A value beyond the bar (a file written by another tool, or damaged) stands at the bar's
         // end while the box shows the value the firework has; the record keeps it until the person
@@ -437,8 +613,9 @@ void FrmCmd::Fill() {
         } else {
             Hsc1[i]->setValue(std::clamp(int(target), lo, hi)); // runs Hsc1_Change when the bar moves
         }
-        Label2[i]->setText(ValueText(v));
+        ShowValue(i, ValueText(v));
     }
+    keptBox = -1;
 
     // Selecting a button that was not selected runs its click handler, which relaunches for the first
     // three groups. An index that names no button shows the nearest one and stays in the record.
@@ -466,7 +643,7 @@ void FrmCmd::Fill() {
         b->setChecked(true);
         if (g == 2) { // what Option3_Click does besides writing the record
             Label6[SwatchBar]->setVisible(k < 4);
-            Hsc1[SwatchBar]->setEnabled(k < 4);
+            EnableRow(SwatchBar, k < 4);
         }
     }
 
@@ -601,6 +778,7 @@ void FrmCmd::closeEvent(QCloseEvent* event) {
 // never one of its controls (whose unused clicks Qt hands on to the frame).
 bool FrmCmd::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (const int box = BoxIndex(watched); box >= 0) return Label2_Event(box, event);
     // The wheel over a bar scrolls the column, as over the rest of the window: only the bar the
     // user has clicked (the one with the keyboard focus) takes it, one small step a notch.
     if (type == QEvent::Wheel) {

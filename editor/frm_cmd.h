@@ -37,9 +37,9 @@ class FrmCmd : public QWidget {
     QGroupBox* Frame6; // ★色★
     QGroupBox* Frame7; // ★爆発サウンド★
 
-    QLabel* Label1[BarCount]; // row captions; 10 and 11 caption each other's rows
-    QLabel* Label2[BarCount]; // value boxes
-    QLabel* Label6[BarCount]; // unit labels; Label6[18] is the colour swatch
+    QLabel* Label1[BarCount];    // row captions; 10 and 11 caption each other's rows
+    QLineEdit* Label2[BarCount]; // value boxes: the value the firework has, or one being typed
+    QLabel* Label6[BarCount];    // unit labels; Label6[18] is the colour swatch
     QScrollBar* Hsc1[BarCount];
 
     QRadioButton* Option1[4]; // SpreadMode
@@ -60,6 +60,9 @@ class FrmCmd : public QWidget {
     QPushButton* Command1; // 再打上げ, never shown
 
     void Hsc1_Change(int i);
+    // A value box's keys and focus: Enter and leaving the box commit what was typed, Esc gives the
+    // firework's value back; true when the event was the box's.
+    bool Label2_Event(int i, QEvent* event);
     void Option1_Click(int k);
     void Option2_Click(int k);
     void Option3_Click(int k);
@@ -86,6 +89,12 @@ class FrmCmd : public QWidget {
     int ClientWidth() const;        // pixels inside a frame of frameExtra that make 3630 twips outside
     int FirstClientHeight() const;  // the same for the first height, 7740 twips
     void SetSwatch(int32_t colour); // the swatch's colour and the name of it
+    void EnableRow(int i, bool on); // the bar, and the typing into its box, on or off
+    void FollowRow(int i);          // what follows a row's value: the swatch, the rate's bar
+    void ShowValue(int i, const QString& text); // the box's text, unless it holds typing a fill keeps
+    // The typed value into the record as one step, or refused; `leaving` when the box loses the focus.
+    void CommitTyped(int i, bool leaving);
+    int BoxIndex(const QObject* o) const; // the value box's index, -1 for no value box
     void ScrollColumnByWheel(QWheelEvent* event);
     int FrameIndex(const QObject* o) const; // the frame's place in the column, -1 for no frame
     // The constructor's parts, in the order they are made.
@@ -99,6 +108,12 @@ class FrmCmd : public QWidget {
     QSize frameExtra{0, 0};            // outer size less client size, as last reported (none at first)
     QScrollBar* wheelBar = nullptr;    // what the wheel turned last, and the part of a step left over
     int wheelRemainder = 0;
+    // The typing in a value box belongs to the firework it began on, as it was then; a fill of that
+    // firework unchanged keeps it (keptBox during the fill), any other drops it.
+    int typedBox = -1, typedNo = -1;
+    FireworkData typedFrom{};
+    int keptBox = -1;
+    QLineEdit* selectOnPress = nullptr; // a box just focused by a click takes the click as "select all"
 };
 
 // The editor window, created on first use; it is hidden, not destroyed, when closed.

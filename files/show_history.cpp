@@ -274,6 +274,10 @@ void RecordFireworkEdit(int no, const FireworkData& before, int control, bool re
     Push(new FireworkStep(no, control, run, relaunched, before));
 }
 
+void EndEditStep() {
+    ++History.gesture, ++History.typingRun;
+}
+
 void RecordHeaderEdit(const ShowHeaderData& before, int opening) {
     if (History.applying) return;
     if (SameHeaderTexts(before, ShowHeader)) {

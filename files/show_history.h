@@ -19,6 +19,9 @@ constexpr int WholeRecordControl = -1; // a record copied in whole; never merged
 // relaunched the firework or not. Changes of one control in one press, held key or run of typing
 // make one step. Nothing is recorded while a step is being undone or redone.
 void RecordFireworkEdit(int no, const FireworkData& before, int control, bool relaunched);
+// The step just recorded takes no further change: the next one is a step of its own even in the same
+// press (a value typed into a box, committed by the click on its bar that then moves the bar).
+void EndEditStep();
 
 // The show data dialog has just changed a text of ShowHeader, which was `before`. The changes made
 // in one opening of the dialog (`opening`, from NewDialogOpening) are one step.

@@ -534,6 +534,10 @@
         <source>%1：%2 から %3</source>
         <translation>%1: %2 to %3</translation>
     </message>
+    <message>
+        <source>次の範囲の数を入れてください。</source>
+        <translation>Type a number in this range:</translation>
+    </message>
 </context>
 <context>
     <name>FrmCmdWhole</name>

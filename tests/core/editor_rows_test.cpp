@@ -43,6 +43,9 @@ TEST_P(RowScaleTest, TheBarWritesItsFieldThroughItsScaleAndReadsItBack) {
         EXPECT_EQ(f.BaseColor, int32_t(c.stored));
     EXPECT_EQ(RowValue(r, f), float(c.shown));
     EXPECT_FALSE(std::signbit(RowValue(r, f))) << "a zero shows without its sign";
+    if (c.field && c.stored == 0) {
+        EXPECT_FALSE(std::signbit(f.*c.field)) << "nor is it kept with one";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,12 +8,14 @@
 #include "files/frm_list.h"
 #include "files/show_history.h"
 #include "platform/focus_ring.h"
+#include "platform/text_fields.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFocusFrame>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,10 +23,13 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
+#include <QUndoStack>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <ostream>
 #include <string>
@@ -265,6 +270,254 @@ TEST_F(EditorTest, ANameTypedWhileTheListIsClosedShowsWhenItOpens) {
     ShowList();
     EXPECT_EQ(ListWindow()->List1->item(0)->text(), QStringLiteral("00:冬の星                 "));
     CloseList();
+}
+
+// ---- Typing a value ----
+
+int beeps = 0;
+void CountBeep() {
+    ++beeps;
+}
+
+// How a typed value ends: Enter, Esc, the keyboard moving on to the next control, or not at all.
+enum class TypedEnd { Enter, Esc, FocusOut, None };
+
+struct TypedCase {
+    const char* name;
+    int bar;
+    const char* typed; // UTF-8
+    TypedEnd end;
+    double kept;       // the row's value afterwards, on the bar's scale; NaN for the value before
+    const char* shown; // the box afterwards; null for the value before
+    int barAt;         // where the bar stands afterwards
+    bool refused;      // one beep and the range in a tooltip
+};
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EditorTyping : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        beeps = 0;
+        FieldLimitBeep = CountBeep;
+        // Focus moves, and leaves a box, only in the active window.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        StartNewHistory();
+    }
+    void TearDown() override {
+        QToolTip::hideText();
+        FieldLimitBeep = QApplication::beep;
+        EditorTest::TearDown();
+    }
+    // A click into the box (which selects its value) and the keys of `text`.
+    void Type(int bar, const char* text) {
+        QLineEdit* box = w->Label2[bar];
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(12, 8));
+        ASSERT_TRUE(box->hasFocus());
+        const QString keys = QString::fromUtf8(text);
+        if (keys.toLatin1() == keys.toUtf8()) {
+            QTest::keyClicks(box, keys);
+        } else { // as an input method commits what it has composed
+            QInputMethodEvent composed;
+            composed.setCommitString(keys);
+            QApplication::sendEvent(box, &composed);
+        }
+    }
+    double Value(int bar) { return RowValue(*RowOfBar(bar), Current()); }
+    int Steps() const { return ShowHistory()->count(); }
+};
+
+constexpr int Stays = std::numeric_limits<int>::min(); // the bar where it stood
+
+class EditorTyped : public EditorTyping, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(EditorTyped, CommitsOneStepOrGivesTheOldValueBack) {
+    const TypedCase& c = GetParam();
+    const EditorRow& row = *RowOfBar(c.bar);
+    const double before = Value(c.bar);
+    const QString shownBefore = Box(c.bar);
+    const int barBefore = w->Hsc1[c.bar]->value();
+    Type(c.bar, c.typed);
+    switch (c.end) {
+    case TypedEnd::Enter:
+        QTest::keyClick(w->Label2[c.bar], Qt::Key_Return);
+        break;
+    case TypedEnd::Esc:
+        QTest::keyClick(w->Label2[c.bar], Qt::Key_Escape);
+        break;
+    case TypedEnd::FocusOut:
+        QTest::keyClick(w->Label2[c.bar], Qt::Key_Tab);
+        EXPECT_TRUE(w->Hsc1[c.bar]->hasFocus()) << "Tab goes on from a row's box to its bar";
+        QCoreApplication::processEvents(); // a tooltip for a box left waits until the focus has moved
+        break;
+    case TypedEnd::None:
+        break;
+    }
+    const bool changes = !std::isnan(c.kept) && c.kept != before;
+    EXPECT_EQ(Value(c.bar), std::isnan(c.kept) ? before : c.kept);
+    EXPECT_EQ(Box(c.bar), c.shown ? QString::fromUtf8(c.shown) : shownBefore);
+    EXPECT_EQ(w->Hsc1[c.bar]->value(), c.barAt == Stays ? barBefore : c.barAt);
+    EXPECT_EQ(Steps(), changes ? 1 : 0);
+    EXPECT_EQ(Launches(), changes ? 1 : 0);
+    EXPECT_EQ(beeps, c.refused ? 1 : 0);
+    if (c.refused) {
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(),
+                  QStringLiteral("次の範囲の数を入れてください。\n") + w->Label2[c.bar]->toolTip());
+        EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("%1 から %2").arg(row.min).arg(row.max)));
+    }
+    if (c.end != TypedEnd::None) {
+        EXPECT_FALSE(w->Label2[c.bar]->isModified()) << "the box holds the firework's value again";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(w->Label2[c.bar])->text(QAccessible::Name),
+                  Box(c.bar))
+            << "read as its number";
+    }
+    if (changes) { // one undo gives the old value back, in the box and on the bar
+        UndoShowEdit();
+        EXPECT_EQ(Value(c.bar), before);
+        EXPECT_EQ(Box(c.bar), shownBefore);
+        EXPECT_EQ(w->Hsc1[c.bar]->value(), barBefore);
+    }
+}
+
+constexpr double Before = std::numeric_limits<double>::quiet_NaN();
+// 横位置 starts at 400 of 0 to 800, 火花数 at 40 of 1 to 130; 高さ is 600 less PosY, 縦風↑ the
+// wind negated; 横幅 keeps fractions, 火花数 whole numbers.
+const TypedCase TypedCases[] = {
+    {"InRange", 0, "120", TypedEnd::Enter, 120, "120", 120, false},
+    {"AtTheLowEnd", 17, "1", TypedEnd::Enter, 1, "1", 1, false},
+    {"AtTheHighEnd", 17, "130", TypedEnd::Enter, 130, "130", 130, false},
+    {"ThroughTheHeightScale", 1, "100", TypedEnd::Enter, 100, "100", 100, false},
+    {"ThroughTheNegatedWind", 5, "-7", TypedEnd::Enter, -7, "-7", -7, false},
+    {"LeavingTheBoxCommits", 3, "-50", TypedEnd::FocusOut, -50, "-50", -50, false},
+    {"EscGivesTheOldValueBack", 17, "77", TypedEnd::Esc, Before, nullptr, Stays, false},
+    {"BelowTheRange", 17, "0", TypedEnd::Enter, Before, nullptr, Stays, true},
+    {"AboveTheRange", 17, "131", TypedEnd::Enter, Before, nullptr, Stays, true},
+    {"AboveTheRangeByAFraction", 17, "130.4", TypedEnd::Enter, Before, nullptr, Stays, true},
+    {"BelowTheRangeLeavingTheBox", 0, "-1", TypedEnd::FocusOut, Before, nullptr, Stays, true},
+    {"NotANumber", 0, "abc", TypedEnd::Enter, Before, nullptr, Stays, true},
+    {"NothingLeft", 0, "\b", TypedEnd::Enter, Before, nullptr, Stays, true},
+    {"NoFiniteNumber", 0, "inf", TypedEnd::Enter, Before, nullptr, Stays, true},
+    {"TheSameValue", 0, "400", TypedEnd::Enter, Before, nullptr, Stays, false},
+    {"TheSameValueWrittenOtherwise", 0, "400.0", TypedEnd::Enter, Before, "400", Stays, false},
+    // A fraction stays where the field keeps one (the bar on the nearest whole number, as for a
+    // file's fraction); a field of whole numbers keeps the nearest, a half rounded up.
+    {"AFractionWhereTheFieldKeepsIt", 12, "12.25", TypedEnd::Enter, 12.25, "12.25", 12, false},
+    {"AFractionWhereTheFieldKeepsWholeNumbers", 17, "12.5", TypedEnd::Enter, 13, "13", 13, false},
+    {"AFractionThatRoundsToTheValueItHas", 17, "40.3", TypedEnd::Enter, Before, "40", Stays, false},
+    {"FullWidthDigits", 17, "１２０", TypedEnd::Enter, 120, "120", 120, false},
+    {"FullWidthMinus", 2, "－１５", TypedEnd::Enter, -15, "-15", -15, false},
+    {"TypingNotEndedCommitsNothing", 17, "77", TypedEnd::None, Before, "77", Stays, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditorTyped, ::testing::ValuesIn(TypedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The box takes what was typed in it and replaces its value: a click selects the value.
+TEST_F(EditorTyping, AClickSelectsTheValueSoThatTypingReplacesIt) {
+    Type(0, "2");
+    EXPECT_EQ(Box(0), QStringLiteral("2"));
+    QTest::keyClick(w->Label2[0], Qt::Key_Return);
+    EXPECT_EQ(Current().PosX, 2);
+    EXPECT_TRUE(w->Label2[0]->hasSelectedText()) << "ready for the next value";
+}
+
+// A value typed and then the click on its bar that leaves the box are two steps, undone one by one.
+TEST_F(EditorTyping, TheClickThatLeavesTheBoxForItsBarIsAStepOfItsOwn) {
+    Type(0, "50");
+    QScrollBar* bar = w->Hsc1[0];
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      QPoint(bar->width() - 4, bar->height() / 2)); // its right arrow
+    EXPECT_EQ(Current().PosX, 51);
+    EXPECT_EQ(Box(0), QStringLiteral("51"));
+    EXPECT_EQ(Steps(), 2);
+    UndoShowEdit();
+    EXPECT_EQ(Current().PosX, 50);
+    EXPECT_EQ(Box(0), QStringLiteral("50"));
+    UndoShowEdit();
+    EXPECT_EQ(Current().PosX, 400);
+}
+
+// Half a value typed belongs to the firework it was typed on, as it was: a fill of that firework
+// unchanged keeps it; an undo, or another firework chosen in the list, drops it, and nothing of it
+// reaches any firework.
+TEST_F(EditorTyping, HalfTypedValueIsKeptOnlyWhileItsFireworkIsUnchanged) {
+    const int sparks = 17;
+    Type(sparks, "77");
+    FillEditor();
+    EXPECT_EQ(Box(sparks), QStringLiteral("77"));
+    QTest::keyClick(w->Label2[sparks], Qt::Key_Return);
+    EXPECT_EQ(Current().SparkCount, 77);
+
+    Type(sparks, "99");
+    UndoShowEdit(); // the firework changes under the box
+    EXPECT_EQ(Current().SparkCount, 40);
+    EXPECT_EQ(Box(sparks), QStringLiteral("40"));
+    QTest::keyClick(w->Label2[sparks], Qt::Key_Return);
+    EXPECT_EQ(Current().SparkCount, 40);
+    EXPECT_EQ(Steps(), 1);
+
+    ShowList();
+    Fireworks[5].SparkCount = 12;
+    const FireworkData fifth = Fireworks[5], first = Fireworks[0];
+    Type(sparks, "88");
+    ListWindow()->List1->setCurrentRow(5); // as a click on entry 5, the keyboard still in the box
+    ASSERT_EQ(CurrentNo, 5);
+    EXPECT_EQ(Box(sparks), QStringLiteral("12"));
+    QTest::keyClick(w->Label2[sparks], Qt::Key_Return);
+    w->TextNam->setFocus(); // and leaving it
+    EXPECT_EQ(std::memcmp(&Fireworks[5], &fifth, sizeof fifth), 0);
+    EXPECT_EQ(std::memcmp(&Fireworks[0], &first, sizeof first), 0);
+    EXPECT_EQ(beeps, 0);
+    CloseList();
+}
+
+// A value beyond its bar, only looked at in its box, stays as it is.
+TEST_F(EditorTyping, AValueBeyondItsBarIsKeptThroughAVisitToItsBox) {
+    Current().SparkCount = 300;
+    FillEditor();
+    const FireworkData before = Current();
+    QTest::mouseClick(w->Label2[17], Qt::LeftButton);
+    QTest::keyClick(w->Label2[17], Qt::Key_Return);
+    w->TextNam->setFocus();
+    EXPECT_EQ(std::memcmp(&Current(), &before, sizeof before), 0);
+    EXPECT_EQ(Box(17), QStringLiteral("300"));
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(Steps(), 0);
+}
+
+// A typed base colour and first width are followed as the bar's are: the swatch, the rate's row.
+TEST_F(EditorTyping, WhatFollowsARowFollowsItsTypedValue) {
+    Type(18, "12");
+    QTest::keyClick(w->Label2[18], Qt::Key_Return);
+    EXPECT_EQ(w->Label6[18]->palette().color(QPalette::Window), QColor(255, 0, 0));
+    Type(22, "0"); // 最初 to 最後's 0: the rate has no say, and its box takes no typing
+    QTest::keyClick(w->Label2[22], Qt::Key_Return);
+    EXPECT_FALSE(w->Hsc1[24]->isEnabled());
+    EXPECT_TRUE(w->Label2[24]->isReadOnly());
+    const float rate = Current().WidthRate;
+    Type(24, "5");
+    QTest::keyClick(w->Label2[24], Qt::Key_Return);
+    EXPECT_EQ(Current().WidthRate, rate);
+}
+
+// The keyboard goes through each row's box, then its bar; F1 in a box explains its frame.
+TEST_F(EditorTyping, TabGoesFromEachBoxToItsBarAndF1ExplainsTheBoxsFrame) {
+    w->TextNam->setFocus();
+    QTest::keyClick(w->TextNam, Qt::Key_Tab);
+    EXPECT_TRUE(w->Label2[0]->hasFocus());
+    EXPECT_EQ(w->Label2[0]->selectedText(), QStringLiteral("400"));
+    QTest::keyClick(w->Label2[0], Qt::Key_Tab);
+    EXPECT_TRUE(w->Hsc1[0]->hasFocus());
+    QTest::keyClick(w->Hsc1[0], Qt::Key_Tab);
+    EXPECT_TRUE(w->Label2[1]->hasFocus());
+
+    w->Label2[21]->setFocus();
+    QTest::keyClick(w->Label2[21], Qt::Key_F1);
+    EXPECT_EQ(openedTopics, std::vector<HelpTopic>{HelpTopic::Spread});
 }
 
 // ---- Filling from the record ----
