@@ -131,7 +131,16 @@ void FrmLb::ShowTopicOf(HelpTopic topic) {
 }
 
 void FrmLb::keyPressEvent(QKeyEvent* event) {
-    if (!CloseOnEscape(this, event)) QWidget::keyPressEvent(event);
+    if (CloseOnEscape(this, event)) return;
+    // The scroll area takes the arrows and the page keys but passes Home and End on: they go to
+    // the ends of the body.
+    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+        LbMScroll->verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home
+                                                          ? QAbstractSlider::SliderToMinimum
+                                                          : QAbstractSlider::SliderToMaximum);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FrmLb::SetBody(const QString& text) {

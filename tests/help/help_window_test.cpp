@@ -288,6 +288,12 @@ TEST_P(HelpInEveryLanguage, TheWheelAndTheKeysScrollTheBody) {
     QKeyEvent end(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
     for (int i = 0; i < 50; ++i) QApplication::sendEvent(window->LbMScroll, &end);
     EXPECT_EQ(bar->value(), bar->maximum()) << "PageDown reaches the foot";
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(window->LbMScroll, &home);
+    EXPECT_EQ(bar->value(), 0) << "Home goes back to the top";
+    QKeyEvent foot(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(window->LbMScroll, &foot);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "End goes to the foot";
 
     // A new topic opens at its top.
     ShowHelpTopic(HelpTopic::Settings);
