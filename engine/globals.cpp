@@ -73,6 +73,3 @@ void ResetGlobals() {
     LaunchCount = 0;
     ResetRandom();
 }
-
-// Globals start at their start-up values even before anybody calls ResetGlobals.
-static const bool globalsReady = (ResetGlobals(), true);

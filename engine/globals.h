@@ -1,5 +1,7 @@
 // Every global variable of Velmora, shared by the engine and all windows. Plain data only;
-// ResetGlobals() puts each back to its start-up value so that every test starts clean.
+// ResetGlobals() puts each at its start-up value, so that every test starts clean. Nothing runs it
+// before main: a program calls it (through the playback core's ResetProgramState) before it reads
+// a global, as a test does before it begins.
 #pragma once
 
 #include "engine/firework.h"

@@ -1,5 +1,6 @@
 // Velmora's entry point: the application's font and texts, one program per show folder, then the
 // main window and its start-up, with a show file given to it playing.
+#include "core/context.h"
 #include "files/unsaved_edits.h"
 #include "platform/app_setup.h"
 #include "platform/dialogs.h"
@@ -33,6 +34,9 @@ const char* const NoAnswer = QT_TRANSLATE_NOOP(
 } // namespace
 
 int main(int argc, char** argv) {
+    // The program's state at its start-up values before anything reads it: the engine sets none
+    // of it up before main.
+    ResetProgramState();
     IgnoreFileSizeLimitSignal();
     ChooseImageTransport();
     // Before Qt, which takes the desktop's startup notification id out of the environment.
@@ -52,8 +56,7 @@ int main(int argc, char** argv) {
 
     // A second program on this show folder hands its show over and ends; it never writes there.
     std::string why;
-    const HandOverResult handOver =
-        HandOverOrReceive(".", opened, SecondStart, why, notice);
+    const HandOverResult handOver = HandOverOrReceive(".", opened, SecondStart, why, notice);
     switch (handOver) {
     case HandOverResult::HandedOver:
         return 0;
