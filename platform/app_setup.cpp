@@ -9,14 +9,21 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QTranslator>
 #include <algorithm>
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <iterator>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 void SetUpFormFonts() {
@@ -27,8 +34,84 @@ void SetUpFormFonts() {
     QApplication::setFont(font);
 }
 
+namespace {
+
+std::jthread fontConfigurationReader; // joined at the latest when the program ends
+
+} // namespace
+
+void StartReadingFontConfiguration() {
+    if (fontConfigurationReader.joinable()) return;
+    try {
+        // The configuration fontconfig keeps for the whole run; Qt's own FcInit then finds it read.
+        fontConfigurationReader = std::jthread([] { (void)FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: Qt reads the configuration itself at the first text, as without this.
+    }
+}
+
+void FinishReadingFontConfiguration() {
+    if (fontConfigurationReader.joinable()) fontConfigurationReader.join();
+}
+
+namespace {
+
+// The style's icon of a menu bar's extension button (shown when the menus do not fit), asked for as
+// every menu bar is made; the standard styles read it from an image file, and the first image read
+// loads every image format plugin (three libraries, a millisecond before the first picture). Read
+// when it is first drawn instead, it is the same icon.
+class ExtensionIconEngine : public QIconEngine {
+  public:
+    ExtensionIconEngine(QStyle* style, QStyle::StandardPixmap which) : style(style), which(which) {}
+    QIconEngine* clone() const override { return new ExtensionIconEngine(style, which); }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        Real().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Real().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Real().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+        return Real().pixmap(scale > 0 ? size / scale : size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Real().availableSizes(mode, state);
+    }
+    bool isNull() override { return read && real.isNull(); } // the standard styles have the icon
+
+  private:
+    QIcon& Real() {
+        if (!read) {
+            read = true;
+            if (style) real = style->standardIcon(which);
+        }
+        return real;
+    }
+    QPointer<QStyle> style;
+    QStyle::StandardPixmap which;
+    bool read = false;
+    QIcon real;
+};
+
+// The application's own style, drawing as the desktop's style does, but for when that icon is read.
+class ApplicationStyle : public QProxyStyle {
+  public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if ((which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton) &&
+            !option)
+            return QIcon(new ExtensionIconEngine(baseStyle(), which));
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
+} // namespace
+
 void SetUpApplication(QApplication& app) {
     SetUpFormFonts();
+    QApplication::setStyle(new ApplicationStyle);
 
     // The desktop matches the windows to the menu entry and its icon by this; the icon itself comes
     // with SetApplicationIcon.

@@ -14,6 +14,13 @@ void SetApplicationIcon(QApplication& app);
 // The fonts alone, for a tool that draws what the forms show.
 void SetUpFormFonts();
 
+// Fontconfig reads its configuration (some sixty files) at the first text measured, which is the
+// menu bar's: 3 ms the first picture would wait for. A thread reads it meanwhile, started once the
+// application object has set the locale and taken what it takes out of the environment; the window
+// waits for it before its first text. Finishing twice, or without a start, does nothing.
+void StartReadingFontConfiguration();
+void FinishReadingFontConfiguration();
+
 // The languages of the interface, one line each, by the code a locale gives them. The first is the
 // sources' own, Japanese; every other one has its translation, translations/velmora_CODE.ts, made
 // into velmora_CODE.qm by the build. A third language is its .ts file and its line here.

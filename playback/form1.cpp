@@ -27,6 +27,7 @@
 #include "files/frm_tk.h"
 #include "files/show_history.h"
 #include "files/unsaved_edits.h"
+#include "platform/app_setup.h"
 #include "platform/dialogs.h"
 #include "platform/form_parts.h"
 #include "platform/hand_over.h"
@@ -49,6 +50,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -58,6 +60,7 @@
 #include <QWindow>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -91,10 +94,10 @@ constexpr int SkyBorder = 2; // the strip of the window's own surface right of a
 
 Form1* theForm = nullptr;
 
-std::function<void()> afterFirstPicture; // what waits for the first picture, until it has run
+std::vector<std::function<void()>> afterFirstPicture; // what waits for the first picture, in order
 
 void RunWorkAfterFirstPicture() {
-    if (std::function<void()> work = std::exchange(afterFirstPicture, nullptr)) work();
+    for (std::function<void()>& work : std::exchange(afterFirstPicture, {})) work();
 }
 
 // What the ticks ask of the window (sky_window.h), set while the form exists.
@@ -161,7 +164,7 @@ SkyPicture::SkyPicture(QWidget* parent) : QWidget(parent) {
 
 void SkyPicture::paintEvent(QPaintEvent* event) {
     // From the loop, once this picture has been sent.
-    if (afterFirstPicture) QTimer::singleShot(0, RunWorkAfterFirstPicture);
+    if (!afterFirstPicture.empty()) QTimer::singleShot(0, RunWorkAfterFirstPicture);
     QPainter p(this);
     const QImage sky = SkyImage(Playback.Sky);
     // Clipped to a region of several rectangles, the painter would blend the image span by span and
@@ -210,22 +213,10 @@ Form1::Form1() : QWidget(nullptr) {
     Label1 = NewShowTitleLabel(Pm);
     LbTitle = NewFireworkNameLabel(Pm);
 
-    // The pen bars: built as the form has them, never shown, so the pen stays 1 pixel, solid, copy.
-    penBarHolder = NeverShownHolder(this);
-    struct PenBar {
-        const char* label;
-        int min, max, value;
-    };
-    static const PenBar penBars[3] = {{"Mode", 1, 16, 13}, {"Style", 0, 6, 0}, {"Width", 1, 6, 1}};
-    QScrollBar** bars[3] = {&HScroll1, &HScroll2, &HScroll3};
-    for (int i = 0; i < 3; ++i) {
-        *bars[i] = new QScrollBar(Qt::Horizontal, penBarHolder);
-        (*bars[i])->setRange(penBars[i].min, penBars[i].max);
-        (*bars[i])->setValue(penBars[i].value);
-        (*bars[i])->hide();
-        HScrollLabel[i] = new QLabel(QString::fromUtf8(penBars[i].label), penBarHolder);
-        HScrollLabel[i]->hide();
-    }
+    // The pen bars, which nothing on the screen shows, wait until the sky is there.
+    RunAfterFirstPicture([form = QPointer<Form1>(this)] {
+        if (form) form->BuildPenBars();
+    });
 
     BuildMenus();
     menuBar->installEventFilter(this);
@@ -249,6 +240,26 @@ Form1::~Form1() {
     EnableShellTimer = nullptr;
     UseNoSkyWindow();
     if (theForm == this) theForm = nullptr;
+}
+
+void Form1::BuildPenBars() {
+    if (penBarHolder) return;
+    // Built as the form has them, never shown, so the pen stays 1 pixel, solid, copy.
+    penBarHolder = NeverShownHolder(this);
+    struct PenBar {
+        const char* label;
+        int min, max, value;
+    };
+    static const PenBar penBars[3] = {{"Mode", 1, 16, 13}, {"Style", 0, 6, 0}, {"Width", 1, 6, 1}};
+    QScrollBar** bars[3] = {&HScroll1, &HScroll2, &HScroll3};
+    for (int i = 0; i < 3; ++i) {
+        *bars[i] = new QScrollBar(Qt::Horizontal, penBarHolder);
+        (*bars[i])->setRange(penBars[i].min, penBars[i].max);
+        (*bars[i])->setValue(penBars[i].value);
+        (*bars[i])->hide();
+        HScrollLabel[i] = new QLabel(QString::fromUtf8(penBars[i].label), penBarHolder);
+        HScrollLabel[i]->hide();
+    }
 }
 
 void Form1::BuildMenus() {
@@ -313,6 +324,8 @@ void Form1::BuildMenus() {
 void Form1::Form_Load() {
     const std::string missing = StartWithStandardShow(StandardShowFile);
     if (!missing.empty()) MsgBox(QString::fromStdString(missing), QString::fromUtf8(MissingShowTitle));
+    // The menu bar's height for the window's width is the first text measured.
+    FinishReadingFontConfiguration();
     if (FirstSizing == 0) {
         MenuSetSize_Click(2);
         FirstSizing = -1;
@@ -616,7 +629,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void RunAfterFirstPicture(std::function<void()> work) {
-    afterFirstPicture = std::move(work);
+    afterFirstPicture.push_back(std::move(work));
     QTimer::singleShot(1000, RunWorkAfterFirstPicture);
 }
 

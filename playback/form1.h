@@ -62,13 +62,15 @@ class Form1 : public QWidget {
     QMenuBar* menuBar;
     Form1Client* client;
     SkyPicture* Pm;
-    QLabel* Label1;       // show title
-    QLabel* LbTitle;      // firework name
-    QScrollBar* HScroll1; // "Mode", "Style", "Width": kept hidden, the pen never changes
-    QScrollBar* HScroll2;
-    QScrollBar* HScroll3;
-    QLabel* HScrollLabel[3];
-    QWidget* penBarHolder; // never shown: holds the pen bars and their labels
+    QLabel* Label1;  // show title
+    QLabel* LbTitle; // firework name
+    // "Mode", "Style", "Width": kept hidden, the pen never changes; made once the first picture is
+    // on the screen (BuildPenBars).
+    QScrollBar* HScroll1 = nullptr;
+    QScrollBar* HScroll2 = nullptr;
+    QScrollBar* HScroll3 = nullptr;
+    QLabel* HScrollLabel[3] = {};
+    QWidget* penBarHolder = nullptr; // never shown: holds the pen bars and their labels
     // Where the windows are docked: the editor at the sky's left, the list in listDock at its right.
     QPointer<QWidget> dockedEditor;
     QWidget* dockBar[2] = {}; // above each docked window: its caption and close box
@@ -105,6 +107,7 @@ class Form1 : public QWidget {
 
   private:
     void BuildMenus();
+    void BuildPenBars();       // once, after the first picture
     void LayOut();             // menu bar on top, the client below; runs Form_Resize when the client changed
     void ShowMenus(bool show); // the five menus, hidden in full screen
     bool MenusWanted() const;

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
         return help ? 0 : 2;
     }
     const std::string opened = given == 1 ? argv[first] : "";
+    StartReadingFontConfiguration();
     SetUpApplication(app);
     ShowFocusRing(app);
 

@@ -11,7 +11,7 @@ packages=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-qpa-plugins libgl-dev
   qt6-l10n-tools qt6-tools-dev
-  libsdl2-dev libxcb1-dev
+  libsdl2-dev libxcb1-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-dejavu-core fontconfig
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick sox ffmpeg libx11-dev openbox xfwm4 xfconf
