@@ -28,8 +28,7 @@ var velmoraEditor = (function () {
       noTemplate: 'テンプレートの花火ファイル「tovani.std」を読み込めませんでした。',
       noSave: '　[Zandrel.tov]は標準花火ファイルなのでセーブできません。\r別ファイルを選ぶか｢新保存｣を行って下さい。',
       cannotSave: '%1 に保存できませんでした。',
-      range: '%1から%2までの整数', rangeUnit: '%1（%2）',
-      refusedWhat: '「%1」は入れられません。', refused: '%1には%2を入れてください。',
+      refused: '次の範囲の数を入れてください。',
     },
     en: {
       mode: 'Mode', play: 'Play', edit: 'Edit',
@@ -52,8 +51,7 @@ var velmoraEditor = (function () {
       noTemplate: 'The template show file "tovani.std" could not be read.',
       noSave: '　[Zandrel.tov] is the standard show file, so it cannot be saved over.\rChoose another file.',
       cannotSave: '%1 could not be saved.',
-      range: 'a whole number from %1 to %2', rangeUnit: '%1 (%2)',
-      refusedWhat: '"%1" cannot be used. ', refused: '%1 takes %2.',
+      refused: 'Type a number in this range:',
     },
   };
   var ShowBytes = 13142, RecordBytes = 130, HeaderFields = [[0, 20], [1, 20], [2, 100]];
@@ -61,6 +59,9 @@ var velmoraEditor = (function () {
   var LongestLink = 40000; // characters; a show's link is under 1,700
   var KeptVersions = 20;
   // Colours 0 to 15 of the standard palette, for the base colour's swatch.
+  // The units in the words of the desktop's tooltips, by the unit label's text.
+  var UnitWords = { 'm': 'メートル', 'm/s': 'メートル毎秒', 'm/s2': 'メートル毎秒毎秒', '%': 'パーセント', '度': '度', '個': '個',
+    'ﾀｰﾝ': 'ターン' };
   var Palette = ['#000000', '#000080', '#008000', '#008080', '#800000', '#800080', '#808000', '#c0c0c0',
     '#808080', '#0000ff', '#00ff00', '#00ffff', '#ff0000', '#ff00ff', '#ffff00', '#ffffff'];
 
@@ -352,34 +353,37 @@ var velmoraEditor = (function () {
     box.addEventListener('animationend', function () { box.classList.remove('refused'); });
   }
 
-  // What was typed as a whole number, NaN for anything else. An input method's full-width digits
-  // and minus signs count as the plain ones; "12.0" is 12.
+  // What was typed as a number, NaN for anything else. An input method's full-width digits and signs
+  // count as the plain ones, a minus sign as a hyphen; a point for the decimals, as the box shows them.
   function typedNumber(t) {
     var typed = t.normalize('NFKC').replace(/[\u2010-\u2015\u2212\ufe63]/g, '-').trim();
-    return /^[+-]?[0-9]+(\.0*)?$/.test(typed) ? Number(typed) : NaN;
+    return /^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)(e[+-]?[0-9]+)?$/i.test(typed) ? Number(typed) : NaN;
   }
 
   function commitBox(b) {
     var r = b.row, box = b.box, now = Module._VelmoraRowValue(no, r.bar);
     var was = shown(now);
     if (box.value === was) return;
-    var v = typedNumber(box.value);
-    if (v === now) {
-      box.value = was; // the same value written another way changes nothing
-    } else if (v >= r.min && v <= r.max) {
+    var typed = typedNumber(box.value);
+    // Taken within the range as typed (130.4 is past 130); kept as the bar's whole numbers, a half
+    // away from 0.
+    var v = Math.sign(typed) * Math.round(Math.abs(typed)) + 0;
+    if (typed >= r.min && typed <= r.max) {
+      if (v === now) {
+        box.value = was; // the value it has, written another way, changes nothing
+        return;
+      }
       ++gesture; // each value typed is a step of its own
       b.input.value = String(v);
       rowChanged(r, v, 'typed');
     } else {
-      var typed = box.value.trim();
       box.value = was;
       // No sound: the box flashes, and a note under it and the editor's status line (which screen
       // readers read out) say why.
       box.classList.remove('refused');
       void box.offsetWidth; // a second refusal flashes again
       box.classList.add('refused');
-      var why = (typed ? w('refusedWhat').replace('%1', typed) : '') +
-        w('refused').replace('%1', plain(tr('FrmCmd', r.caption))).replace('%2', rangeWords(r));
+      var why = w('refused') + '\n' + rowTip(r);
       boxNote.textContent = why;
       box.parentElement.append(boxNote);
       boxNote.hidden = false;
@@ -387,11 +391,12 @@ var velmoraEditor = (function () {
     }
   }
 
-  // The row's range and unit in words, as its tooltip and a refusal say them.
-  function rangeWords(r) {
-    var unit = r.unit === '-' ? '' : tr('FrmCmd', r.unit);
-    var words = w('range').replace('%1', String(r.min)).replace('%2', String(r.max));
-    return unit ? w('rangeUnit').replace('%1', words).replace('%2', unit) : words;
+  // What a row's tooltip says, as the desktop's: its name in whole words, its range, its unit in words.
+  function rowTip(r) {
+    var name = velmoraPage.language() === 'en' ? velmoraPage.translation('FrmCmdWhole', r.caption) : null;
+    var tip = tr('FrmCmd', '%1：%2 から %3').replace('%1', name || tr('FrmCmd', r.caption))
+      .replace('%2', String(r.min)).replace('%3', String(r.max));
+    return UnitWords[r.unit] ? tip + ' ' + tr('FrmCmd', UnitWords[r.unit]) : tip;
   }
 
   // A text box bound to a field of `bytes` bytes: an edit is fitted as the desktop's boxes fit it,
@@ -458,7 +463,7 @@ var velmoraEditor = (function () {
     });
     bars.forEach(function (b) {
       var kind = table.kinds[b.row.kind];
-      var tip = rangeWords(b.row) + (kind ? '\n' + tr('FrmCmd', kind) : '');
+      var tip = rowTip(b.row) + (kind ? '\n' + tr('FrmCmd', kind) : '');
       b.box.setAttribute('title', tip);
       b.input.setAttribute('title', tip);
     });

@@ -978,21 +978,24 @@ class EditorTest(unittest.TestCase):
         self.assertNotIn(height, ('450', '0'))
         page.evaluate('window.flashes = 0; document.addEventListener("animationstart",'
                       ' e => { if (e.target.classList.contains("box")) ++window.flashes; }), true')
-        height_range = '高さには0から600までの整数（m）を入れてください。'
+        refused = '次の範囲の数を入れてください。\n'
+        height_range = refused + '高さ：0 から 600 メートル'
+        sparks_range = refused + '火花数：1 から 130 個'
         # name, bar, keys, {field: what the record then holds} or None, what the status line says of a refusal
         cases = [
             ('in range, Enter', 1, ['450', 'Enter'], {'PosY': 150}, None),
             ('the lower end of a range below 0', 2, ['-40', 'Enter'], {'VelX': -40}, None),
-            ('full-width digits of an input method', 1, ['４５０', 'Enter'], {'PosY': 150}, None),
+            ('full-width digits and minus of an input method', 2, ['－４０', 'Enter'], {'VelX': -40}, None),
             ('leaving the box with Tab', 1, ['450', 'Tab'], {'PosY': 150}, None),
+            ('a half, in a field of whole numbers', 17, ['12.5', 'Enter'], {'SparkCount': 13}, None),
             ('Esc gives the old value back', 1, ['450', 'Escape', 'Tab'], None, None),
             ('the same value', 1, [height, 'Enter'], None, None),
-            ('the same value written otherwise', 1, ['0' + height, 'Tab'], None, None),
-            ('above the range', 1, ['601', 'Enter'], None, '「601」は入れられません。' + height_range),
-            ('below the range', 2, ['-41', 'Enter'], None,
-             '「-41」は入れられません。横初速には-40から40までの整数（m/s）を入れてください。'),
-            ('not a number', 1, ['4a0', 'Enter'], None, '「4a0」は入れられません。' + height_range),
-            ('a fraction, on leaving the box', 1, ['12.5', 'Tab'], None, '「12.5」は入れられません。' + height_range),
+            ('the same value written otherwise', 1, ['0' + height + '.0', 'Tab'], None, None),
+            ('above the range', 1, ['601', 'Enter'], None, height_range),
+            ('below the range', 2, ['-41', 'Enter'], None, refused + '横初速：-40 から 40 メートル毎秒'),
+            ('above the range by a fraction', 17, ['130.4', 'Enter'], None, sparks_range),
+            ('not a number', 1, ['4a0', 'Enter'], None, height_range),
+            ('not a number, on leaving the box', 17, ['1e', 'Tab'], None, sparks_range),
             ('nothing', 1, ['Backspace', 'Enter'], None, height_range),
         ]
         refusals = 0
@@ -1011,7 +1014,7 @@ class EditorTest(unittest.TestCase):
                                      ' n.textContent]; })()' % box)
                 self.assertEqual(note, [True, refusal] if refusal else None)
                 if change:
-                    shown = str(600 - change['PosY']) if 'PosY' in change else str(change['VelX'])
+                    shown = str(600 - change['PosY']) if 'PosY' in change else str(list(change.values())[0])
                     self.assertEqual(got[:3], [shown, shown, False])
                     self.assertEqual(shown_bytes(page), desktop_show({(0, f): v for f, v in change.items()}))
                     page.press('z', ('Control',))  # one step: one undo gives the show back
@@ -1051,7 +1054,8 @@ class EditorTest(unittest.TestCase):
             self.assertEqual(shown_bytes(page), desktop_show({(0, 'PosY'): 150}))
             page.press('z', ('Control',))
         # The range is the box's tooltip and its description.
-        self.assertEqual(page.evaluate('document.getElementById("editor-value-1").title'), '0から600までの整数（m）\n○簡単な設定')
+        self.assertEqual(page.evaluate('document.getElementById("editor-value-1").title'),
+                         '高さ：0 から 600 メートル\n○簡単な設定')
         self.assertEqual(page.errors, [])
 
     def test_the_editor_speaks_english_from_the_programs_translation(self):
@@ -1068,8 +1072,8 @@ class EditorTest(unittest.TestCase):
         self.type_into(page, '#editor-value-1', ['x', 'Enter'])
         self.assertEqual(page.evaluate('[document.getElementById("editor-status").textContent,'
                                        ' document.getElementById("editor-value-1").title]'),
-                         ['"x" cannot be used. Height takes a whole number from 0 to 600 (m).',
-                          'a whole number from 0 to 600 (m)\n○simple setting'])
+                         ['Type a number in this range:\nHeight of the burst above the ground: 0 to 600 metres',
+                          'Height of the burst above the ground: 0 to 600 metres\n○simple setting'])
 
     def test_a_firework_of_another_show_file_goes_through_the_warehouse(self):
         page = self.page()
