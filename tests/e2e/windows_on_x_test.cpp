@@ -1,7 +1,7 @@
 // The windows as the X server holds them: on a bare server, where no window manager adds a frame
-// or enforces size hints, and under openbox, which adds a real frame. Runs the windows in this
-// process on the xcb platform of an X server of its own (scripts/with-xserver.sh); sizes come from the X
-// server and clicks are real pointer events (XTEST, through xdotool).
+// or enforces size hints, and under openbox or xfwm4, which add real frames of their own. Runs the
+// windows in this process on the xcb platform of an X server of its own (scripts/with-xserver.sh);
+// sizes come from the X server and clicks are real pointer events (XTEST, through xdotool).
 //
 // Waiting uses generous deadlines only to end a broken run; nothing here measures speed.
 #include "about/about.h"
@@ -132,7 +132,7 @@ TEST_F(EditorOnScreen, OpensAt3630By7740Twips) {
     // The program's own idea of its frame agrees with the screen.
     EXPECT_EQ(w->frameGeometry().size(), outer.size());
     if (underWindowManager) {
-        EXPECT_GT(outer.height(), w->height()) << "openbox gives the window a caption bar";
+        EXPECT_GT(outer.height(), w->height()) << "the manager gives the window a caption bar";
     } else {
         EXPECT_EQ(outer.size(), w->size()) << "nothing around the window on a bare server";
     }
@@ -344,11 +344,13 @@ TEST_F(KeyboardOnScreen, TheFocusedControlHasARingPlainToSee) {
     }
 }
 
-// ---- The X server, and openbox on it when asked ----
+// ---- The X server, and a window manager on it when asked ----
 
+// A process group of its own, so that Stop ends what it starts too (xfwm4's session bus).
 pid_t Spawn(const char* const argv[], int keepFd = -1) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::setpgid(0, 0);
         for (int fd = 3; fd < 256; ++fd)
             if (fd != keepFd) ::close(fd);
         ::execvp(argv[0], const_cast<char* const*>(argv));
@@ -359,7 +361,7 @@ pid_t Spawn(const char* const argv[], int keepFd = -1) {
 
 void Stop(pid_t pid) {
     if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
+    ::kill(-pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
 }
 
@@ -403,8 +405,22 @@ bool WaitForWindowManager() {
 } // namespace
 
 int main(int argc, char** argv) {
+    const char* manager = nullptr;
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--window-manager=openbox") == 0) underWindowManager = true;
+        if (std::strncmp(argv[i], "--window-manager=", 17) == 0) manager = argv[i] + 17;
+    // openbox as it is; xfwm4 on a session bus of its own (its settings come through xfconf on it),
+    // its compositor off so that the windows stand on the screen as they are.
+    const char* const openboxArgs[] = {"openbox", "--sm-disable", nullptr};
+    const char* const xfwm4Args[] = {"dbus-run-session",    "--",   "xfwm4", "--compositor=off",
+                                     "--sm-client-disable", nullptr};
+    const char* const* managerArgs = nullptr;
+    if (manager && std::strcmp(manager, "openbox") == 0) managerArgs = openboxArgs;
+    if (manager && std::strcmp(manager, "xfwm4") == 0) managerArgs = xfwm4Args;
+    if (manager && !managerArgs) {
+        std::fprintf(stderr, "unknown window manager %s\n", manager);
+        return 2;
+    }
+    underWindowManager = managerArgs != nullptr;
     // Sizes come from a server of its own, never from a desktop's.
     const char* own = std::getenv("VELMORA_XSERVER");
     const char* display = std::getenv("DISPLAY");
@@ -415,17 +431,16 @@ int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     probe = XOpenDisplay(display);
-    pid_t openbox = -1;
-    char configHome[] = "/tmp/velmora-openbox-XXXXXX";
+    pid_t managerPid = -1;
+    char configHome[] = "/tmp/velmora-wm-XXXXXX";
     if (underWindowManager) {
-        // A config folder of its own, so no user's openbox settings change the frame.
+        // A config folder of its own, so no user's settings change the frame.
         if (!::mkdtemp(configHome)) return 1;
         ::setenv("XDG_CONFIG_HOME", configHome, 1);
-        const char* const argv2[] = {"openbox", "--sm-disable", nullptr};
-        openbox = Spawn(argv2);
+        managerPid = Spawn(managerArgs);
         if (!probe || !WaitForWindowManager()) {
-            std::fprintf(stderr, "openbox did not start\n");
-            Stop(openbox);
+            std::fprintf(stderr, "%s did not start\n", manager);
+            Stop(managerPid);
             return 1;
         }
     }
@@ -440,7 +455,7 @@ int main(int argc, char** argv) {
         UseRecordingWavePlayer(false);
     }
     if (probe) XCloseDisplay(probe);
-    Stop(openbox);
+    Stop(managerPid);
     if (underWindowManager) ::rmdir(configHome);
     return result;
 }
