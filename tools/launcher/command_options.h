@@ -6,7 +6,9 @@ struct CommandOption {
     const char* names;    // as typed: "--versions"
     const char* argument; // what follows it, "" for none: "[NAME]", "VERSION"
     const char* summary;  // the help's words, '\n' where its lines break
-    const char* details;  // the man page's paragraph, in roff (argument words in \fI...\fR)
+    // The man page's paragraph, in roff (argument words in \fI...\fR); null where the summary says
+    // it all, and the page takes it as a sentence.
+    const char* details;
 };
 
 inline constexpr CommandOption CommandOptions[] = {
@@ -46,5 +48,5 @@ A kept cue file comes back as \fINAME\-YYYYMMDD\-HHMMSSZ.cues\fR beside a copy o
 \fINAME\fR.tov under the same name, so that the two open as a music show
 (the cue file alone when \fINAME\fR.tov is gone).)"},
     {"--help", "", "this help", R"(Print a short description and exit; \fB\-h\fR does the same.)"},
-    {"--version", "", "the version", R"(Print the version and exit.)"},
+    {"--version", "", "print the version and exit", nullptr},
 };

@@ -39,6 +39,13 @@ std::string Heading(const CommandOption& option) {
     return out;
 }
 
+// A summary of the help as the page's paragraph: a sentence, capital first and a full stop last.
+std::string Sentence(const char* summary) {
+    std::string out = Roff(summary);
+    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = char(out[0] - 'a' + 'A');
+    return out + ".";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,7 +55,8 @@ int main(int argc, char** argv) {
     }
     std::string page;
     for (const CommandOption& option : CommandOptions)
-        page += ".TP\n" + Heading(option) + "\n" + option.details + "\n";
+        page += ".TP\n" + Heading(option) + "\n" +
+                (option.details ? option.details : Sentence(option.summary)) + "\n";
     std::FILE* file = std::fopen(argv[1], "w");
     if (!file) {
         std::perror(argv[1]);
