@@ -211,19 +211,21 @@ const char* const WholeRowNames[] = {
     QT_TRANSLATE_NOOP("FrmCmdWhole", "距離"),
 };
 
-// The units in words, by the unit label's text; none for "-" (no unit) and the swatch.
+// The units in words, by the unit label's text; none for "-" (no unit) and the swatch. They are
+// whole words, as the row names beside them: 度 and 個 are also the unit labels' own texts, which
+// English shortens, and one text of one context has one translation.
 struct UnitWords {
     const char* unit;
     const char* words;
 };
 const UnitWords UnitsInWords[] = {
-    {"m", QT_TRANSLATE_NOOP("FrmCmd", "メートル")},
-    {"m/s", QT_TRANSLATE_NOOP("FrmCmd", "メートル毎秒")},
-    {"m/s2", QT_TRANSLATE_NOOP("FrmCmd", "メートル毎秒毎秒")},
-    {"%", QT_TRANSLATE_NOOP("FrmCmd", "パーセント")},
-    {"度", QT_TRANSLATE_NOOP("FrmCmd", "度")},
-    {"個", QT_TRANSLATE_NOOP("FrmCmd", "個")},
-    {"ﾀｰﾝ", QT_TRANSLATE_NOOP("FrmCmd", "ターン")},
+    {"m", QT_TRANSLATE_NOOP("FrmCmdWhole", "メートル")},
+    {"m/s", QT_TRANSLATE_NOOP("FrmCmdWhole", "メートル毎秒")},
+    {"m/s2", QT_TRANSLATE_NOOP("FrmCmdWhole", "メートル毎秒毎秒")},
+    {"%", QT_TRANSLATE_NOOP("FrmCmdWhole", "パーセント")},
+    {"度", QT_TRANSLATE_NOOP("FrmCmdWhole", "度")},
+    {"個", QT_TRANSLATE_NOOP("FrmCmdWhole", "個")},
+    {"ﾀｰﾝ", QT_TRANSLATE_NOOP("FrmCmdWhole", "ターン")},
 };
 
 // What a row's tooltip says: its name in whole words, its range and its unit in words.
@@ -235,7 +237,7 @@ QString RowToolTip(const EditorRow& r) {
                       .arg(name, QString::number(r.min), QString::number(r.max));
     for (const UnitWords& u : UnitsInWords)
         if (qstrcmp(u.unit, r.unit) == 0)
-            tip += QLatin1Char(' ') + QCoreApplication::translate("FrmCmd", u.words);
+            tip += QLatin1Char(' ') + QCoreApplication::translate("FrmCmdWhole", u.words);
     return tip;
 }
 

@@ -503,34 +503,6 @@
         <translation>Position of the settings column</translation>
     </message>
     <message>
-        <source>メートル</source>
-        <translation>metres</translation>
-    </message>
-    <message>
-        <source>メートル毎秒</source>
-        <translation>metres a second</translation>
-    </message>
-    <message>
-        <source>メートル毎秒毎秒</source>
-        <translation>metres a second squared</translation>
-    </message>
-    <message>
-        <source>パーセント</source>
-        <translation>per cent</translation>
-    </message>
-    <message>
-        <source>度</source>
-        <translation>degrees</translation>
-    </message>
-    <message>
-        <source>個</source>
-        <translation>sparks</translation>
-    </message>
-    <message>
-        <source>ターン</source>
-        <translation>turns</translation>
-    </message>
-    <message>
         <source>%1：%2 から %3</source>
         <translation>%1: %2 to %3</translation>
     </message>
@@ -656,6 +628,34 @@
     <message>
         <source>距離</source>
         <translation>Distance from the audience</translation>
+    </message>
+    <message>
+        <source>メートル</source>
+        <translation>metres</translation>
+    </message>
+    <message>
+        <source>メートル毎秒</source>
+        <translation>metres a second</translation>
+    </message>
+    <message>
+        <source>メートル毎秒毎秒</source>
+        <translation>metres a second squared</translation>
+    </message>
+    <message>
+        <source>パーセント</source>
+        <translation>per cent</translation>
+    </message>
+    <message>
+        <source>度</source>
+        <translation>degrees</translation>
+    </message>
+    <message>
+        <source>個</source>
+        <translation>sparks</translation>
+    </message>
+    <message>
+        <source>ターン</source>
+        <translation>turns</translation>
     </message>
 </context>
 <context>

@@ -396,7 +396,7 @@ var velmoraEditor = (function () {
     var name = velmoraPage.language() === 'en' ? velmoraPage.translation('FrmCmdWhole', r.caption) : null;
     var tip = tr('FrmCmd', '%1：%2 から %3').replace('%1', name || tr('FrmCmd', r.caption))
       .replace('%2', String(r.min)).replace('%3', String(r.max));
-    return UnitWords[r.unit] ? tip + ' ' + tr('FrmCmd', UnitWords[r.unit]) : tip;
+    return UnitWords[r.unit] ? tip + ' ' + tr('FrmCmdWhole', UnitWords[r.unit]) : tip;
   }
 
   // A text box bound to a field of `bytes` bytes: an edit is fitted as the desktop's boxes fit it,

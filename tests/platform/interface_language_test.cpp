@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -125,6 +127,39 @@ TEST(InterfaceLanguage, NoTranslationHoldsTheIdeographicSpaceOfTheJapaneseIndent
         }
         EXPECT_FALSE(xml.hasError()) << name.toStdString() << ": " << xml.errorString().toStdString();
         EXPECT_GT(translations, 100) << name.toStdString();
+    }
+}
+
+// lrelease keeps one message of a context and text and drops the others: a second translation of
+// the same text (a short label and the same word in a tooltip) would never be shown.
+TEST(InterfaceLanguage, NoTranslationHoldsOneTextTwiceInOneContext) {
+    const QDir folder(QStringLiteral(VELMORA_TRANSLATIONS_SOURCE));
+    const QStringList files = folder.entryList({QStringLiteral("velmora_*.ts")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        QXmlStreamReader xml(&file);
+        QString context, source, comment;
+        std::set<std::tuple<QString, QString, QString>> seen;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("message")) {
+                EXPECT_TRUE(seen.emplace(context, source, comment).second)
+                    << name.toStdString() << ": " << context.toStdString() << " holds \""
+                    << source.toStdString() << "\" twice";
+                source.clear(), comment.clear();
+            }
+            if (token != QXmlStreamReader::StartElement) continue;
+            if (xml.name() == QLatin1String("name"))
+                context = xml.readElementText();
+            else if (xml.name() == QLatin1String("source"))
+                source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            else if (xml.name() == QLatin1String("comment"))
+                comment = xml.readElementText();
+        }
+        EXPECT_FALSE(xml.hasError()) << name.toStdString() << ": " << xml.errorString().toStdString();
+        EXPECT_GT(seen.size(), 100u) << name.toStdString();
     }
 }
 

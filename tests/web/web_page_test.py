@@ -1074,6 +1074,10 @@ class EditorTest(unittest.TestCase):
                                        ' document.getElementById("editor-value-1").title]'),
                          ['Type a number in this range:\nHeight of the burst above the ground: 0 to 600 metres',
                           'Height of the burst above the ground: 0 to 600 metres\n○simple setting'])
+        # The unit beside the box is short, the tooltip's unit a whole word: two texts, not one.
+        self.assertEqual(page.evaluate('[document.querySelector("#editor-value-17 + .unit").textContent,'
+                                       ' document.getElementById("editor-value-17").title.split("\\n")[0]]'),
+                         ['pcs', 'Number of sparks: 1 to 130 sparks'])
 
     def test_a_firework_of_another_show_file_goes_through_the_warehouse(self):
         page = self.page()
