@@ -28,7 +28,6 @@ var velmoraEditor = (function () {
       noTemplate: 'テンプレートの花火ファイル「tovani.std」を読み込めませんでした。',
       noSave: '　[Zandrel.tov]は標準花火ファイルなのでセーブできません。\r別ファイルを選ぶか｢新保存｣を行って下さい。',
       cannotSave: '%1 に保存できませんでした。',
-      refused: '次の範囲の数を入れてください。',
     },
     en: {
       mode: 'Mode', play: 'Play', edit: 'Edit',
@@ -51,7 +50,6 @@ var velmoraEditor = (function () {
       noTemplate: 'The template show file "tovani.std" could not be read.',
       noSave: '　[Zandrel.tov] is the standard show file, so it cannot be saved over.\rChoose another file.',
       cannotSave: '%1 could not be saved.',
-      refused: 'Type a number in this range:',
     },
   };
   var ShowBytes = 13142, RecordBytes = 130, HeaderFields = [[0, 20], [1, 20], [2, 100]];
@@ -319,12 +317,9 @@ var velmoraEditor = (function () {
   }
 
   function barChanged(r, input) {
-    rowChanged(r, input.valueAsNumber, 'bar');
-  }
-  function rowChanged(r, v, how) {
-    step(how + r.bar, function () { Module._VelmoraSetRow(no, r.bar, v); });
+    var v = input.valueAsNumber;
+    step('bar' + r.bar, function () { Module._VelmoraSetRow(no, r.bar, v); });
     bars[r.bar].box.value = String(v);
-    boxNote.hidden = true;
     followers();
     relaunch();
   }
@@ -353,10 +348,11 @@ var velmoraEditor = (function () {
     box.addEventListener('animationend', function () { box.classList.remove('refused'); });
   }
 
-  // What was typed as a number, NaN for anything else. An input method's full-width digits and signs
-  // count as the plain ones, a minus sign as a hyphen; a point for the decimals, as the box shows them.
+  // What was typed as a number, NaN for anything else, as the desktop's boxes read it: an input
+  // method's full-width digits and signs as the plain ones, the minus sign as a hyphen, a point for
+  // the decimals (as the box shows them).
   function typedNumber(t) {
-    var typed = t.normalize('NFKC').replace(/[\u2010-\u2015\u2212\ufe63]/g, '-').trim();
+    var typed = t.normalize('NFKC').trim().replace(/\u2212/g, '-');
     return /^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)(e[+-]?[0-9]+)?$/i.test(typed) ? Number(typed) : NaN;
   }
 
@@ -364,18 +360,21 @@ var velmoraEditor = (function () {
     var r = b.row, box = b.box, now = Module._VelmoraRowValue(no, r.bar);
     var was = shown(now);
     if (box.value === was) return;
+    // Taken within the range as typed (130.4 is past 130); the record keeps a fraction where its
+    // field does, else the nearest whole number (a half away from 0).
     var typed = typedNumber(box.value);
-    // Taken within the range as typed (130.4 is past 130); kept as the bar's whole numbers, a half
-    // away from 0.
-    var v = Math.sign(typed) * Math.round(Math.abs(typed)) + 0;
-    if (typed >= r.min && typed <= r.max) {
-      if (v === now) {
-        box.value = was; // the value it has, written another way, changes nothing
-        return;
-      }
+    var taken = Module._VelmoraTypeRow(no, r.bar, typed, 0);
+    if (taken === 0) {
+      box.value = was; // the value it has, written another way, changes nothing
+    } else if (taken > 0) {
       ++gesture; // each value typed is a step of its own
-      b.input.value = String(v);
-      rowChanged(r, v, 'typed');
+      step('typed' + r.bar, function () { Module._VelmoraTypeRow(no, r.bar, typed, 1); });
+      var v = Module._VelmoraRowValue(no, r.bar);
+      b.input.value = String(Math.min(r.max, Math.max(r.min, roundEven(v)))); // as for a fraction from a file
+      box.value = shown(v);
+      boxNote.hidden = true;
+      followers();
+      relaunch();
     } else {
       box.value = was;
       // No sound: the box flashes, and a note under it and the editor's status line (which screen
@@ -383,7 +382,7 @@ var velmoraEditor = (function () {
       box.classList.remove('refused');
       void box.offsetWidth; // a second refusal flashes again
       box.classList.add('refused');
-      var why = w('refused') + '\n' + rowTip(r);
+      var why = tr('FrmCmd', '次の範囲の数を入れてください。') + '\n' + rowTip(r);
       boxNote.textContent = why;
       box.parentElement.append(boxNote);
       boxNote.hidden = false;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -131,6 +132,26 @@ EMSCRIPTEN_KEEPALIVE void VelmoraSetRow(int no, int bar, int v) {
     if (!r || !ValidNo(no)) return;
     SetRowValue(*r, Fireworks[no], std::clamp(v, r->min, r->max));
     ShowChanged = 1;
+}
+
+// A value typed into bar `bar`'s box for firework `no`, as the desktop's boxes take one: -1 when the
+// row refuses it (no number, or outside the range), 0 when what the record would keep of it (a whole
+// number where the field keeps whole numbers) leaves the record's bytes as they are, 1 when it changes
+// them; with `write`, a value taken is written.
+EMSCRIPTEN_KEEPALIVE int VelmoraTypeRow(int no, int bar, double typed, int write) {
+    const EditorRow* r = RowOfBar(bar);
+    if (!r || !ValidNo(no) || !RowTakes(*r, typed)) return -1;
+    FireworkData after = Fireworks[no];
+    SetRowValue(*r, after, RowKeeps(*r, typed));
+    uint8_t was[RecordBytes], now[RecordBytes];
+    EncodeRecord(Fireworks[no], was);
+    EncodeRecord(after, now);
+    if (std::memcmp(was, now, RecordBytes) == 0) return 0;
+    if (write) {
+        Fireworks[no] = after;
+        ShowChanged = 1;
+    }
+    return 1;
 }
 
 // The button index option group `group` (0..3) shows for firework `no`, brought onto the group.

@@ -988,6 +988,7 @@ class EditorTest(unittest.TestCase):
             ('full-width digits and minus of an input method', 2, ['－４０', 'Enter'], {'VelX': -40}, None),
             ('leaving the box with Tab', 1, ['450', 'Tab'], {'PosY': 150}, None),
             ('a half, in a field of whole numbers', 17, ['12.5', 'Enter'], {'SparkCount': 13}, None),
+            ('a fraction, in a field that keeps one', 1, ['450.25', 'Enter'], {'PosY': 149.75}, None),
             ('Esc gives the old value back', 1, ['450', 'Escape', 'Tab'], None, None),
             ('the same value', 1, [height, 'Enter'], None, None),
             ('the same value written otherwise', 1, ['0' + height + '.0', 'Tab'], None, None),
@@ -1014,8 +1015,9 @@ class EditorTest(unittest.TestCase):
                                      ' n.textContent]; })()' % box)
                 self.assertEqual(note, [True, refusal] if refusal else None)
                 if change:
-                    shown = str(600 - change['PosY']) if 'PosY' in change else str(list(change.values())[0])
-                    self.assertEqual(got[:3], [shown, shown, False])
+                    shown = '%g' % (600 - change['PosY'] if 'PosY' in change else list(change.values())[0])
+                    # The bar stands on the nearest whole number, as for a fraction from a file.
+                    self.assertEqual(got[:3], [shown, str(round(float(shown))), False])
                     self.assertEqual(shown_bytes(page), desktop_show({(0, f): v for f, v in change.items()}))
                     page.press('z', ('Control',))  # one step: one undo gives the show back
                     self.assertEqual(shown_bytes(page), original)
