@@ -115,6 +115,7 @@ QString RenderToolPath() {
 QString WithExportEnding(ExportKind kind, const QString& path) {
     const QString lower = path.toLower();
     auto endsIn = [&](const char* ending) { return lower.endsWith(QLatin1String(ending)); };
+    if (endsIn(".tov") || endsIn(".std")) return path;
     switch (kind) {
     case ExportKind::Picture:
         return endsIn(".png") ? path : path + QStringLiteral(".png");

@@ -78,5 +78,6 @@ extern QString ExportRenderTool;
 QStringList ExportArguments(ExportKind kind, bool wholeShow, int fireworkNo, const QString& showFile,
                             const QString& target, const QString& soundsDir);
 // `path` with the ending the kind writes when it has none of its own (".png", ".webp", ".webm";
-// a video may also end in ".mp4" or ".mkv"); a web page is a folder and keeps its name.
+// a video may also end in ".mp4" or ".mkv"); a web page is a folder and keeps its name. A show's
+// name (".tov", ".std") is kept too, for the tool to refuse: "x.tov.png" would hide the mistake.
 QString WithExportEnding(ExportKind kind, const QString& path);

@@ -169,6 +169,10 @@ TEST_F(ExportTest, ARefusedPlaceLeavesEveryFileAsItWasAndSaysWhy) {
     } cases[] = {
         {"AShowFileAsAWebPage", ExportKind::WebPage, "keep.tov"},
         {"AShowReachedThroughALink", ExportKind::Picture, "shown.png"},
+        // A show's name is refused as it is, not made "keep.tov.png" beside the show.
+        {"AShowFileByItsNameAsAPicture", ExportKind::Picture, "keep.tov"},
+        {"AShowFileByItsNameAsAVideo", ExportKind::Video, "keep.tov"},
+        {"TheTemplateAsAnAnimation", ExportKind::Animation, "tovani.std"},
         {"AFolderThatIsNotThere", ExportKind::Picture, "no/such/folder/x.png"},
         {"AReadOnlyFile", ExportKind::Picture, "old.png"},
         {"NothingTyped", ExportKind::Picture, "   "},
