@@ -303,6 +303,7 @@ void FrmCmd::MakeBarRows() {
         }
         Label2[i]->installEventFilter(this);
         connect(Label2[i], &QLineEdit::textEdited, this, [this, i] {
+            QToolTip::hideText(); // a refusal's range, said, goes when the next value is typed
             if (typedBox == i) return;
             typedBox = i; // the typing begins on the firework shown, as it is now
             typedNo = CurrentNo;

@@ -368,6 +368,10 @@ TEST_P(EditorTyped, CommitsOneStepOrGivesTheOldValueBack) {
         EXPECT_EQ(QToolTip::text(),
                   QStringLiteral("次の範囲の数を入れてください。\n") + w->Label2[c.bar]->toolTip());
         EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("%1 から %2").arg(row.min).arg(row.max)));
+        QTest::keyClicks(w->Label2[c.bar], QStringLiteral("1"));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            << "the range is said until the next value is typed";
+        QTest::keyClick(w->Label2[c.bar], Qt::Key_Escape);
     }
     if (c.end != TypedEnd::None) {
         EXPECT_FALSE(w->Label2[c.bar]->isModified()) << "the box holds the firework's value again";
