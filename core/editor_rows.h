@@ -131,6 +131,30 @@ inline constexpr EditorRow EditorRows[] = {
 };
 inline constexpr int BarCount = int(std::size(EditorRows));
 
+// The units in words, by the unit label's text, for the rows' tooltips; none for "-" (no unit) and
+// the swatch. They are whole words, as the rows' whole names beside them (context "FrmCmdWhole"): 度
+// and 個 are also the unit labels' own texts, which English shortens, and one text of one context
+// has one translation.
+struct UnitWords {
+    const char* unit;
+    const char* words;
+};
+inline constexpr UnitWords UnitsInWords[] = {
+    {"m", EDITOR_TEXT("FrmCmdWhole", "メートル")},
+    {"m/s", EDITOR_TEXT("FrmCmdWhole", "メートル毎秒")},
+    {"m/s2", EDITOR_TEXT("FrmCmdWhole", "メートル毎秒毎秒")},
+    {"%", EDITOR_TEXT("FrmCmdWhole", "パーセント")},
+    {"度", EDITOR_TEXT("FrmCmdWhole", "度")},
+    {"個", EDITOR_TEXT("FrmCmdWhole", "個")},
+    {"ﾀｰﾝ", EDITOR_TEXT("FrmCmdWhole", "ターン")},
+};
+// Row r's unit in words, untranslated; "" for none.
+constexpr const char* RowUnitWords(const EditorRow& r) {
+    for (const UnitWords& u : UnitsInWords)
+        if (std::string_view(u.unit) == r.unit) return u.words;
+    return "";
+}
+
 // Bars that other controls follow: the colour swatch, and the rate that only counts while the first
 // and last width differ.
 inline constexpr int SwatchBar = 18;

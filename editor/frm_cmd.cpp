@@ -211,23 +211,6 @@ const char* const WholeRowNames[] = {
     QT_TRANSLATE_NOOP("FrmCmdWhole", "距離"),
 };
 
-// The units in words, by the unit label's text; none for "-" (no unit) and the swatch. They are
-// whole words, as the row names beside them: 度 and 個 are also the unit labels' own texts, which
-// English shortens, and one text of one context has one translation.
-struct UnitWords {
-    const char* unit;
-    const char* words;
-};
-const UnitWords UnitsInWords[] = {
-    {"m", QT_TRANSLATE_NOOP("FrmCmdWhole", "メートル")},
-    {"m/s", QT_TRANSLATE_NOOP("FrmCmdWhole", "メートル毎秒")},
-    {"m/s2", QT_TRANSLATE_NOOP("FrmCmdWhole", "メートル毎秒毎秒")},
-    {"%", QT_TRANSLATE_NOOP("FrmCmdWhole", "パーセント")},
-    {"度", QT_TRANSLATE_NOOP("FrmCmdWhole", "度")},
-    {"個", QT_TRANSLATE_NOOP("FrmCmdWhole", "個")},
-    {"ﾀｰﾝ", QT_TRANSLATE_NOOP("FrmCmdWhole", "ターン")},
-};
-
 // What a row's tooltip says: its name in whole words, its range and its unit in words.
 QString RowToolTip(const EditorRow& r) {
     QString name = QCoreApplication::translate("FrmCmd", r.caption);
@@ -235,9 +218,8 @@ QString RowToolTip(const EditorRow& r) {
         if (qstrcmp(whole, r.caption) == 0) name = QCoreApplication::translate("FrmCmdWhole", whole);
     QString tip = QCoreApplication::translate("FrmCmd", "%1：%2 から %3")
                       .arg(name, QString::number(r.min), QString::number(r.max));
-    for (const UnitWords& u : UnitsInWords)
-        if (qstrcmp(u.unit, r.unit) == 0)
-            tip += QLatin1Char(' ') + QCoreApplication::translate("FrmCmdWhole", u.words);
+    const char* words = RowUnitWords(r);
+    if (*words) tip += QLatin1Char(' ') + QCoreApplication::translate("FrmCmdWhole", words);
     return tip;
 }
 

@@ -57,9 +57,6 @@ var velmoraEditor = (function () {
   var LongestLink = 40000; // characters; a show's link is under 1,700
   var KeptVersions = 20;
   // Colours 0 to 15 of the standard palette, for the base colour's swatch.
-  // The units in the words of the desktop's tooltips, by the unit label's text.
-  var UnitWords = { 'm': 'メートル', 'm/s': 'メートル毎秒', 'm/s2': 'メートル毎秒毎秒', '%': 'パーセント', '度': '度', '個': '個',
-    'ﾀｰﾝ': 'ターン' };
   var Palette = ['#000000', '#000080', '#008000', '#008080', '#800000', '#800080', '#808000', '#c0c0c0',
     '#808080', '#0000ff', '#00ff00', '#00ffff', '#ff0000', '#ff00ff', '#ffff00', '#ffffff'];
 
@@ -155,7 +152,8 @@ var velmoraEditor = (function () {
     return {
       groups: range(number(0, 0, 0), function (k) { return { caption: words(0, k), topic: number(1, k, 0) }; }),
       rows: range(number(2, 0, 0), function (k) {
-        return { caption: words(1, k), unit: words(2, k), bar: number(3, k, 0), group: number(4, k, 0),
+        return { caption: words(1, k), unit: words(2, k), unitWords: words(6, k), bar: number(3, k, 0),
+          group: number(4, k, 0),
           min: number(5, k, 0), max: number(6, k, 0), page: number(7, k, 0), kind: number(8, k, 0) };
       }),
       options: range(number(9, 0, 0), function (g) {
@@ -395,7 +393,7 @@ var velmoraEditor = (function () {
     var name = velmoraPage.language() === 'en' ? velmoraPage.translation('FrmCmdWhole', r.caption) : null;
     var tip = tr('FrmCmd', '%1：%2 から %3').replace('%1', name || tr('FrmCmd', r.caption))
       .replace('%2', String(r.min)).replace('%3', String(r.max));
-    return UnitWords[r.unit] ? tip + ' ' + tr('FrmCmdWhole', UnitWords[r.unit]) : tip;
+    return r.unitWords ? tip + ' ' + tr('FrmCmdWhole', r.unitWords) : tip;
   }
 
   // A text box bound to a field of `bytes` bytes: an edit is fitted as the desktop's boxes fit it,

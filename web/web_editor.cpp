@@ -99,7 +99,7 @@ EMSCRIPTEN_KEEPALIVE int VelmoraTableNumber(int what, int n, int button) {
     return 0;
 }
 
-enum TableText { GroupCaption, RowCaption, RowUnit, ButtonCaption, KindText, NameCaption };
+enum TableText { GroupCaption, RowCaption, RowUnit, ButtonCaption, KindText, NameCaption, RowUnitInWords };
 EMSCRIPTEN_KEEPALIVE const char* VelmoraTableText(int what, int n, int button) {
     switch (what) {
     case GroupCaption:
@@ -116,6 +116,8 @@ EMSCRIPTEN_KEEPALIVE const char* VelmoraTableText(int what, int n, int button) {
         return n >= 0 && n < 3 ? RowKindText[n] : "";
     case NameCaption:
         return NameBoxCaption;
+    case RowUnitInWords:
+        return n >= 0 && n < BarCount ? RowUnitWords(EditorRows[n]) : "";
     }
     return "";
 }
