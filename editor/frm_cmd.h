@@ -37,10 +37,11 @@ class FrmCmd : public QWidget {
     QGroupBox* Frame6; // ★色★
     QGroupBox* Frame7; // ★爆発サウンド★
 
-    QLabel* Label1[BarCount];    // row captions; 10 and 11 caption each other's rows
-    QLineEdit* Label2[BarCount]; // value boxes: the value the firework has, or one being typed
-    QLabel* Label6[BarCount];    // unit labels; Label6[18] is the colour swatch
-    QScrollBar* Hsc1[BarCount];
+    // Empty until made: the frames' events reach the editor's filter while their rows are made.
+    QLabel* Label1[BarCount] = {};    // row captions; 10 and 11 caption each other's rows
+    QLineEdit* Label2[BarCount] = {}; // value boxes: the value the firework has, or one being typed
+    QLabel* Label6[BarCount] = {};    // unit labels; Label6[18] is the colour swatch
+    QScrollBar* Hsc1[BarCount] = {};
 
     QRadioButton* Option1[4]; // SpreadMode
     QRadioButton* Option2[4]; // Arrangement
