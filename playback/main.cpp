@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
     // A second program on this show folder hands its show over and ends; it never writes there.
     std::string why;
     const HandOverResult handOver = HandOverOrReceive(".", opened, SecondStart, why, notice);
+    // The application object may take fontconfig's configuration down with it as it goes: a start
+    // that ends here waits for the reading thread first.
+    if (handOver == HandOverResult::HandedOver || handOver == HandOverResult::NoAnswer)
+        FinishReadingFontConfiguration();
     switch (handOver) {
     case HandOverResult::HandedOver:
         return 0;
