@@ -474,11 +474,14 @@ bool FrmCmd::Label2_Event(int i, QEvent* event) {
         box->selectAll(); // ready for the next value
         return true;
     }
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
         // A click into the box selects its value, so that what is typed replaces it; a second
         // click places the cursor. (The keyboard's Tab selects it by itself.)
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) selectOnPress = box;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::MouseFocusReason) selectOnPress = box;
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) ScrollToControl(i);
         return false;
+    }
     case QEvent::MouseButtonPress:
         if (selectOnPress == box && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             selectOnPress = nullptr;
@@ -780,6 +783,14 @@ bool FrmCmd::eventFilter(QObject* watched, QEvent* event) {
             wheel->accept();
             return true;
         }
+    }
+    // Tab brings the row it reaches into view, as the column would hide it (a click needs no help:
+    // the pointer is on what it clicked, and the column must not slide away under it).
+    if (type == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        for (int i = 0; i < BarCount; ++i)
+            if (watched == Hsc1[i] && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+                ScrollToControl(i);
     }
     // Qt's scroll bars turn Left and Right round; the arrow that points right makes the value larger.
     if (type == QEvent::KeyPress) {

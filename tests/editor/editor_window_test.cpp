@@ -524,6 +524,31 @@ TEST_F(EditorTyping, TabGoesFromEachBoxToItsBarAndF1ExplainsTheBoxsFrame) {
     EXPECT_EQ(openedTopics, std::vector<HelpTopic>{HelpTopic::Spread});
 }
 
+// In a low window, Tab slides the column to the row it reaches, box or bar, and Shift+Tab back.
+TEST_F(EditorTyping, TabBringsTheRowItReachesIntoView) {
+    w->resize(w->width(), 300);
+    ASSERT_TRUE(w->VScroll1->isEnabled());
+    const auto seen = [this](QWidget* c) {
+        const QRect at(c->mapTo(w, QPoint(0, 0)), c->size());
+        return w->rect().contains(at);
+    };
+    // 音 and 距離, the last rows, from 基本色's bar above them.
+    w->Hsc1[18]->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(seen(w->Hsc1[18]));
+    ASSERT_FALSE(seen(w->Label2[16]));
+    for (QWidget* next : {static_cast<QWidget*>(w->Label2[29]), static_cast<QWidget*>(w->Hsc1[29]),
+                          static_cast<QWidget*>(w->Label2[16])}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), next);
+        EXPECT_TRUE(seen(next)) << next->metaObject()->className();
+    }
+    w->VScroll1->setValue(100);
+    w->Label2[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w->Label2[1], Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), w->Hsc1[0]);
+    EXPECT_TRUE(seen(w->Hsc1[0]));
+}
+
 // ---- Filling from the record ----
 
 TEST_F(EditorTest, FillShowsAFractionButStandsTheBarOnItsRoundedValue) {
