@@ -588,18 +588,16 @@ void FrmCmd::Fill() {
         const float v = RowValue(r, f);
         FollowRow(i);
 
-        // A value beyond the bar (a file written by another tool, or damaged) stands at the bar's
-        // end while the box shows the value the firework has; the record keeps it until the person
-        // changes this row, which is then one step of the history like any other.
+        // The bar stands at the nearest whole number it has while the box shows the value the
+        // firework has: a fraction (250.5), or a value beyond the bar (a file written by another
+        // tool, or damaged). The record keeps it until the person changes this row, which is then one
+        // step of the history like any other; showing a firework never changes it.
         const int lo = Hsc1[i]->minimum(), hi = Hsc1[i]->maximum();
-        const bool beyond = !(v >= float(lo) && v <= float(hi));
         const double target =
             std::isnan(v) ? 0.0 : std::clamp(std::nearbyint(double(v)), double(lo), double(hi));
-        if (beyond) {
+        {
             const QSignalBlocker quiet(Hsc1[i]);
             Hsc1[i]->setValue(std::clamp(int(target), lo, hi));
-        } else {
-            Hsc1[i]->setValue(std::clamp(int(target), lo, hi)); // runs Hsc1_Change when the bar moves
         }
         ShowValue(i, ValueText(v));
     }

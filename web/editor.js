@@ -482,21 +482,14 @@ var velmoraEditor = (function () {
     return Math.abs(v % 1) === 0.5 && r % 2 !== 0 ? r - 1 : r;
   }
 
-  // Every control from firework `no`, as the desktop's FillEditor sets them: a bar that has to move
-  // to a value within it that it cannot stand at exactly writes the value it stands at back into
-  // the record; a value beyond the bar stands at its end, is shown as it is and stays in the record.
+  // Every control from firework `no`, as the desktop's editor sets them: the bar stands at the
+  // nearest whole number it has, the box shows the value the firework has (a fraction, or a value
+  // beyond the bar), and the record keeps it until that row is changed.
   function fill() {
     if (boxNote) boxNote.hidden = true;
     bars.forEach(function (b) {
       var r = b.row, v = Module._VelmoraRowValue(no, r.bar);
-      var beyond = !(v >= r.min && v <= r.max);
-      var at = isNaN(v) ? 0 : Math.min(r.max, Math.max(r.min, roundEven(v)));
-      var moved = b.input.valueAsNumber !== at;
-      b.input.value = String(at);
-      if (!beyond && moved && at !== v) {
-        Module._VelmoraSetRow(no, r.bar, at);
-        v = at;
-      }
+      b.input.value = String(isNaN(v) ? 0 : Math.min(r.max, Math.max(r.min, roundEven(v))));
       b.box.value = shown(v);
     });
     options.forEach(function (inputs, g) { inputs[Module._VelmoraOptionValue(no, g)].checked = true; });

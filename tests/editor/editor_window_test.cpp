@@ -551,17 +551,17 @@ TEST_F(EditorTyping, TabBringsTheRowItReachesIntoView) {
 
 // ---- Filling from the record ----
 
-TEST_F(EditorTest, FillShowsAFractionButStandsTheBarOnItsRoundedValue) {
-    Current().ShapeWidth = 12.5f; // the bar stands at 1: it moves, and the rounded value is written back
-    FillEditor();
-    EXPECT_EQ(w->Hsc1[12]->value(), 12);
-    EXPECT_EQ(Box(12), QStringLiteral("12.5"));
-    EXPECT_EQ(Current().ShapeWidth, 12);
-
-    Current().ShapeWidth = 12.5f; // now the bar stands at 12 already: nothing is written
-    FillEditor();
-    EXPECT_EQ(Box(12), QStringLiteral("12.5"));
-    EXPECT_EQ(Current().ShapeWidth, 12.5f);
+// Showing a firework never changes it: a fraction is shown and kept while the bar stands at its
+// nearest whole number, whether the bar had to move there or stood there already.
+TEST_F(EditorTest, FillShowsAFractionAndKeepsItWhereverTheBarStood) {
+    for (const char* before : {"bar moves", "bar stands"}) {
+        SCOPED_TRACE(before);
+        Current().ShapeWidth = 12.5f;
+        FillEditor();
+        EXPECT_EQ(w->Hsc1[12]->value(), 12);
+        EXPECT_EQ(Box(12), QStringLiteral("12.5"));
+        EXPECT_EQ(Current().ShapeWidth, 12.5f);
+    }
     EXPECT_EQ(Launches(), 0);
     EXPECT_EQ(Loading, 0);
 }
