@@ -26,6 +26,7 @@
 #include <QFocusFrame>
 #include <QFont>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,7 +243,9 @@ class KeyboardOnScreen : public ::testing::Test {
         w->raise();
         w->activateWindow();
         if (QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000)) return true;
-        // A manager may keep the keyboard where it is on a program's own request: click, as a person does.
+        // A manager may keep the keyboard where it is on a program's own request: click, as a person
+        // does, where the window stands once it has stopped moving (the sky steps aside in edit mode).
+        SettledOuter(w);
         ClickOnScreen(w->mapToGlobal(QPoint(w->width() / 2, w->height() - 10)));
         return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, PatienceMs);
     }
@@ -319,6 +322,13 @@ TEST_F(KeyboardOnScreen, EscapeAndF11BringTheWindowBackFromFullScreen) {
 TEST_F(KeyboardOnScreen, TheFocusedControlHasARingPlainToSee) {
     Choose(form->menuplay[3]);
     FrmList* list = ListWindow();
+    // Edit mode opens the editor as well, which a manager (xfwm4) may give the keyboard once it has
+    // framed it: both windows settle before the list takes the keyboard.
+    for (QWidget* w : {static_cast<QWidget*>(EditorWindow()), static_cast<QWidget*>(list)}) {
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w, PatienceMs));
+        SettledOuter(w);
+    }
     ASSERT_TRUE(Activate(list));
     list->Command1->setFocus(Qt::TabFocusReason);
     for (int step = 0; step < 3; ++step) {
@@ -327,13 +337,15 @@ TEST_F(KeyboardOnScreen, TheFocusedControlHasARingPlainToSee) {
         ASSERT_NE(focused, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, PatienceMs));
         // The ring stands round the control, in its window, and shows on the screen in its colour.
-        QFocusFrame* ring = nullptr;
+        QPointer<QFocusFrame> ring;
         for (QFocusFrame* f : list->findChildren<QFocusFrame*>())
             if (f->isVisible()) ring = f;
         ASSERT_NE(ring, nullptr) << "no ring round " << focused->metaObject()->className();
         const QRect around = ring->geometry();
         EXPECT_TRUE(around.contains(focused->geometry())) << "the ring does not enclose the control";
         QTest::qWait(50);
+        // Still in the list: the ring follows the keyboard, and a point maps only within one window.
+        ASSERT_TRUE(ring && ring->window() == list) << "the keyboard left the list meanwhile";
         const QImage shot = list->grab().toImage();
         const QPoint corner = ring->mapTo(list, QPoint(0, ring->height() / 2));
         EXPECT_EQ(QColor(shot.pixel(corner)), QColor(0, 84, 227)) << "the ring's left edge";
