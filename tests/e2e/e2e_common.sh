@@ -46,7 +46,10 @@ start_openbox() {
 wait_window() { # name -> id
     local id deadline=$((SECONDS + patience))
     while [ "$SECONDS" -lt "$deadline" ]; do
-        for id in $(xdotool search --onlyvisible --name "${1%%(*}" 2>/dev/null || true); do
+        # By the program's class too: under the C locale (no UTF-8) the program can give X no
+        # Japanese name but the UTF-8 one, which xdotool's search cannot read and getwindowname can.
+        for id in $({ xdotool search --onlyvisible --class velmora; xdotool search --onlyvisible --name "${1%%(*}"; } \
+            2>/dev/null | sort -u); do
             [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
         done
         sleep 0.1
