@@ -7,8 +7,15 @@ work=$(mktemp -d)
 app_pid= wm_pid=
 cleanup() {
     [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    stop_group "$wm_pid"
     rm -rf "$work"
+}
+# Ends what was started by `setsid` as $1, with all it started in turn: a session bus and the
+# services it started on demand (xfconfd, the accessibility bus) outlive a bus runner that is
+# simply killed.
+stop_group() { # pid
+    [ -n "${1:-}" ] || return 0
+    kill -TERM -- "-$1" 2>/dev/null || kill "$1" 2>/dev/null || true
 }
 trap cleanup EXIT
 patience=60
@@ -78,7 +85,7 @@ enter_edit_mode() { # sky
 # (its settings come through xfconf on that bus), its compositor off so that shots of the root
 # window show the windows as they are. The manager and its bus end with the X server.
 start_xfwm4() {
-    XDG_CONFIG_HOME=$work/config dbus-run-session -- xfwm4 --compositor=off --sm-client-disable \
+    XDG_CONFIG_HOME=$work/config setsid dbus-run-session -- xfwm4 --compositor=off --sm-client-disable \
         >/dev/null 2>&1 &
     wm_pid=$!
     wait_manager

@@ -43,7 +43,7 @@ if [ "$compositor" = mutter ]; then
     # Nested in a window of the X server, on a session bus of its own (mutter asks for one).
     : >"$work/weston.log"
     XDG_RUNTIME_DIR=$runtime MUTTER_DEBUG_DUMMY_MODE_SPECS="${output_w}x${output_h}" \
-        dbus-run-session -- mutter --wayland --nested --no-x11 --wayland-display=velmora-test \
+        setsid dbus-run-session -- mutter --wayland --nested --no-x11 --wayland-display=velmora-test \
         </dev/null >"$work/weston.out" 2>&1 &
 else
     XDG_RUNTIME_DIR=$runtime weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \
@@ -52,7 +52,7 @@ else
 fi
 weston_pid=$!
 stop_weston() {
-    kill "$weston_pid" 2>/dev/null || true
+    if [ "$compositor" = mutter ]; then stop_group "$weston_pid"; else kill "$weston_pid" 2>/dev/null || true; fi
     wait "$weston_pid" 2>/dev/null || true
 }
 trap '[ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null; stop_weston; cleanup' EXIT
