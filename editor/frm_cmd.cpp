@@ -42,6 +42,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +135,71 @@ QPointer<FrmCmd> editorWindow;
 
 int16_t ToShortTwips(int pixels) {
     return int16_t(std::clamp(pixels * TwipsPerPixel, -32768, 32767));
+}
+
+// The buttons the option groups of a window not made yet have standing, as a fresh window has them
+// (the first of each) until a fill moves them. A window made later takes them up.
+int standingOption[4] = {};
+
+// A trailing space is the field's filling, not part of the name the box shows.
+std::u16string ShownName(const FireworkData& f) {
+    std::u16string name = f.Name.Text();
+    while (!name.empty() && name.back() == u' ') name.pop_back();
+    return name;
+}
+
+} // namespace
+
+// The button each option group shows for a firework, and whether the firework names that button:
+// an index that names no button (a damaged record, a colour effect with a fraction) shows the nearest.
+std::array<OptionSelection, 4> OptionSelections(const FireworkData& f) {
+    const float effect = f.ColorEffect;
+    const int effectIndex = std::isnan(effect) ? 0 : int(std::clamp(std::floor(double(effect)), -1.0, 6.0));
+    const int index[4] = {f.SpreadMode, f.Arrangement, effectIndex, f.StopSparks};
+    const int count[4] = {4, 4, 6, 2};
+    std::array<OptionSelection, 4> out{};
+    for (int g = 0; g < 4; ++g) {
+        const int k = std::clamp(index[g], 0, count[g] - 1);
+        out[g] = {k, k == index[g] && !(g == 2 && !(effect == float(k)))};
+    }
+    return out;
+}
+
+namespace {
+
+// What a fill does to the show while the window is not made: a named button that was not standing
+// runs what its click handler does to the show (the field written as the handler writes it, a
+// relaunch for the first three groups; a fill is no step of the history), and the name box's change
+// handler takes the name as the box shows it and rewrites the open list's entry.
+void FillUnmade() {
+    Loading = 1;
+    FireworkData& f = Fireworks[CurrentNo];
+    const std::array<OptionSelection, 4> selections = OptionSelections(f);
+    for (int g = 0; g < 4; ++g) {
+        const int k = selections[g].button;
+        if (standingOption[g] == k) continue;
+        standingOption[g] = k;
+        if (!selections[g].named) continue;
+        switch (g) {
+        case 0:
+            f.SpreadMode = int16_t(k);
+            break;
+        case 1:
+            f.Arrangement = int16_t(k);
+            break;
+        case 2:
+            f.ColorEffect = float(k);
+            break;
+        default:
+            f.StopSparks = int16_t(k);
+            break;
+        }
+        if (g < 3) Relaunch();
+    }
+    const std::u16string name = ShownName(Fireworks[CurrentNo]);
+    Fireworks[CurrentNo].Name.Assign(std::u16string_view(name));
+    if (IsListOpen()) ListReplaceEntry(CurrentNo, ListEntryText(CurrentNo));
+    Loading = 0;
 }
 
 } // namespace
@@ -574,8 +640,7 @@ void FrmCmd::TextNam_Change() {
     if (IsListOpen()) ListReplaceEntry(CurrentNo, ListEntryText(CurrentNo));
 }
 
-void FrmCmd::Fill() {
-    Loading = 1;
+void FrmCmd::ShowBars() {
     // A value half typed stays only where the box still shows the firework it was typed on, unchanged;
     // any other firework, or this one changed (an undo, a file read), gets its own values.
     keptBox = typedBox >= 0 && Label2[typedBox]->isModified() && typedNo == CurrentNo &&
@@ -602,35 +667,31 @@ void FrmCmd::Fill() {
         ShowValue(i, ValueText(v));
     }
     keptBox = -1;
+}
+
+void FrmCmd::ShowSwatchFor(int effect) {
+    Label6[SwatchBar]->setVisible(effect < 4);
+    EnableRow(SwatchBar, effect < 4);
+}
+
+void FrmCmd::Fill() {
+    Loading = 1;
+    ShowBars();
 
     // Selecting a button that was not selected runs its click handler, which relaunches for the first
     // three groups. An index that names no button shows the nearest one and stays in the record.
-    const FireworkData& f = Fireworks[CurrentNo];
-    const float effect = f.ColorEffect;
-    const int effectIndex = std::isnan(effect) ? 0 : int(std::clamp(std::floor(double(effect)), -1.0, 6.0));
-    struct Selection {
-        QButtonGroup* group;
-        int index, count;
-    };
-    const Selection selections[4] = {{Group1, f.SpreadMode, 4},
-                                     {Group2, f.Arrangement, 4},
-                                     {Group3, effectIndex, 6},
-                                     {Group4, f.StopSparks, 2}};
+    QButtonGroup* const groups[4] = {Group1, Group2, Group3, Group4};
+    const std::array<OptionSelection, 4> selections = OptionSelections(Fireworks[CurrentNo]);
     for (int g = 0; g < 4; ++g) {
-        const Selection& s = selections[g];
-        const int k = std::clamp(s.index, 0, s.count - 1);
-        QAbstractButton* b = s.group->button(k);
-        const bool named = k == s.index && !(g == 2 && !(effect == float(k)));
-        if (named) {
+        const int k = selections[g].button;
+        QAbstractButton* b = groups[g]->button(k);
+        if (selections[g].named) {
             if (!b->isChecked()) b->setChecked(true);
             continue;
         }
-        const QSignalBlocker quiet(s.group);
+        const QSignalBlocker quiet(groups[g]);
         b->setChecked(true);
-        if (g == 2) { // what Option3_Click does besides writing the record
-            Label6[SwatchBar]->setVisible(k < 4);
-            EnableRow(SwatchBar, k < 4);
-        }
+        if (g == 2) ShowSwatchFor(k); // what Option3_Click does besides writing the record
     }
 
     const std::u16string name = Fireworks[CurrentNo].Name.Text();
@@ -640,6 +701,19 @@ void FrmCmd::Fill() {
     else
         SetFieldText(TextNam, text);
     Loading = 0;
+}
+
+void FrmCmd::FillSilently(const int (&standing)[4]) {
+    ShowBars();
+    QButtonGroup* const groups[4] = {Group1, Group2, Group3, Group4};
+    for (int g = 0; g < 4; ++g) {
+        const QSignalBlocker quiet(groups[g]);
+        groups[g]->button(standing[g])->setChecked(true);
+    }
+    ShowSwatchFor(standing[2]);
+    const std::u16string name = Fireworks[CurrentNo].Name.Text();
+    const QSignalBlocker quiet(TextNam);
+    SetFieldText(TextNam, QString::fromUtf16(name.data(), qsizetype(name.size())));
 }
 
 // ---- Layout, opening and closing ----
@@ -825,12 +899,20 @@ bool FrmCmd::eventFilter(QObject* watched, QEvent* event) {
 // ---- What the other windows call ----
 
 FrmCmd* EditorWindow() {
-    if (!editorWindow) editorWindow = new FrmCmd(SkyOwner());
+    if (editorWindow) return editorWindow;
+    editorWindow = new FrmCmd(SkyOwner());
+    // Made at its first use, it shows what it would show had it been filled all along, and changes
+    // nothing doing so; once gone, the next one is fresh again.
+    editorWindow->FillSilently(standingOption);
+    QObject::connect(editorWindow, &QObject::destroyed, [] { std::fill_n(standingOption, 4, 0); });
     return editorWindow;
 }
 
 void FillEditorWindow() {
-    EditorWindow()->Fill();
+    if (editorWindow)
+        editorWindow->Fill();
+    else
+        FillUnmade();
 }
 
 void ShowEditor() {
@@ -852,7 +934,15 @@ void ShowEditor() {
 }
 
 void OpenAndCloseEditorUnseen() {
-    FrmCmd* w = EditorWindow();
+    if (!editorWindow) {
+        // Opened at its place and closed again, never shown: its fill, and the place it closes at.
+        FillUnmade();
+        const QPoint place = EditorOuterPlace().topLeft();
+        EditorLeft = ToShortTwips(place.x());
+        EditorTop = ToShortTwips(place.y());
+        return;
+    }
+    FrmCmd* w = editorWindow;
     if (w->isVisible()) return;
     if (!w->parentWidget())
         if (QWidget* sky = SkyOwner()) w->setParent(sky, w->windowFlags());

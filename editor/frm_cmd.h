@@ -6,6 +6,7 @@
 #include "editor/help.h"
 #include "platform/twips.h"
 #include <QWidget>
+#include <array>
 #include <cstdint>
 
 class QButtonGroup;
@@ -70,6 +71,9 @@ class FrmCmd : public QWidget {
     void Option4_Click(int k);
     void TextNam_Change();
     void Fill();
+    // The controls as a fill shows them, with the option groups on the buttons given, running no
+    // handler: for a window made after the fills it would have had.
+    void FillSilently(const int (&standing)[4]);
 
     void StartUp();                        // every opening, before the window is drawn
     void ResizeRule(int outerHeightTwips); // the outer height decides whether the bar is needed
@@ -92,7 +96,10 @@ class FrmCmd : public QWidget {
     void SetSwatch(int32_t colour); // the swatch's colour and the name of it
     void EnableRow(int i, bool on); // the bar, and the typing into its box, on or off
     void FollowRow(int i);          // what follows a row's value: the swatch, the rate's bar
-    void ShowValue(int i, const QString& text); // the box's text, unless it holds typing a fill keeps
+    void ShowValue(int i, const QString& text);
+    void ShowBars();                // every row's bar and box from the record, the swatch and the rate's bar
+    void ShowSwatchFor(int effect); // only a single-colour effect shows and takes the base colour // the
+                                    // box's text, unless it holds typing a fill keeps
     // The typed value into the record as one step, or refused; `leaving` when the box loses the focus.
     void CommitTyped(int i, bool leaving);
     int BoxIndex(const QObject* o) const; // the value box's index, -1 for no value box
@@ -116,6 +123,13 @@ class FrmCmd : public QWidget {
     int keptBox = -1;
     QLineEdit* selectOnPress = nullptr; // a box just focused by a click takes the click as "select all"
 };
+
+// The button an option group shows for a firework, and whether the firework's index names it.
+struct OptionSelection {
+    int button;
+    bool named;
+};
+std::array<OptionSelection, 4> OptionSelections(const FireworkData& f);
 
 // The editor window, created on first use; it is hidden, not destroyed, when closed.
 FrmCmd* EditorWindow();

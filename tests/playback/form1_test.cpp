@@ -1,5 +1,6 @@
 // The main window: start-up, caption and sky sizes, full screen, options, menus and quitting.
 #include "core/context.h"
+#include "engine/random.h"
 #include "platform/window_calls.h"
 #include "playback/form1.h"
 #include "store/show_file.h"
@@ -16,13 +17,18 @@
 #include "show/mode_switch.h"
 #include <QAction>
 #include <QBackingStore>
+#include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
-#include <QToolButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <ctime>
 
 namespace {
 
@@ -115,6 +121,81 @@ QImage ShownSky(Form1* form) {
     const auto* image = static_cast<const QImage*>(form->backingStore()->paintDevice());
     return image->copy(QRect(form->Pm->mapTo(form, QPoint(0, 0)), form->Pm->size()))
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// The editor is made at its first use, yet the start-up does to the show what filling it did:
+// the option buttons that move relaunch (drawing random numbers), the name box takes the name. The
+// show, the random source, the sky's first ticks and the editor as first shown are the same whether
+// the editor was made before the start or not.
+TEST_F(Form1Test, StartUpIsTheSameWhetherOrNotTheEditorWasMadeFirst) {
+    struct Outcome {
+        QByteArray records;
+        long launches;
+        int16_t editorLeft, editorTop;
+        std::vector<float> draws;
+        std::vector<uint32_t> sky;
+        long launchesOnShowing;
+        std::vector<int> options;
+        bool swatchShown;
+        QString name;
+        std::vector<int> bars;
+    };
+    auto startOnce = [this](bool editorFirst) {
+        Outcome o;
+        if (editorFirst) EditorWindow();
+        StartWithShow([](FireworkData& f) {
+            // Every option group off its first button, so that each fill of a fresh editor moves it.
+            f.SpreadMode = 2, f.Arrangement = 1, f.ColorEffect = 4, f.StopSparks = 1;
+        });
+        o.launches = LaunchCount; // counted from the reset before the start
+        for (const FireworkData& f : Fireworks) {
+            uint8_t bytes[RecordBytes];
+            EncodeRecord(f, bytes);
+            o.records.append(reinterpret_cast<const char*>(bytes), RecordBytes);
+        }
+        o.editorLeft = EditorLeft, o.editorTop = EditorTop;
+        DetachSkyClock();
+        for (int tick = 0; tick < 30; ++tick) Playback.Timer2.Enabled ? Timer2_Timer() : Timer1_Timer();
+        o.sky = Playback.Sky.buffer;
+        const long shown = LaunchCount;
+        ShowEditor();
+        o.launchesOnShowing = LaunchCount - shown;
+        FrmCmd* e = EditorWindow();
+        for (QButtonGroup* g : {e->Group1, e->Group2, e->Group3, e->Group4})
+            o.options.push_back(g->checkedId());
+        o.swatchShown = !e->Label6[SwatchBar]->isHidden();
+        o.name = e->TextNam->text();
+        for (QScrollBar* bar : e->Hsc1) o.bars.push_back(bar->value());
+        for (int k = 0; k < 4; ++k) o.draws.push_back(Rnd());
+        CloseEditor();
+        delete form;
+        form = nullptr;
+        return o;
+    };
+    // The start seeds the random source from the clock's second: both starts within one second.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::time_t first = std::time(nullptr);
+        const Outcome made = startOnce(true), unmade = startOnce(false);
+        if (std::time(nullptr) != first) continue;
+        EXPECT_EQ(made.launches, 5) << "three option groups moved, the list's relaunch and the first launch";
+        EXPECT_EQ(unmade.launches, made.launches);
+        EXPECT_EQ(unmade.records, made.records);
+        EXPECT_EQ(unmade.editorLeft, made.editorLeft);
+        EXPECT_EQ(unmade.editorTop, made.editorTop);
+        EXPECT_EQ(unmade.draws, made.draws);
+        EXPECT_TRUE(unmade.sky == made.sky) << "the sky's first ticks differ";
+        EXPECT_EQ(made.launchesOnShowing, 0);
+        EXPECT_EQ(unmade.launchesOnShowing, 0);
+        EXPECT_EQ(unmade.options, (std::vector<int>{2, 1, 4, 1}));
+        EXPECT_EQ(unmade.options, made.options);
+        EXPECT_FALSE(unmade.swatchShown) << "a many-colour effect hides the swatch";
+        EXPECT_EQ(unmade.swatchShown, made.swatchShown);
+        EXPECT_EQ(unmade.name, QStringLiteral("一番花火"));
+        EXPECT_EQ(unmade.name, made.name);
+        EXPECT_EQ(unmade.bars, made.bars);
+        return;
+    }
+    GTEST_SKIP() << "the clock's second changed during every pair of starts";
 }
 
 // Each tick puts what changed on the screen at once, straight into the window's image; where a title
