@@ -13,9 +13,13 @@ cleanup() {
 # Ends what was started by `setsid` as $1, with all it started in turn: a session bus and the
 # services it started on demand (xfconfd, the accessibility bus) outlive a bus runner that is
 # simply killed.
+# They may still write as they end (xfconfd saves its settings into $work), so it waits for the
+# group to be gone, for five seconds at most.
 stop_group() { # pid
     [ -n "${1:-}" ] || return 0
-    kill -TERM -- "-$1" 2>/dev/null || kill "$1" 2>/dev/null || true
+    kill -TERM -- "-$1" 2>/dev/null || { kill "$1" 2>/dev/null || true; return 0; }
+    local tries=50
+    while kill -0 -- "-$1" 2>/dev/null && [ $((tries--)) -gt 0 ]; do sleep 0.1; done
 }
 trap cleanup EXIT
 patience=60
