@@ -4,18 +4,17 @@
 #include "store/file_result.h"
 #include "store/show_names.h"
 #include "store/show_versions.h"
+#include "store/version_changes.h"
 
 #include "engine/cp932.h"
 #include "engine/show_layout.h"
 #include "music/cue_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <type_traits>
 #include <unistd.h>
 #include <vector>
 
@@ -26,11 +25,7 @@ constexpr int MostFieldsShown = 3; // of one firework
 
 // The first `most` of `items`, then "+N more".
 std::string Listed(const std::vector<std::string>& items, int most, const char* between = ", ") {
-    std::string text;
-    for (size_t i = 0; i < items.size() && i < size_t(most); ++i) text += (i ? between : "") + items[i];
-    if (items.size() > size_t(most))
-        text += between + ("+" + std::to_string(items.size() - size_t(most)) + " more");
-    return text;
+    return ListedFirst(items, most, between, "+%1 more");
 }
 
 // Up to a whole show's bytes from the start of a file; fewer when it is shorter or unreadable.
@@ -52,73 +47,28 @@ std::string Trimmed(const std::u16string& field) {
 // Names (or numbers) of the fireworks whose records differ between a version and the file now.
 std::string Differences(const std::vector<uint8_t>& version, const std::vector<uint8_t>& now) {
     if (version.size() < size_t(ShowFileBytes)) return "(not a whole show)";
-    if (now.size() < size_t(ShowFileBytes)) return "";
+    const VersionChanges c = CompareVersion(version.data(), version.size(), now.data(), now.size());
+    if (!c.whole) return "";
     std::vector<std::string> names;
-    for (int n = 0; n < FireworkCount; ++n) {
-        const size_t at = size_t(HeaderBytes + RecordBytes * n);
-        if (std::memcmp(version.data() + at, now.data() + at, RecordBytes) == 0) continue;
-        FireworkData f;
-        DecodeRecord(version.data() + at, f);
-        const std::string name = Trimmed(f.Name.Text());
-        names.push_back(std::to_string(n) + (name.empty() ? "" : ":" + name));
-    }
-    if (names.empty())
-        return std::memcmp(version.data(), now.data(), HeaderBytes) == 0 ? "(the same)"
-                                                                         : "(only the show data)";
+    for (const FireworkChanges& f : c.fireworks)
+        names.push_back(std::to_string(f.no) + (f.name.empty() ? "" : ":" + TerminalText(f.name)));
+    if (names.empty()) return c.showDataDiffers ? "(only the show data)" : "(the same)";
     return Listed(names, MostNamesShown);
-}
-
-// The bytes of field `k` of a layout: up to the next field's offset, or to the end of the record.
-template <typename Record, size_t N>
-bool FieldDiffers(const FieldLayout<Record> (&fields)[N], size_t k, int recordBytes, const uint8_t* a,
-                  const uint8_t* b) {
-    const int end = k + 1 < N ? fields[k + 1].offset : recordBytes;
-    return std::memcmp(a + fields[k].offset, b + fields[k].offset, size_t(end - fields[k].offset)) != 0;
-}
-
-// A field's value as the text form writes it: numbers in their shortest exact form, texts trimmed.
-template <typename Record>
-std::string FieldValue(const Record& r, const typename FieldLayout<Record>::Member& m) {
-    return std::visit(
-        [&r](auto member) -> std::string {
-            const auto& v = r.*member;
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, float>) {
-                char text[32];
-                const auto done = std::to_chars(text, text + sizeof text, v);
-                return std::string(text, done.ptr);
-            } else if constexpr (std::is_integral_v<T>) {
-                return std::to_string(v);
-            } else {
-                return "\"" + Trimmed(v.Text()) + "\"";
-            }
-        },
-        m);
 }
 
 // What the version holds that the file now does not, field by field: the show data's texts by name,
 // then each firework that differs with its fields and the version's values, so that versions that
 // differ in the same firework are told apart. LastNo follows the fireworks and is left out.
 std::string Changes(const std::vector<uint8_t>& version, const std::vector<uint8_t>& now) {
-    if (version.size() < size_t(ShowFileBytes) || now.size() < size_t(ShowFileBytes)) return "";
+    const VersionChanges c = CompareVersion(version.data(), version.size(), now.data(), now.size());
     std::vector<std::string> parts;
-    for (size_t k = 0; k < size_t(HeaderFieldCount); ++k)
-        if (HeaderFields[k].kind == FieldKind::Text &&
-            FieldDiffers(HeaderFields, k, HeaderBytes, version.data(), now.data()))
-            parts.push_back(HeaderFields[k].name);
+    for (const FieldChange& t : c.showTexts) parts.push_back(t.name);
     std::vector<std::string> fireworks;
-    for (int n = 0; n < FireworkCount; ++n) {
-        const uint8_t* a = version.data() + HeaderBytes + RecordBytes * n;
-        const uint8_t* b = now.data() + HeaderBytes + RecordBytes * n;
-        if (std::memcmp(a, b, RecordBytes) == 0) continue;
-        FireworkData f;
-        DecodeRecord(a, f);
+    for (const FireworkChanges& f : c.fireworks) {
         std::vector<std::string> fields;
-        for (size_t k = 0; k < size_t(RecordFieldCount); ++k)
-            if (FieldDiffers(RecordFields, k, RecordBytes, a, b))
-                fields.push_back(std::string(RecordFields[k].name) + "=" +
-                                 FieldValue(f, RecordFields[k].member));
-        fireworks.push_back(std::to_string(n) + ": " + Listed(fields, MostFieldsShown));
+        for (const FieldChange& field : f.fields)
+            fields.push_back(field.name + "=" + TerminalText(field.value));
+        fireworks.push_back(std::to_string(f.no) + ": " + Listed(fields, MostFieldsShown));
     }
     if (!fireworks.empty()) parts.push_back(Listed(fireworks, MostNamesShown, "; "));
     return Listed(parts, int(parts.size()), "; ");
