@@ -3,14 +3,9 @@
 #include "engine/cp932.h"
 #include "engine/show_layout.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <type_traits>
-#include <variant>
+#include <string_view>
 
 namespace {
 
@@ -20,98 +15,83 @@ std::string Trimmed(const std::u16string& field) {
     return text;
 }
 
-// The bytes of field `k` of a layout: up to the next field's offset, or to the end of the record.
+// Field `k` of a layout spans up to the next field's offset, or to the end of the record.
 template <typename Record, size_t N>
-bool FieldDiffers(const FieldLayout<Record> (&fields)[N], size_t k, int recordBytes, const uint8_t* a,
-                  const uint8_t* b) {
-    const int end = k + 1 < N ? fields[k + 1].offset : recordBytes;
-    return std::memcmp(a + fields[k].offset, b + fields[k].offset, size_t(end - fields[k].offset)) != 0;
+int FieldWidth(const FieldLayout<Record> (&fields)[N], size_t k, int recordBytes) {
+    return (k + 1 < N ? fields[k + 1].offset : recordBytes) - fields[k].offset;
 }
 
-template <typename Record>
-std::string FieldValue(const Record& r, const typename FieldLayout<Record>::Member& m) {
-    return std::visit(
-        [&r](auto member) -> std::string {
-            const auto& v = r.*member;
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, float>)
-                return ShortestFloat(v);
-            else if constexpr (std::is_integral_v<T>)
-                return std::to_string(v);
-            else
-                return "\"" + Trimmed(v.Text()) + "\"";
-        },
-        m);
+// Where a firework's name stands in its record.
+constexpr size_t NameField = [] {
+    size_t k = 0;
+    while (std::string_view(RecordFields[k].name) != "Name") ++k;
+    return k;
+}();
+
+// The version's value of a field, read from its bytes, as the text form writes it: numbers in their
+// shortest exact form, texts quoted and trimmed.
+std::string FieldValue(FieldKind kind, const uint8_t* at, int width, FloatWriter writeFloat) {
+    float f;
+    int32_t i;
+    int16_t s;
+    switch (kind) {
+    case FieldKind::F32:
+        GetField(at, f);
+        return writeFloat(f);
+    case FieldKind::I32:
+        GetField(at, i);
+        return std::to_string(i);
+    case FieldKind::I16:
+        GetField(at, s);
+        return std::to_string(s);
+    case FieldKind::Text:
+        break;
+    }
+    return "\"" + Trimmed(DecodeCp932(at, width)) + "\"";
+}
+
+// The fields of a layout whose bytes differ, with the version's values.
+template <typename Record, size_t N>
+std::vector<FieldChange> Changed(const FieldLayout<Record> (&fields)[N], int recordBytes,
+                                 const uint8_t* version, const uint8_t* now, bool textsOnly,
+                                 FloatWriter writeFloat) {
+    std::vector<FieldChange> changed;
+    for (size_t k = 0; k < N; ++k) {
+        const int at = fields[k].offset, width = FieldWidth(fields, k, recordBytes);
+        if ((textsOnly && fields[k].kind != FieldKind::Text) ||
+            std::memcmp(version + at, now + at, size_t(width)) == 0)
+            continue;
+        changed.push_back({fields[k].name, FieldValue(fields[k].kind, version + at, width, writeFloat)});
+    }
+    return changed;
 }
 
 } // namespace
 
-std::string ShortestFloat(float v) {
 #if defined(__cpp_lib_to_chars)
+std::string ShortestFloat(float v) {
     char text[48];
     const auto done = std::to_chars(text, text + sizeof text, v);
     return std::string(text, done.ptr);
-#else
-    return ShortestFloatPrinted(v);
+}
 #endif
-}
-
-// Without a float to_chars (the page's C++ library): the fewest digits that read back as v, written
-// fixed or with an exponent, whichever is shorter, as to_chars chooses.
-std::string ShortestFloatPrinted(float v) {
-    char text[48];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(text, sizeof text, "%.*e", digits - 1, double(v));
-        if (std::strtof(text, nullptr) != v && digits < 9) continue;
-        const char* e = std::strchr(text, 'e');
-        if (!e) return text; // inf, nan
-        const int exponent = std::atoi(e + 1);
-        const std::string scientific = text;
-        std::string sign, d; // the digits without the point
-        for (const char* c = text; c < e; ++c)
-            if (*c == '-')
-                sign = "-";
-            else if (*c != '.')
-                d += *c;
-        std::string fixed;
-        if (exponent < 0)
-            fixed = "0." + std::string(size_t(-exponent - 1), '0') + d;
-        else if (size_t(exponent) + 1 >= d.size()) { // a whole number: its exact digits, as to_chars
-            char whole[64];
-            std::snprintf(whole, sizeof whole, "%.0f", std::fabs(double(v)));
-            fixed = whole;
-        } else
-            fixed = d.substr(0, size_t(exponent) + 1) + "." + d.substr(size_t(exponent) + 1);
-        fixed = sign + fixed;
-        return fixed.size() <= scientific.size() ? fixed : scientific;
-    }
-    return text;
-}
 
 VersionChanges CompareVersion(const uint8_t* version, size_t versionBytes, const uint8_t* now,
-                              size_t nowBytes) {
+                              size_t nowBytes, FloatWriter writeFloat) {
     VersionChanges c;
     if (versionBytes < size_t(ShowFileBytes) || nowBytes < size_t(ShowFileBytes)) return c;
     c.whole = true;
     c.showDataDiffers = std::memcmp(version, now, HeaderBytes) != 0;
-    ShowHeaderData h;
-    DecodeHeader(version, h);
-    for (size_t k = 0; k < size_t(HeaderFieldCount); ++k)
-        if (HeaderFields[k].kind == FieldKind::Text &&
-            FieldDiffers(HeaderFields, k, HeaderBytes, version, now))
-            c.showTexts.push_back({HeaderFields[k].name, FieldValue(h, HeaderFields[k].member)});
+    c.showTexts = Changed(HeaderFields, HeaderBytes, version, now, true, writeFloat);
     for (int n = 0; n < FireworkCount; ++n) {
         const uint8_t* a = version + HeaderBytes + RecordBytes * n;
         const uint8_t* b = now + HeaderBytes + RecordBytes * n;
         if (std::memcmp(a, b, RecordBytes) == 0) continue;
-        FireworkData f;
-        DecodeRecord(a, f);
         FireworkChanges fc;
         fc.no = n;
-        fc.name = Trimmed(f.Name.Text());
-        for (size_t k = 0; k < size_t(RecordFieldCount); ++k)
-            if (FieldDiffers(RecordFields, k, RecordBytes, a, b))
-                fc.fields.push_back({RecordFields[k].name, FieldValue(f, RecordFields[k].member)});
+        fc.name = Trimmed(DecodeCp932(a + RecordFields[NameField].offset,
+                                      FieldWidth(RecordFields, NameField, RecordBytes)));
+        fc.fields = Changed(RecordFields, RecordBytes, a, b, false, writeFloat);
         c.fireworks.push_back(std::move(fc));
     }
     return c;

@@ -2,6 +2,7 @@
 // that lists versions (the terminal's table, the page's picker). No Qt, no SDL.
 #pragma once
 
+#include <charconv> // __cpp_lib_to_chars
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,15 +30,17 @@ struct VersionChanges {
     bool same() const { return whole && !showDataDiffers && fireworks.empty(); }
 };
 
+// A float as the show's text form writes it: the shortest text that reads back as the same float.
+// Where the C++ library has no float to_chars (the page's), the caller writes floats its own way.
+using FloatWriter = std::string (*)(float);
+#if defined(__cpp_lib_to_chars)
+std::string ShortestFloat(float v);
+#endif
+
 // `version` against `now`: the bytes of two show files, or of as much of them as could be read.
 VersionChanges CompareVersion(const uint8_t* version, size_t versionBytes, const uint8_t* now,
-                              size_t nowBytes);
+                              size_t nowBytes, FloatWriter writeFloat);
 
 // The first `most` of `items` joined by `between`, then `more` with "%1" the number left out.
 std::string ListedFirst(const std::vector<std::string>& items, int most, const std::string& between,
                         const std::string& more);
-
-// A float as the show's text form writes it: the shortest text that reads back as the same float.
-std::string ShortestFloat(float v);
-// The same through printf and strtof, for a C++ library without a float to_chars.
-std::string ShortestFloatPrinted(float v);

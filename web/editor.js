@@ -13,6 +13,7 @@ var velmoraEditor = (function () {
       shareShow: '大会をリンクに', shareFirework: 'この花火をリンクに', copied: 'リンクをアドレス欄に入れました。',
       lasting: '編集中のデータはこのブラウザに保存されます。長く残すには「ファイルに保存」でファイルにしてください。',
       versions: '以前の版', versionsPick: '（選ぶと戻ります）',
+      versionSame: '（今と同じ）', versionPart: '（一部が欠けた版）', versionMore: 'ほか%1件',
       restored: '前回編集していたデータを復元しました（%1）。',
       notKept: 'このブラウザにはデータを保存できません。「ファイルに保存」を使ってください。',
       saved: '%1 に保存しました。', downloaded: '%1 をダウンロードしました。',
@@ -35,6 +36,7 @@ var velmoraEditor = (function () {
       shareShow: 'Show as a link', shareFirework: 'This firework as a link', copied: 'The link is in the address bar.',
       lasting: 'The design is kept in this browser. For a lasting copy, use "Save to a file".',
       versions: 'Earlier versions', versionsPick: '(choose one to go back to it)',
+      versionSame: '(the same)', versionPart: '(not a whole show)', versionMore: '+%1 more',
       restored: 'The design you were editing is back (%1).',
       notKept: 'This browser cannot keep the design. Use "Save to a file".',
       saved: 'Saved as %1.', downloaded: '%1 was downloaded.',
@@ -470,6 +472,7 @@ var velmoraEditor = (function () {
       modes.querySelector('[data-mode=play]').textContent = tr('Form1', 'プレイモード');
       modes.querySelector('[data-mode=edit]').textContent = tr('Form1', 'エディットモード(リピート再生)');
     }
+    if (editing) listVersions(); // in the page's language
   }
 
   // ---- Filling the controls from the show ----
@@ -754,23 +757,65 @@ var velmoraEditor = (function () {
         store.put(design, keptKey());
       };
       return get;
-    }).then(function () { keepFailed = false; }, function () {
+    }).then(function () {
+      keepFailed = false;
+      showVersions(design);
+    }, function () {
       if (!keepFailed) say(w('notKept'));
       keepFailed = true;
     });
   }
 
-  // The kept versions, newest first, in the picker; choosing one brings it back as a step of the
-  // history, so that it can be undone in turn.
+  // The kept versions, newest first, in the picker, each with what it holds that the show now does
+  // not (a short line; the whole of it for a tooltip and a screen reader); choosing one brings it
+  // back as a step of the history, so that it can be undone in turn.
   function listVersions() {
-    return kept().then(function (design) {
-      keptVersions = design && design.versions ? design.versions.slice().reverse() : [];
-      versions.replaceChildren();
-      element('option', { value: '', text: w('versionsPick') }, versions);
-      keptVersions.forEach(function (v, k) {
-        element('option', { value: String(k), text: new Date(v.time).toLocaleString(velmoraPage.language()) },
-          versions);
+    return kept().then(showVersions);
+  }
+  function versionChanges(bytes, fireworks, fields) {
+    return withBytes(bytes, function (p) {
+      return withText(w('versionMore'), function (more) {
+        return UTF8ToString(Module._VelmoraVersionChanges(p, fireworks, fields, more));
       });
+    }).replace(/\x01([0-9A-F]{8})/g, function (m, bits) { return floatText(parseInt(bits, 16)); });
+  }
+  // A float (its bits) as the show's text form writes it: the fewest digits that read back as the
+  // same float, fixed or with an exponent, whichever is shorter (to_chars' choice on the desktop).
+  function floatText(bits) {
+    var v = new Float32Array(new Uint32Array([bits]).buffer)[0];
+    if (v !== v) return 'nan';
+    if (!isFinite(v)) return v > 0 ? 'inf' : '-inf';
+    if (v === 0) return 1 / v < 0 ? '-0' : '0';
+    var e;
+    for (var p = 1; p < 10; ++p) {
+      e = v.toExponential(p - 1);
+      if (Math.fround(Number(e)) === v) break;
+    }
+    // Exactly halfway between two texts of that many digits, to_chars takes the even one.
+    var exact = v.toExponential(99), all = exact.replace(/^-|\.|e.*$/g, '');
+    if (/^50*$/.test(all.slice(p)) && all[p - 1] % 2 === 0) {
+      var down = (v < 0 ? '-' : '') + all[0] + (p > 1 ? '.' + all.slice(1, p) : '') + 'e' + exact.split('e')[1];
+      if (Math.fround(Number(down)) === v) e = down;
+    }
+    var m = /^(-?)(\d)(?:\.(\d+))?e([+-])(\d+)$/.exec(e);
+    var digits = m[2] + (m[3] || ''), power = Number(m[4] + m[5]);
+    var fixed = power < 0 ? '0.' + '0'.repeat(-power - 1) + digits
+      : power + 1 >= digits.length ? BigInt(Math.abs(v)).toString() // a whole number: all its digits
+        : digits.slice(0, power + 1) + '.' + digits.slice(power + 1);
+    var scientific = m[2] + (m[3] ? '.' + m[3] : '') + 'e' + m[4] + (m[5].length < 2 ? '0' : '') + m[5];
+    return m[1] + (fixed.length <= scientific.length ? fixed : scientific);
+  }
+  function showVersions(design) {
+    keptVersions = design && design.versions ? design.versions.slice().reverse() : [];
+    versions.replaceChildren();
+    element('option', { value: '', text: w('versionsPick') }, versions);
+    keptVersions.forEach(function (v, k) {
+      var when = new Date(v.time).toLocaleString(velmoraPage.language());
+      var whole = v.bytes && v.bytes.length === ShowBytes;
+      var brief = whole ? versionChanges(v.bytes, 2, 2) || w('versionSame') : w('versionPart');
+      var all = whole ? versionChanges(v.bytes, 10, 12) || w('versionSame') : brief;
+      element('option', { value: String(k), text: when + ' ' + brief, title: when + ' ' + all,
+        'aria-label': when + ' ' + all }, versions);
     });
   }
   function backToVersion(k) {

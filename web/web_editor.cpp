@@ -6,6 +6,7 @@
 #include "engine/cp932.h"
 #include "engine/globals.h"
 #include "engine/show_layout.h"
+#include "store/version_changes.h"
 #include "web/web_page.h"
 
 #include <emscripten.h>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,16 @@ template <typename Visit> void WithHeaderText(int field, Visit&& visit) {
     if (field == 0) visit(ShowHeader.Title);
     if (field == 1) visit(ShowHeader.Author);
     if (field == 2) visit(ShowHeader.Comment);
+}
+
+// A float for the page to write as the show's text form does (this C++ library has no float
+// to_chars): "\x01" and its bits in 8 hexadecimal digits.
+std::string FloatMark(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    std::string mark = "\x01";
+    for (int shift = 28; shift >= 0; shift -= 4) mark += "0123456789ABCDEF"[(bits >> shift) & 15];
+    return mark;
 }
 
 } // namespace
@@ -242,6 +254,27 @@ EMSCRIPTEN_KEEPALIVE const char* VelmoraWarehouseName() {
 }
 EMSCRIPTEN_KEEPALIVE void VelmoraRecordToWarehouse(const uint8_t* bytes) {
     DecodeRecord(bytes, Warehouse);
+}
+
+// What the kept version at `bytes` (ShowFileBytes) holds that the show in memory does not, for the
+// versions' picker, with the field names and values of the show's text form: the show data's texts,
+// then each firework that differs, "30:Gold Comet (PosY=123.5, SparkCount=200, +1 more)", the first
+// `fireworks` of them with their first `fields`; `more` ("+%1 more") tells how many are left out.
+// "" when the two are the same. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* VelmoraVersionChanges(const uint8_t* bytes, int fireworks, int fields,
+                                                       const char* more) {
+    const uint8_t* now = VelmoraShowBytes();
+    const VersionChanges c = CompareVersion(bytes, ShowFileBytes, now, ShowFileBytes, FloatMark);
+    std::vector<std::string> parts;
+    for (const FieldChange& t : c.showTexts) parts.push_back(t.name + "=" + t.value);
+    for (const FireworkChanges& f : c.fireworks) {
+        std::vector<std::string> held;
+        for (const FieldChange& field : f.fields) held.push_back(field.name + "=" + field.value);
+        parts.push_back(std::to_string(f.no) + (f.name.empty() ? "" : ":" + f.name) + " (" +
+                        ListedFirst(held, fields, ", ", more) + ")");
+    }
+    web.editorText = ListedFirst(parts, int(c.showTexts.size()) + fireworks, "; ", more);
+    return web.editorText.c_str();
 }
 
 // Edit mode on firework `no`: it plays again and again, and every change relaunches it.

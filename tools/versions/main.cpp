@@ -47,7 +47,8 @@ std::string Trimmed(const std::u16string& field) {
 // Names (or numbers) of the fireworks whose records differ between a version and the file now.
 std::string Differences(const std::vector<uint8_t>& version, const std::vector<uint8_t>& now) {
     if (version.size() < size_t(ShowFileBytes)) return "(not a whole show)";
-    const VersionChanges c = CompareVersion(version.data(), version.size(), now.data(), now.size());
+    const VersionChanges c =
+        CompareVersion(version.data(), version.size(), now.data(), now.size(), ShortestFloat);
     if (!c.whole) return "";
     std::vector<std::string> names;
     for (const FireworkChanges& f : c.fireworks)
@@ -60,7 +61,8 @@ std::string Differences(const std::vector<uint8_t>& version, const std::vector<u
 // then each firework that differs with its fields and the version's values, so that versions that
 // differ in the same firework are told apart. LastNo follows the fireworks and is left out.
 std::string Changes(const std::vector<uint8_t>& version, const std::vector<uint8_t>& now) {
-    const VersionChanges c = CompareVersion(version.data(), version.size(), now.data(), now.size());
+    const VersionChanges c =
+        CompareVersion(version.data(), version.size(), now.data(), now.size(), ShortestFloat);
     std::vector<std::string> parts;
     for (const FieldChange& t : c.showTexts) parts.push_back(t.name);
     std::vector<std::string> fireworks;
