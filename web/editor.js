@@ -814,8 +814,8 @@ var velmoraEditor = (function () {
       var whole = v.bytes && v.bytes.length === ShowBytes;
       var brief = whole ? versionChanges(v.bytes, 2, 2) || w('versionSame') : w('versionPart');
       var all = whole ? versionChanges(v.bytes, 10, 12) || w('versionSame') : brief;
-      element('option', { value: String(k), text: when + ' ' + brief, title: when + ' ' + all,
-        'aria-label': when + ' ' + all }, versions);
+      element('option', { value: String(k), text: when + ' — ' + brief, title: when + ' — ' + all,
+        'aria-label': when + ' — ' + all }, versions);
     });
   }
   function backToVersion(k) {

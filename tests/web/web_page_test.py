@@ -936,6 +936,56 @@ class EditorTest(unittest.TestCase):
         self.assertEqual(shown_bytes(page), original)
         self.assertEqual(page.errors, [])
 
+    def test_each_earlier_version_says_what_it_holds_that_the_show_now_does_not(self):
+        # Four steps on one firework (高さ 450, 火花数 50, 横初速 10, 高さ 300): the versions before the last
+        # three differ in the same firework and are told apart by the values they hold there.
+        versions = 'Array.from(document.getElementById("editor-versions").options).slice(1)'
+        for languages, same, more in (('ja', '（今と同じ）', 'ほか1件'), ('en-US,en', '(the same)', '+1 more')):
+            with self.subTest(languages=languages):
+                browser = browsers.Browser(1366, 768, languages=languages)
+                self.browsers.append(browser)
+                page = browser.page()
+                self.open(page)
+                edit_mode(page)
+                click_on(page, '#editor-list')
+                page.press('Home')
+                page.press('ArrowDown', repeat=3)
+                for box, value in (('#editor-value-1', '450'), ('#editor-value-17', '50'), ('#editor-value-2', '10'),
+                                   ('#editor-value-1', '300')):
+                    self.type_into(page, box, [value, 'Enter'])
+                self.assertEqual(shown_bytes(page),
+                                 desktop_show({(3, 'PosY'): 300, (3, 'SparkCount'): 50, (3, 'VelX'): 10}))
+                click_on(page, '#editor-versions')  # as a person opens it
+                page.wait_for(versions + '.length >= 3')
+                entries = page.evaluate(versions + '.map(o => [o.textContent, o.title])')
+                # After the time (whatever its form in the language), what the version holds.
+                held = [[text[text.index('3:七色牡丹'):], title[title.index('3:七色牡丹'):]] for text, title in entries]
+                self.assertTrue(all(text.startswith(title[:title.index('3:七色牡丹')]) for text, title in entries))
+                self.assertEqual(held, [
+                    ['3:七色牡丹 (PosY=150)'] * 2,
+                    ['3:七色牡丹 (PosY=150, VelX=0)'] * 2,
+                    ['3:七色牡丹 (PosY=150, VelX=0, %s)' % more, '3:七色牡丹 (PosY=150, VelX=0, SparkCount=90)']])
+                self.assertEqual(page.evaluate(versions + '.map(o => o.getAttribute("aria-label"))'),
+                                 [title for _, title in entries])
+                page.screenshot(os.path.join(tempfile.gettempdir(), 'velmora-versions-%s.png' % languages[:2]))
+                # The newest version chosen from the keyboard: the show goes back to it, and the entry
+                # for it now says it is the show as it is.
+                page.press('Escape')
+                click_on(page, '#editor-list')  # and back to the picker from the keyboard: closed, it takes
+                page.press('Tab', ('Shift',))   # the arrow keys at once
+                self.assertEqual(page.evaluate('document.activeElement.id'), 'editor-versions')
+                page.press('ArrowDown')
+                page.wait_for('velmora.editor().showBytes()[142 + 130 * 3 + 4 + 2] === 0x16')  # PosY 150
+                self.assertEqual(shown_bytes(page),
+                                 desktop_show({(3, 'PosY'): 150, (3, 'SparkCount'): 50, (3, 'VelX'): 10}))
+                click_on(page, '#editor-list')
+                click_on(page, '#editor-versions')
+                page.wait_for(versions + '[0].textContent.endsWith("(PosY=300)")')
+                self.assertTrue(page.evaluate(versions + '[1].textContent.endsWith(%s)' % json.dumps(' ' + same)),
+                                page.evaluate(versions + '.map(o => o.textContent)'))
+                page.press('Escape')
+                self.assertEqual(page.errors, [])
+
     def test_one_firework_as_a_link_opens_in_a_fresh_browser_in_edit_mode(self):
         page = self.page()
         self.open(page)
