@@ -39,7 +39,7 @@ stop_server() {
     fi
     exec 4<&- 2>/dev/null || true
 }
-trap '[ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null; stop_server; rm -rf "$work"' EXIT
+trap '[ -n "$command_pid" ] && kill "$command_pid" 2>/dev/null || true; stop_server; rm -rf "$work"' EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 trap 'exit 129' HUP

@@ -51,11 +51,17 @@ else
         --log="$work/weston.log" </dev/null >"$work/weston.out" 2>&1 &
 fi
 weston_pid=$!
+# A compositor told to end as it starts may go on running, and spin once the X server is gone:
+# after five seconds it is killed.
 stop_weston() {
     if [ "$compositor" = mutter ]; then stop_group "$weston_pid"; else kill "$weston_pid" 2>/dev/null || true; fi
+    local tries=50
+    while kill -0 "$weston_pid" 2>/dev/null && [ $((tries--)) -gt 0 ]; do sleep 0.1; done
+    kill -9 "$weston_pid" 2>/dev/null || true
     wait "$weston_pid" 2>/dev/null || true
 }
-trap '[ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null; stop_weston; cleanup' EXIT
+# (The program may have ended already: a failed kill must not end the trap before the compositor.)
+trap '[ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null || true; stop_weston; cleanup' EXIT
 fail() {
     echo "FAIL: $*" >&2
     sed 's/^/  weston: /' "$work/weston.log" "$work/weston.out" >&2 2>/dev/null || true
