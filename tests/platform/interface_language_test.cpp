@@ -12,6 +12,8 @@
 #include <iterator>
 #include <set>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -102,64 +104,67 @@ TEST(InterfaceLanguage, EveryTranslationHasItsLineAndEveryLineItsTranslation) {
               std::end(InterfaceLanguages));
 }
 
-// A translation indents as its language does: none of its texts begins with the ideographic space
-// that indents the Japanese ones (nor holds one anywhere).
-TEST(InterfaceLanguage, NoTranslationHoldsTheIdeographicSpaceOfTheJapaneseIndent) {
-    const QDir folder(QStringLiteral(VELMORA_TRANSLATIONS_SOURCE));
-    const QStringList files = folder.entryList({QStringLiteral("velmora_*.ts")}, QDir::Files);
-    ASSERT_FALSE(files.isEmpty());
-    for (const QString& name : files) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        QXmlStreamReader xml(&file);
-        QString source;
-        int translations = 0;
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-            if (xml.name() == QLatin1String("source")) {
-                source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            } else if (xml.name() == QLatin1String("translation")) {
-                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                ++translations;
-                EXPECT_FALSE(text.contains(QChar(u'\u3000')))
-                    << name.toStdString() << ": " << text.toStdString() << "\n  for " << source.toStdString();
-            }
-        }
-        EXPECT_FALSE(xml.hasError()) << name.toStdString() << ": " << xml.errorString().toStdString();
-        EXPECT_GT(translations, 100) << name.toStdString();
-    }
-}
+// One message of a translation file, as lrelease reads it.
+struct TsMessage {
+    QString context, source, comment, translation;
+};
 
-// lrelease keeps one message of a context and text and drops the others: a second translation of
-// the same text (a short label and the same word in a tooltip) would never be shown.
-TEST(InterfaceLanguage, NoTranslationHoldsOneTextTwiceInOneContext) {
+// The messages of every translation file of the sources, by file name; a file that cannot be read
+// or parsed whole fails the test that asks.
+std::vector<std::pair<QString, std::vector<TsMessage>>> TranslationFiles() {
     const QDir folder(QStringLiteral(VELMORA_TRANSLATIONS_SOURCE));
-    const QStringList files = folder.entryList({QStringLiteral("velmora_*.ts")}, QDir::Files);
-    ASSERT_FALSE(files.isEmpty());
-    for (const QString& name : files) {
+    std::vector<std::pair<QString, std::vector<TsMessage>>> all;
+    for (const QString& name : folder.entryList({QStringLiteral("velmora_*.ts")}, QDir::Files)) {
         QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         QXmlStreamReader xml(&file);
-        QString context, source, comment;
-        std::set<std::tuple<QString, QString, QString>> seen;
+        std::vector<TsMessage> messages;
+        QString context;
+        TsMessage m;
         while (!xml.atEnd()) {
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("message")) {
-                EXPECT_TRUE(seen.emplace(context, source, comment).second)
-                    << name.toStdString() << ": " << context.toStdString() << " holds \""
-                    << source.toStdString() << "\" twice";
-                source.clear(), comment.clear();
+                m.context = context;
+                messages.push_back(m);
+                m = {};
             }
             if (token != QXmlStreamReader::StartElement) continue;
             if (xml.name() == QLatin1String("name"))
                 context = xml.readElementText();
             else if (xml.name() == QLatin1String("source"))
-                source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                m.source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             else if (xml.name() == QLatin1String("comment"))
-                comment = xml.readElementText();
+                m.comment = xml.readElementText();
+            else if (xml.name() == QLatin1String("translation"))
+                m.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         }
         EXPECT_FALSE(xml.hasError()) << name.toStdString() << ": " << xml.errorString().toStdString();
-        EXPECT_GT(seen.size(), 100u) << name.toStdString();
+        EXPECT_GT(messages.size(), 100u) << name.toStdString();
+        all.emplace_back(name, std::move(messages));
+    }
+    EXPECT_FALSE(all.empty());
+    return all;
+}
+
+// A translation indents as its language does: none of its texts begins with the ideographic space
+// that indents the Japanese ones (nor holds one anywhere).
+TEST(InterfaceLanguage, NoTranslationHoldsTheIdeographicSpaceOfTheJapaneseIndent) {
+    for (const auto& [name, messages] : TranslationFiles())
+        for (const TsMessage& m : messages)
+            EXPECT_FALSE(m.translation.contains(QChar(u'\u3000')))
+                << name.toStdString() << ": " << m.translation.toStdString() << "\n  for "
+                << m.source.toStdString();
+}
+
+// lrelease keeps one message of a context and text and drops the others: a second translation of
+// the same text (a short label and the same word in a tooltip) would never be shown.
+TEST(InterfaceLanguage, NoTranslationHoldsOneTextTwiceInOneContext) {
+    for (const auto& [name, messages] : TranslationFiles()) {
+        std::set<std::tuple<QString, QString, QString>> seen;
+        for (const TsMessage& m : messages)
+            EXPECT_TRUE(seen.emplace(m.context, m.source, m.comment).second)
+                << name.toStdString() << ": " << m.context.toStdString() << " holds \""
+                << m.source.toStdString() << "\" twice";
     }
 }
 
