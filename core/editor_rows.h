@@ -163,7 +163,8 @@ inline constexpr int WidthFirstBar = 22, WidthLastBar = 23, RateBar = 24;
 struct EditorOption {
     int index; // what the record stores
     const char* caption;
-    int x, y, w, h; // the desktop's button, pixels inside its frame
+    int x, y, w, h;  // the desktop's button, pixels inside its frame
+    const char* tip; // what it does, in whole words: the fixed buttons force short captions
 };
 struct EditorOptionGroup {
     int group;                   // index in EditorGroups
@@ -172,24 +173,42 @@ struct EditorOptionGroup {
     int count;
     bool relaunches; // a click replays the firework
 };
-inline constexpr EditorOption SpreadOptions[] = {{0, EDITOR_TEXT("FrmCmd", "整射"), 8, 16, 49, 12},
-                                                 {3, EDITOR_TEXT("FrmCmd", "乱射"), 56, 16, 49, 12},
-                                                 {2, EDITOR_TEXT("FrmCmd", "十字"), 104, 16, 49, 12},
-                                                 {1, EDITOR_TEXT("FrmCmd", "四角"), 152, 16, 49, 12}};
-inline constexpr EditorOption ArrangeOptions[] = {{0, EDITOR_TEXT("FrmCmd", "整円"), 8, 16, 49, 12},
-                                                  {3, EDITOR_TEXT("FrmCmd", "乱円"), 56, 16, 49, 12},
-                                                  {2, EDITOR_TEXT("FrmCmd", "十字"), 104, 16, 49, 12},
-                                                  {1, EDITOR_TEXT("FrmCmd", "四角"), 152, 16, 49, 12}};
+inline constexpr EditorOption SpreadOptions[] = {
+    {0, EDITOR_TEXT("FrmCmd", "整射"), 8, 16, 49, 12,
+     EDITOR_TEXT("FrmCmdWhole", "火花は中心からまっすぐ外へ飛びます")},
+    {3, EDITOR_TEXT("FrmCmd", "乱射"), 56, 16, 49, 12,
+     EDITOR_TEXT("FrmCmdWhole", "火花はばらばらの向きへ飛びます")},
+    {2, EDITOR_TEXT("FrmCmd", "十字"), 104, 16, 49, 12,
+     EDITOR_TEXT("FrmCmdWhole", "火花は十字の形に広がります")},
+    {1, EDITOR_TEXT("FrmCmd", "四角"), 152, 16, 49, 12,
+     EDITOR_TEXT("FrmCmdWhole", "火花は四角の形に広がります")}};
+inline constexpr EditorOption ArrangeOptions[] = {
+    {0, EDITOR_TEXT("FrmCmd", "整円"), 8, 16, 49, 12,
+     EDITOR_TEXT("FrmCmdWhole", "開いたとき、火花は円の上に等しい間をあけて並びます")},
+    {3, EDITOR_TEXT("FrmCmd", "乱円"), 56, 16, 49, 12,
+     EDITOR_TEXT("FrmCmdWhole", "開いたとき、火花は円の上にばらばらに並びます")},
+    {2, EDITOR_TEXT("FrmCmd", "十字"), 104, 16, 49, 12,
+     EDITOR_TEXT("FrmCmdWhole", "開いたとき、火花は十字の上に並びます")},
+    {1, EDITOR_TEXT("FrmCmd", "四角"), 152, 16, 49, 12,
+     EDITOR_TEXT("FrmCmdWhole", "開いたとき、火花は四角の上に並びます")}};
 // Many-colour effects (index ColourOwnEffects and up) pick their own colours: the base colour has no say.
-inline constexpr EditorOption ColourOptions[] = {{0, EDITOR_TEXT("FrmCmd", "イン"), 56, 32, 65, 17},
-                                                 {1, EDITOR_TEXT("FrmCmd", "アウト"), 120, 32, 73, 17},
-                                                 {2, EDITOR_TEXT("FrmCmd", "単色"), 56, 48, 65, 17},
-                                                 {3, EDITOR_TEXT("FrmCmd", "マーブル"), 120, 48, 73, 17},
-                                                 {4, EDITOR_TEXT("FrmCmd", "多色"), 56, 64, 65, 17},
-                                                 {5, EDITOR_TEXT("FrmCmd", "乱色"), 120, 64, 73, 17}};
+inline constexpr EditorOption ColourOptions[] = {
+    {0, EDITOR_TEXT("FrmCmd", "イン"), 56, 32, 65, 17,
+     EDITOR_TEXT("FrmCmdWhole", "火花は暗いところから明るくなっていきます")},
+    {1, EDITOR_TEXT("FrmCmd", "アウト"), 120, 32, 73, 17,
+     EDITOR_TEXT("FrmCmdWhole", "火花は明るく燃えてから暗くなって消えます")},
+    {2, EDITOR_TEXT("FrmCmd", "単色"), 56, 48, 65, 17, EDITOR_TEXT("FrmCmdWhole", "火花はずっと基本色の明るさのままです")},
+    {3, EDITOR_TEXT("FrmCmd", "マーブル"), 120, 48, 73, 17,
+     EDITOR_TEXT("FrmCmdWhole", "火花の明るさがちらちらと変わります")},
+    {4, EDITOR_TEXT("FrmCmd", "多色"), 56, 64, 65, 17, EDITOR_TEXT("FrmCmdWhole", "火花ごとに自分の色を持ちます（基本色は使いません）")},
+    {5, EDITOR_TEXT("FrmCmd", "乱色"), 120, 64, 73, 17,
+     EDITOR_TEXT("FrmCmdWhole", "火花の色が刻みごとにでたらめに変わります（基本色は使いません）")}};
 inline constexpr int ColourOwnEffects = 4;
-inline constexpr EditorOption SoundOptions[] = {{0, EDITOR_TEXT("FrmCmd", "火花を止めない"), 96, 56, 105, 17},
-                                                {1, EDITOR_TEXT("FrmCmd", "火花を止める"), 96, 72, 105, 17}};
+inline constexpr EditorOption SoundOptions[] = {
+    {0, EDITOR_TEXT("FrmCmd", "火花を止めない"), 96, 56, 105, 17,
+     EDITOR_TEXT("FrmCmdWhole", "爆発の音が鳴っている間も火花は動き続けます")},
+    {1, EDITOR_TEXT("FrmCmd", "火花を止める"), 96, 72, 105, 17,
+     EDITOR_TEXT("FrmCmdWhole", "爆発の音が鳴り終わるまで火花は止まっています")}};
 
 // Option1 to Option4.
 inline constexpr EditorOptionGroup EditorOptionGroups[] = {

@@ -405,6 +405,7 @@ void FrmCmd::MakeOptionGroups() {
             const EditorOption& s = table[n];
             QRadioButton* b = new QRadioButton(tr(s.caption), frame);
             b->setGeometry(s.x, s.y, s.w, s.h);
+            b->setToolTip(QCoreApplication::translate("FrmCmdWhole", s.tip));
             group->addButton(b, s.index);
             b->setAccessibleDescription(PlainCaption(EditorGroups[frameIndex].caption));
             buttons[s.index] = b;

@@ -657,6 +657,70 @@
         <source>ターン</source>
         <translation>turns</translation>
     </message>
+    <message>
+        <source>火花は中心からまっすぐ外へ飛びます</source>
+        <translation>The sparks fly straight out from the centre</translation>
+    </message>
+    <message>
+        <source>火花はばらばらの向きへ飛びます</source>
+        <translation>The sparks fly off in random directions</translation>
+    </message>
+    <message>
+        <source>火花は十字の形に広がります</source>
+        <translation>The sparks spread out in a cross</translation>
+    </message>
+    <message>
+        <source>火花は四角の形に広がります</source>
+        <translation>The sparks spread out in a square</translation>
+    </message>
+    <message>
+        <source>開いたとき、火花は円の上に等しい間をあけて並びます</source>
+        <translation>At the burst, the sparks stand evenly spaced on a circle</translation>
+    </message>
+    <message>
+        <source>開いたとき、火花は円の上にばらばらに並びます</source>
+        <translation>At the burst, the sparks stand at random places on a circle</translation>
+    </message>
+    <message>
+        <source>開いたとき、火花は十字の上に並びます</source>
+        <translation>At the burst, the sparks stand on a cross</translation>
+    </message>
+    <message>
+        <source>開いたとき、火花は四角の上に並びます</source>
+        <translation>At the burst, the sparks stand on a square</translation>
+    </message>
+    <message>
+        <source>火花は暗いところから明るくなっていきます</source>
+        <translation>The sparks grow from dark to bright</translation>
+    </message>
+    <message>
+        <source>火花は明るく燃えてから暗くなって消えます</source>
+        <translation>The sparks burn bright, then fade to black</translation>
+    </message>
+    <message>
+        <source>火花はずっと基本色の明るさのままです</source>
+        <translation>The sparks keep the base colour at full strength</translation>
+    </message>
+    <message>
+        <source>火花の明るさがちらちらと変わります</source>
+        <translation>The sparks flicker between dim and full strength</translation>
+    </message>
+    <message>
+        <source>火花ごとに自分の色を持ちます（基本色は使いません）</source>
+        <translation>Each spark keeps a colour of its own (the base colour has no say)</translation>
+    </message>
+    <message>
+        <source>火花の色が刻みごとにでたらめに変わります（基本色は使いません）</source>
+        <translation>Every spark takes a new random colour at every step (the base colour has no say)</translation>
+    </message>
+    <message>
+        <source>爆発の音が鳴っている間も火花は動き続けます</source>
+        <translation>The sparks move on while the explosion sounds</translation>
+    </message>
+    <message>
+        <source>爆発の音が鳴り終わるまで火花は止まっています</source>
+        <translation>The sparks stand still until the explosion sound ends</translation>
+    </message>
 </context>
 <context>
     <name>FrmCmp</name>

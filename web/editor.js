@@ -160,7 +160,7 @@ var velmoraEditor = (function () {
       }),
       options: range(number(9, 0, 0), function (g) {
         return { group: number(10, g, 0), relaunches: number(11, g, 0) === 1,
-          buttons: range(number(12, g, -1), function (b) { return [number(12, g, b), words(3, g, b)]; }) };
+          buttons: range(number(12, g, -1), function (b) { return [number(12, g, b), words(3, g, b), words(7, g, b)]; }) };
       }),
       kinds: [words(4, 0), words(4, 1)],
       name: { caption: words(5, 0), bytes: number(13, 0, 0) },
@@ -261,7 +261,7 @@ var velmoraEditor = (function () {
         'data-group': String(g) }, frames[o.group]);
       options[g] = [];
       o.buttons.forEach(function (b) {
-        var label = element('label', { class: 'option' }, group);
+        var label = element('label', { class: 'option', 'data-tip': b[2] }, group);
         var input = element('input', { type: 'radio', name: 'editor-option-' + g, value: String(b[0]) }, label);
         element('span', { 'data-tr': 'FrmCmd\u001f' + b[1] }, label);
         options[g][b[0]] = input;
@@ -459,6 +459,12 @@ var velmoraEditor = (function () {
     table.options.forEach(function (o, g) {
       var caption = plain(tr('FrmCmd', table.groups[o.group].caption));
       document.getElementById('editor-options-' + g).setAttribute('aria-label', caption);
+    });
+    // An option's short caption, and its button, are explained in whole words.
+    root.querySelectorAll('[data-tip]').forEach(function (e) {
+      var tip = tr('FrmCmdWhole', e.getAttribute('data-tip'));
+      e.setAttribute('title', tip);
+      e.querySelector('input').setAttribute('title', tip);
     });
     bars.forEach(function (b) {
       var kind = table.kinds[b.row.kind];

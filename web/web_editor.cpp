@@ -111,7 +111,16 @@ EMSCRIPTEN_KEEPALIVE int VelmoraTableNumber(int what, int n, int button) {
     return 0;
 }
 
-enum TableText { GroupCaption, RowCaption, RowUnit, ButtonCaption, KindText, NameCaption, RowUnitInWords };
+enum TableText {
+    GroupCaption,
+    RowCaption,
+    RowUnit,
+    ButtonCaption,
+    KindText,
+    NameCaption,
+    RowUnitInWords,
+    ButtonTip
+};
 EMSCRIPTEN_KEEPALIVE const char* VelmoraTableText(int what, int n, int button) {
     switch (what) {
     case GroupCaption:
@@ -130,6 +139,10 @@ EMSCRIPTEN_KEEPALIVE const char* VelmoraTableText(int what, int n, int button) {
         return NameBoxCaption;
     case RowUnitInWords:
         return n >= 0 && n < BarCount ? RowUnitWords(EditorRows[n]) : "";
+    case ButtonTip:
+        return n >= 0 && n < OptionGroupCount && button >= 0 && button < EditorOptionGroups[n].count
+                   ? EditorOptionGroups[n].options[button].tip
+                   : "";
     }
     return "";
 }

@@ -552,6 +552,18 @@ TEST_F(EditorTyping, TabBringsTheRowItReachesIntoView) {
 // ---- Filling from the record ----
 
 // Showing a firework never changes it: a fraction is shown and kept while the bar stands at its
+// Each option button explains itself, as the rows' parts do.
+TEST_F(EditorTest, EveryOptionButtonHasItsWholeWordsAsTooltip) {
+    QRadioButton* const* groups[] = {w->Option1, w->Option2, w->Option3, w->Option4};
+    for (int g = 0; g < OptionGroupCount; ++g) {
+        const EditorOptionGroup& group = EditorOptionGroups[g];
+        for (int k = 0; k < group.count; ++k) {
+            const EditorOption& option = group.options[k];
+            EXPECT_EQ(groups[g][option.index]->toolTip(), QString::fromUtf8(option.tip)) << option.caption;
+        }
+    }
+}
+
 // nearest whole number, whether the bar had to move there or stood there already.
 TEST_F(EditorTest, FillShowsAFractionAndKeepsItWhereverTheBarStood) {
     for (const char* before : {"bar moves", "bar stands"}) {

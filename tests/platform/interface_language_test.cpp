@@ -1,5 +1,6 @@
 // The interface's language: chosen from the user's languages as Qt reads them from the locale, and
 // installed with Qt's own texts in the same language.
+#include "core/editor_rows.h"
 #include "platform/app_setup.h"
 #include "store/file_result.h"
 
@@ -86,6 +87,25 @@ TEST(InterfaceLanguage, EnglishConfirmationsLeaveASpaceAfterTheFileNameTheyFollo
         EXPECT_TRUE(shown.startsWith(QStringLiteral("a.tov ")) && shown.at(6).isLetter())
             << shown.toStdString();
     }
+    ASSERT_TRUE(InstallInterfaceLanguage(*app, "ja"));
+}
+
+// The option buttons' captions are as short as their fixed places force ("乱円", "Odd"): each
+// button says what it does in whole words in its tooltip, in every language.
+TEST(InterfaceLanguage, EveryOptionButtonIsExplainedInWholeWords) {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(InstallInterfaceLanguage(*app, "en"));
+    std::set<QString> said;
+    for (const EditorOptionGroup& group : EditorOptionGroups)
+        for (int k = 0; k < group.count; ++k) {
+            const EditorOption& option = group.options[k];
+            ASSERT_NE(option.tip, nullptr) << option.caption;
+            const QString english = QCoreApplication::translate("FrmCmdWhole", option.tip);
+            EXPECT_NE(english, QString::fromUtf8(option.tip)) << option.tip << " is not translated";
+            EXPECT_GE(english.count(QLatin1Char(' ')), 3) << english.toStdString();
+            EXPECT_TRUE(said.insert(english).second) << english.toStdString() << " explains two buttons";
+        }
     ASSERT_TRUE(InstallInterfaceLanguage(*app, "ja"));
 }
 

@@ -1130,6 +1130,13 @@ class EditorTest(unittest.TestCase):
         self.assertEqual(page.evaluate('[document.querySelector("#editor-value-17 + .unit").textContent,'
                                        ' document.getElementById("editor-value-17").title.split("\\n")[0]]'),
                          ['pcs', 'Number of sparks: 1 to 130 sparks'])
+        # An option's short caption is explained in whole words, on the caption and on its button.
+        odd = '#editor-options-1 input[value="3"]'
+        self.assertEqual(page.evaluate('[document.querySelector(%r).parentElement.textContent,'
+                                       ' document.querySelector(%r).parentElement.title,'
+                                       ' document.querySelector(%r).title]' % (odd, odd, odd)),
+                         ['Odd', 'At the burst, the sparks stand at random places on a circle',
+                          'At the burst, the sparks stand at random places on a circle'])
 
     def test_a_firework_of_another_show_file_goes_through_the_warehouse(self):
         page = self.page()
