@@ -100,17 +100,7 @@ int RenderMusicVideo(const RenderOptions& options, std::ostream& err, bool progr
         Playback.recordedWaves.clear();
     };
 
-    VideoSettings settings;
-    settings.path = options.videoPath;
-    VideoContainerFor(options.videoPath, settings.container);
-    settings.skyWidth = options.width;
-    settings.skyHeight = options.height;
-    settings.scale = options.scale;
-    settings.fps = fps;
-    settings.lossless = options.lossless;
-    settings.title = TrimmedText(ShowHeader.Title).toStdString();
-    settings.artist = TrimmedText(ShowHeader.Author).toStdString();
-    settings.comment = TrimmedText(ShowHeader.Comment).toStdString();
+    const VideoSettings settings = VideoSettingsFor(options, fps);
 
     // A first pass without pictures lays out the sounds, so that the sound track is whole before
     // the first picture is encoded; the second draws. Both run the same ticks.

@@ -104,17 +104,7 @@ bool BeginVideo(const RenderOptions& options, const std::vector<int>& numbers, V
     std::vector<float> left, right;
     MixSoundTrack(layout.played, layout.tick, left, right);
 
-    VideoSettings settings;
-    settings.path = options.videoPath;
-    VideoContainerFor(options.videoPath, settings.container);
-    settings.skyWidth = options.width;
-    settings.skyHeight = options.height;
-    settings.scale = options.scale;
-    settings.fps = options.fps;
-    settings.lossless = options.lossless;
-    settings.title = TrimmedText(ShowHeader.Title).toStdString();
-    settings.artist = TrimmedText(ShowHeader.Author).toStdString();
-    settings.comment = TrimmedText(ShowHeader.Comment).toStdString();
+    const VideoSettings settings = VideoSettingsFor(options, options.fps);
     if (!VideoBegin(plan.file, settings, std::move(left), std::move(right),
                     FrameAtTick(layout.tick, options.fps), queue)) {
         err << Tool << plan.file.error << "\n";
@@ -425,6 +415,21 @@ void RequestRenderStop() {
 
 bool RenderStopRequested() {
     return StopRequested != 0;
+}
+
+VideoSettings VideoSettingsFor(const RenderOptions& options, int fps) {
+    VideoSettings settings;
+    settings.path = options.videoPath;
+    VideoContainerFor(options.videoPath, settings.container);
+    settings.skyWidth = options.width;
+    settings.skyHeight = options.height;
+    settings.scale = options.scale;
+    settings.fps = fps;
+    settings.lossless = options.lossless;
+    settings.title = TrimmedText(ShowHeader.Title).toStdString();
+    settings.artist = TrimmedText(ShowHeader.Author).toStdString();
+    settings.comment = TrimmedText(ShowHeader.Comment).toStdString();
+    return settings;
 }
 
 int RunRender(const RenderOptions& options, std::ostream& err, bool progress, std::ostream* lines) {

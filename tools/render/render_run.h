@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/render/render_options.h"
+#include "tools/render/video_file.h"
 
 #include <iosfwd>
 
@@ -14,6 +15,9 @@ constexpr int ExitWarnings = 3; // done, with warnings
 // the progress lines of --progress-lines to `lines` when it is given.
 // Needs a QGuiApplication (the contact sheet's font).
 int RunRender(const RenderOptions& options, std::ostream& err, bool progress, std::ostream* lines = nullptr);
+
+// A video's settings from the options, at `fps`, with the show in memory's title, author and comment.
+VideoSettings VideoSettingsFor(const RenderOptions& options, int fps);
 
 // A request to stop, safe in a signal handler: the run stops at its next frame (or while the video
 // is being finished) and removes what it began, as after a failure, with ExitFailed.
