@@ -42,10 +42,12 @@ struct Outcome {
     std::string why;
 };
 
-bool Keep(Outcome& outcome, const Loading& loading, std::string& why) {
-    outcome.tried = true;
-    outcome.loaded = loading.why.empty();
-    outcome.why = loading.why;
+bool LoadOnce(Outcome& outcome, std::string& why, void (*load)(Loading&)) {
+    if (!outcome.tried) {
+        Loading loading;
+        load(loading);
+        outcome = {true, loading.why.empty(), loading.why};
+    }
     why = outcome.why;
     return outcome.loaded;
 }
@@ -54,63 +56,55 @@ bool Keep(Outcome& outcome, const Loading& loading, std::string& why) {
 
 bool LoadFfmpeg(std::string& why) {
     static Outcome outcome;
-    if (outcome.tried) {
-        why = outcome.why;
-        return outcome.loaded;
-    }
-    Loading loading;
-    OpenAll(loading, {VELMORA_AVFORMAT_SONAME, VELMORA_AVCODEC_SONAME, VELMORA_AVUTIL_SONAME,
-                      VELMORA_SWRESAMPLE_SONAME});
-    Find(loading, Av.avformat_open_input, "avformat_open_input");
-    Find(loading, Av.avformat_find_stream_info, "avformat_find_stream_info");
-    Find(loading, Av.av_find_best_stream, "av_find_best_stream");
-    Find(loading, Av.av_read_frame, "av_read_frame");
-    Find(loading, Av.avformat_close_input, "avformat_close_input");
-    Find(loading, Av.avcodec_alloc_context3, "avcodec_alloc_context3");
-    Find(loading, Av.avcodec_parameters_to_context, "avcodec_parameters_to_context");
-    Find(loading, Av.avcodec_open2, "avcodec_open2");
-    Find(loading, Av.avcodec_send_packet, "avcodec_send_packet");
-    Find(loading, Av.avcodec_receive_frame, "avcodec_receive_frame");
-    Find(loading, Av.avcodec_free_context, "avcodec_free_context");
-    Find(loading, Av.av_packet_alloc, "av_packet_alloc");
-    Find(loading, Av.av_packet_unref, "av_packet_unref");
-    Find(loading, Av.av_packet_free, "av_packet_free");
-    Find(loading, Av.av_log_set_level, "av_log_set_level");
-    Find(loading, Av.av_frame_alloc, "av_frame_alloc");
-    Find(loading, Av.av_frame_unref, "av_frame_unref");
-    Find(loading, Av.av_frame_free, "av_frame_free");
-    Find(loading, Av.av_channel_layout_default, "av_channel_layout_default");
-    Find(loading, Av.av_sha_alloc, "av_sha_alloc");
-    Find(loading, Av.av_sha_init, "av_sha_init");
-    Find(loading, Av.av_sha_update, "av_sha_update");
-    Find(loading, Av.av_sha_final, "av_sha_final");
-    Find(loading, Av.av_free, "av_free");
-    Find(loading, Av.swr_alloc_set_opts2, "swr_alloc_set_opts2");
-    Find(loading, Av.swr_init, "swr_init");
-    Find(loading, Av.swr_get_out_samples, "swr_get_out_samples");
-    Find(loading, Av.swr_convert, "swr_convert");
-    Find(loading, Av.swr_free, "swr_free");
-    return Keep(outcome, loading, why);
+    return LoadOnce(outcome, why, [](Loading& loading) {
+        OpenAll(loading, {VELMORA_AVFORMAT_SONAME, VELMORA_AVCODEC_SONAME, VELMORA_AVUTIL_SONAME,
+                          VELMORA_SWRESAMPLE_SONAME});
+        Find(loading, Av.avformat_open_input, "avformat_open_input");
+        Find(loading, Av.avformat_find_stream_info, "avformat_find_stream_info");
+        Find(loading, Av.av_find_best_stream, "av_find_best_stream");
+        Find(loading, Av.av_read_frame, "av_read_frame");
+        Find(loading, Av.avformat_close_input, "avformat_close_input");
+        Find(loading, Av.avcodec_alloc_context3, "avcodec_alloc_context3");
+        Find(loading, Av.avcodec_parameters_to_context, "avcodec_parameters_to_context");
+        Find(loading, Av.avcodec_open2, "avcodec_open2");
+        Find(loading, Av.avcodec_send_packet, "avcodec_send_packet");
+        Find(loading, Av.avcodec_receive_frame, "avcodec_receive_frame");
+        Find(loading, Av.avcodec_free_context, "avcodec_free_context");
+        Find(loading, Av.av_packet_alloc, "av_packet_alloc");
+        Find(loading, Av.av_packet_unref, "av_packet_unref");
+        Find(loading, Av.av_packet_free, "av_packet_free");
+        Find(loading, Av.av_log_set_level, "av_log_set_level");
+        Find(loading, Av.av_frame_alloc, "av_frame_alloc");
+        Find(loading, Av.av_frame_unref, "av_frame_unref");
+        Find(loading, Av.av_frame_free, "av_frame_free");
+        Find(loading, Av.av_channel_layout_default, "av_channel_layout_default");
+        Find(loading, Av.av_sha_alloc, "av_sha_alloc");
+        Find(loading, Av.av_sha_init, "av_sha_init");
+        Find(loading, Av.av_sha_update, "av_sha_update");
+        Find(loading, Av.av_sha_final, "av_sha_final");
+        Find(loading, Av.av_free, "av_free");
+        Find(loading, Av.swr_alloc_set_opts2, "swr_alloc_set_opts2");
+        Find(loading, Av.swr_init, "swr_init");
+        Find(loading, Av.swr_get_out_samples, "swr_get_out_samples");
+        Find(loading, Av.swr_convert, "swr_convert");
+        Find(loading, Av.swr_free, "swr_free");
+    });
 }
 
 bool LoadAubio(std::string& why) {
     static Outcome outcome;
-    if (outcome.tried) {
-        why = outcome.why;
-        return outcome.loaded;
-    }
-    Loading loading;
-    OpenAll(loading, {VELMORA_AUBIO_SONAME});
-    Find(loading, Aubio.new_fvec, "new_fvec");
-    Find(loading, Aubio.del_fvec, "del_fvec");
-    Find(loading, Aubio.new_aubio_tempo, "new_aubio_tempo");
-    Find(loading, Aubio.aubio_tempo_do, "aubio_tempo_do");
-    Find(loading, Aubio.aubio_tempo_get_last_s, "aubio_tempo_get_last_s");
-    Find(loading, Aubio.aubio_tempo_get_bpm, "aubio_tempo_get_bpm");
-    Find(loading, Aubio.del_aubio_tempo, "del_aubio_tempo");
-    Find(loading, Aubio.new_aubio_onset, "new_aubio_onset");
-    Find(loading, Aubio.aubio_onset_do, "aubio_onset_do");
-    Find(loading, Aubio.aubio_onset_get_last_s, "aubio_onset_get_last_s");
-    Find(loading, Aubio.del_aubio_onset, "del_aubio_onset");
-    return Keep(outcome, loading, why);
+    return LoadOnce(outcome, why, [](Loading& loading) {
+        OpenAll(loading, {VELMORA_AUBIO_SONAME});
+        Find(loading, Aubio.new_fvec, "new_fvec");
+        Find(loading, Aubio.del_fvec, "del_fvec");
+        Find(loading, Aubio.new_aubio_tempo, "new_aubio_tempo");
+        Find(loading, Aubio.aubio_tempo_do, "aubio_tempo_do");
+        Find(loading, Aubio.aubio_tempo_get_last_s, "aubio_tempo_get_last_s");
+        Find(loading, Aubio.aubio_tempo_get_bpm, "aubio_tempo_get_bpm");
+        Find(loading, Aubio.del_aubio_tempo, "del_aubio_tempo");
+        Find(loading, Aubio.new_aubio_onset, "new_aubio_onset");
+        Find(loading, Aubio.aubio_onset_do, "aubio_onset_do");
+        Find(loading, Aubio.aubio_onset_get_last_s, "aubio_onset_get_last_s");
+        Find(loading, Aubio.del_aubio_onset, "del_aubio_onset");
+    });
 }
