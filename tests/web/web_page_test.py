@@ -468,6 +468,20 @@ class PageLanguage(unittest.TestCase):
             server.close()
 
 
+def end_page(test):
+    """A test's page in the browser its class shares: it reported no errors, and goes."""
+    test.assertEqual(test.page.errors, [], 'the page reported errors')
+    test.page.goto('about:blank')
+    test.page.close()
+
+
+def end_shared_browser(cls):
+    """The browser, server and scratch folder a class of site tests shares."""
+    cls.browser.close()
+    cls.server.close()
+    cls.scratch.cleanup()
+
+
 class SiteTest(unittest.TestCase):
     """velmora-render --site: a folder served by a plain static server plays its show."""
     TITLE = '<i>"夜&\'</i>'
@@ -496,17 +510,13 @@ class SiteTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.browser.close()
-        cls.server.close()
-        cls.scratch.cleanup()
+        end_shared_browser(cls)
 
     def setUp(self):
         self.page = self.browser.page()
 
     def tearDown(self):
-        self.assertEqual(self.page.errors, [], 'the page reported errors')
-        self.page.goto('about:blank')
-        self.page.close()
+        end_page(self)
 
     def open(self, path):
         self.page.goto(self.server.url(path))
@@ -685,17 +695,13 @@ class MusicSiteTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.browser.close()
-        cls.server.close()
-        cls.scratch.cleanup()
+        end_shared_browser(cls)
 
     def setUp(self):
         self.page = self.browser.page()
 
     def tearDown(self):
-        self.assertEqual(self.page.errors, [], 'the page reported errors')
-        self.page.goto('about:blank')
-        self.page.close()
+        end_page(self)
 
     def open_and_play(self, site):
         self.page.goto(self.server.url(site + '/index.html'))
