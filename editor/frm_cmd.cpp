@@ -180,21 +180,8 @@ void FillUnmade() {
         if (standingOption[g] == k) continue;
         standingOption[g] = k;
         if (!selections[g].named) continue;
-        switch (g) {
-        case 0:
-            f.SpreadMode = int16_t(k);
-            break;
-        case 1:
-            f.Arrangement = int16_t(k);
-            break;
-        case 2:
-            f.ColorEffect = float(k);
-            break;
-        default:
-            f.StopSparks = int16_t(k);
-            break;
-        }
-        if (g < 3) Relaunch();
+        SetOptionValue(EditorOptionGroups[g], f, k);
+        if (EditorOptionGroups[g].relaunches) Relaunch();
     }
     const std::u16string name = ShownName(Fireworks[CurrentNo]);
     Fireworks[CurrentNo].Name.Assign(std::u16string_view(name));
